@@ -1,0 +1,40 @@
+#include "common/dateifehler.h"
+
+#include <cerrno>
+
+namespace zw {
+
+QString systemfehler_text(std::error_code ec) {
+    if (ec.category() == std::generic_category() || ec.category() == std::system_category())
+        return systemfehler_text(ec.value());
+    return QString::fromStdString(ec.message());
+}
+
+QString systemfehler_text(int errno_wert) {
+    switch (errno_wert) {
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("Zugriff verweigert.");
+    case EEXIST:
+    case ENOTDIR:
+        return QStringLiteral("Eine Datei steht an der Stelle eines Ordners.");
+    case EISDIR:
+        return QStringLiteral("Das Ziel ist ein Ordner.");
+    case ENOSPC:
+        return QStringLiteral("Auf dem Datenträger ist kein Speicherplatz mehr frei.");
+    case EDQUOT:
+        return QStringLiteral("Das Speicherkontingent ist erschöpft.");
+    case EROFS:
+        return QStringLiteral("Das Dateisystem ist schreibgeschützt.");
+    case ENOENT:
+        return QStringLiteral("Datei oder Ordner nicht gefunden.");
+    case ENAMETOOLONG:
+        return QStringLiteral("Der Pfad ist zu lang.");
+    case EIO:
+        return QStringLiteral("Ein-/Ausgabefehler des Datenträgers.");
+    default:
+        return QStringLiteral("Systemfehler %1.").arg(errno_wert);
+    }
+}
+
+} // namespace zw

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+namespace zw {
+
+// File names in the data directory.
+inline constexpr char CONFIG_FILE[] = "noten_schluessel.json";
+inline constexpr char DIKTAT_CONFIG_FILE[] = "diktat_schluessel.json";
+inline constexpr char EXPORT_FILE[] = "noten_export_demo.csv";
+inline constexpr char DIKTAT_EXPORT_FILE[] = "diktat_export_demo.csv";
+inline constexpr char GESAMT_CSV_FILE[] = "gesamt_export_demo.csv";
+inline constexpr char GESAMT_PDF_FILE[] = "gesamt_export_demo.pdf";
+
+// The data directory ".zensurwerk_demo" in the user's home directory. Read
+// anew on every call, so it follows HOME.
+QString config_dir();
+
+// Path of a file in the data directory.
+QString datenpfad(const char* dateiname);
+
+// Creates the data directory with missing parents unless it exists.
+// Throws Fehler with a German description naming the folder.
+void erstelle_datenverzeichnis();
+
+// The folder with the program's resources ("logo.png", "changelog.txt"):
+// beside the program, else the installed share folder.
+QString base_dir();
+QString logo_path();
+// Tests point the resource folder elsewhere; an empty text restores the default.
+void setze_base_dir(const QString& ordner);
+
+} // namespace zw

@@ -1,0 +1,244 @@
+#include "common/zahlen.h"
+
+#include "common/fehler.h"
+
+#include <QChar>
+#include <QList>
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <string>
+#include <system_error>
+
+namespace zw {
+
+bool ist_leerraum(char32_t c) noexcept {
+    return (c >= 0x09 && c <= 0x0D) || (c >= 0x1C && c <= 0x20) || c == 0x85 || c == 0xA0 ||
+           c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 ||
+           c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
+QString trimme(QStringView text) {
+    const QList<uint> cps = text.toUcs4();
+    qsizetype anfang = 0;
+    qsizetype ende = cps.size();
+    while (anfang < ende && ist_leerraum(cps[anfang]))
+        ++anfang;
+    while (ende > anfang && ist_leerraum(cps[ende - 1]))
+        --ende;
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(cps.constData() + anfang),
+                             ende - anfang);
+}
+
+namespace {
+
+// Reads "digit (['_'] digit)*" starting at pos; appends the digits to out.
+// Returns false when an underscore is not framed by digits.
+bool _lese_ziffern(const std::string& s, std::size_t& pos, std::string& out) {
+    const std::size_t start = out.size();
+    while (pos < s.size()) {
+        const char c = s[pos];
+        if (c >= '0' && c <= '9') {
+            out.push_back(c);
+            ++pos;
+        } else if (c == '_') {
+            const bool davor = out.size() > start;
+            const bool danach = pos + 1 < s.size() && s[pos + 1] >= '0' && s[pos + 1] <= '9';
+            if (!davor || !danach)
+                return false;
+            ++pos;
+        } else {
+            break;
+        }
+    }
+    return true;
+}
+
+bool _ist_gleich_ohne_gross(const std::string& s, std::size_t pos, const char* wort) {
+    std::size_t i = 0;
+    for (; wort[i] != '\0'; ++i) {
+        if (pos + i >= s.size())
+            return false;
+        char c = s[pos + i];
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+        if (c != wort[i])
+            return false;
+    }
+    return pos + i == s.size();
+}
+
+// The grammar of a decimal floating-point literal; nullopt when the text is none.
+std::optional<double> _parse_ascii(const std::string& s) {
+    std::size_t pos = 0;
+    bool negativ = false;
+    if (pos < s.size() && (s[pos] == '+' || s[pos] == '-')) {
+        negativ = s[pos] == '-';
+        ++pos;
+    }
+    const double vorzeichen = negativ ? -1.0 : 1.0;
+    if (_ist_gleich_ohne_gross(s, pos, "inf") || _ist_gleich_ohne_gross(s, pos, "infinity"))
+        return vorzeichen * std::numeric_limits<double>::infinity();
+    if (_ist_gleich_ohne_gross(s, pos, "nan"))
+        return std::copysign(std::numeric_limits<double>::quiet_NaN(), vorzeichen);
+
+    std::string ganz;
+    std::string bruch;
+    if (!_lese_ziffern(s, pos, ganz))
+        return std::nullopt;
+    if (pos < s.size() && s[pos] == '.') {
+        ++pos;
+        if (!_lese_ziffern(s, pos, bruch))
+            return std::nullopt;
+    }
+    if (ganz.empty() && bruch.empty())
+        return std::nullopt;
+
+    long long exponent = 0;
+    std::string exp_ziffern;
+    bool exp_negativ = false;
+    if (pos < s.size() && (s[pos] == 'e' || s[pos] == 'E')) {
+        ++pos;
+        if (pos < s.size() && (s[pos] == '+' || s[pos] == '-')) {
+            exp_negativ = s[pos] == '-';
+            ++pos;
+        }
+        if (!_lese_ziffern(s, pos, exp_ziffern) || exp_ziffern.empty())
+            return std::nullopt;
+        for (char c : exp_ziffern) {
+            // Saturate: beyond this every value overflows or underflows anyway.
+            if (exponent < 100'000'000)
+                exponent = exponent * 10 + (c - '0');
+        }
+        if (exp_negativ)
+            exponent = -exponent;
+    }
+    if (pos != s.size())
+        return std::nullopt;
+
+    const std::string rein = (ganz.empty() ? "0" : ganz) + "." + (bruch.empty() ? "0" : bruch) +
+                             "e" + std::to_string(exponent);
+    double wert = 0.0;
+    const auto [ende, ec] = std::from_chars(rein.data(), rein.data() + rein.size(), wert);
+    if (ec == std::errc::result_out_of_range) {
+        // Decide between overflow and underflow by the position of the first
+        // significant digit.
+        const auto erste = ganz.find_first_not_of('0');
+        long long groesse = 0;
+        if (erste != std::string::npos)
+            groesse = exponent + static_cast<long long>(ganz.size() - erste);
+        else
+            groesse = exponent - static_cast<long long>(bruch.find_first_not_of('0'));
+        wert = groesse > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+    } else if (ec != std::errc() || ende != rein.data() + rein.size()) {
+        return std::nullopt;
+    }
+    return vorzeichen * wert;
+}
+
+double _lese(const QString& original, const QString& text) {
+    const QString getrimmt = trimme(text);
+    std::string ascii;
+    ascii.reserve(static_cast<std::size_t>(getrimmt.size()));
+    bool gueltig = !getrimmt.isEmpty();
+    for (const char32_t c : getrimmt.toUcs4()) {
+        if (QChar::category(c) == QChar::Number_DecimalDigit) {
+            ascii.push_back(static_cast<char>('0' + QChar::digitValue(c)));
+        } else if (c < 0x80) {
+            ascii.push_back(static_cast<char>(c));
+        } else {
+            gueltig = false;
+            break;
+        }
+    }
+    if (gueltig) {
+        if (const auto wert = _parse_ascii(ascii))
+            return *wert;
+    }
+    if (original.isEmpty())
+        throw Fehler(QStringLiteral("Bitte eine Zahl eingeben: Das Feld ist leer."));
+    throw Fehler(QStringLiteral("„%1“ ist keine gültige Zahl.").arg(original));
+}
+
+} // namespace
+
+double lese_zahl(const QString& text) {
+    QString mit_punkt = text;
+    mit_punkt.replace(QLatin1Char(','), QLatin1Char('.'));
+    return _lese(text, mit_punkt);
+}
+
+double lese_zahl_ohne_komma(const QString& text) { return _lese(text, text); }
+
+QString zahl_text(double wert) {
+    if (std::isnan(wert))
+        return QStringLiteral("nan");
+    if (std::isinf(wert))
+        return wert > 0 ? QStringLiteral("inf") : QStringLiteral("-inf");
+    if (wert == 0.0)
+        return std::signbit(wert) ? QStringLiteral("-0.0") : QStringLiteral("0.0");
+
+    char puffer[64];
+    const auto [ende, ec] =
+        std::to_chars(puffer, puffer + sizeof puffer, wert, std::chars_format::scientific);
+    const std::string wiss(puffer, ende); // e.g. "-4.25e+01"
+    std::size_t pos = 0;
+    std::string ergebnis;
+    if (wiss[pos] == '-') {
+        ergebnis.push_back('-');
+        ++pos;
+    }
+    const std::size_t e_pos = wiss.find('e');
+    std::string ziffern;
+    for (std::size_t i = pos; i < e_pos; ++i) {
+        if (wiss[i] != '.')
+            ziffern.push_back(wiss[i]);
+    }
+    const int exponent = std::stoi(wiss.substr(e_pos + 1));
+    const int punkt = exponent + 1; // value = 0.ZIFFERN * 10^punkt
+    const int anzahl = static_cast<int>(ziffern.size());
+
+    if (punkt > 16 || punkt < -3) {
+        ergebnis.push_back(ziffern[0]);
+        if (anzahl > 1) {
+            ergebnis.push_back('.');
+            ergebnis.append(ziffern, 1);
+        }
+        ergebnis.push_back('e');
+        ergebnis.push_back(exponent < 0 ? '-' : '+');
+        const std::string betrag = std::to_string(exponent < 0 ? -exponent : exponent);
+        if (betrag.size() < 2)
+            ergebnis.push_back('0');
+        ergebnis += betrag;
+    } else if (punkt <= 0) {
+        ergebnis += "0.";
+        ergebnis.append(static_cast<std::size_t>(-punkt), '0');
+        ergebnis += ziffern;
+    } else if (punkt >= anzahl) {
+        ergebnis += ziffern;
+        ergebnis.append(static_cast<std::size_t>(punkt - anzahl), '0');
+        ergebnis += ".0";
+    } else {
+        ergebnis.append(ziffern, 0, static_cast<std::size_t>(punkt));
+        ergebnis.push_back('.');
+        ergebnis.append(ziffern, static_cast<std::size_t>(punkt));
+    }
+    return QString::fromLatin1(ergebnis.data(), static_cast<qsizetype>(ergebnis.size()));
+}
+
+QString fest(double wert, int nachkommastellen) {
+    if (std::isnan(wert))
+        return QStringLiteral("nan");
+    if (std::isinf(wert))
+        return wert > 0 ? QStringLiteral("inf") : QStringLiteral("-inf");
+    char puffer[400];
+    const auto [ende, ec] = std::to_chars(puffer, puffer + sizeof puffer, wert,
+                                          std::chars_format::fixed, nachkommastellen);
+    if (ec != std::errc())
+        return QString();
+    return QString::fromLatin1(puffer, ende - puffer);
+}
+
+} // namespace zw

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+namespace zw {
+
+// Unicode white space as the program understands it everywhere: trimming of
+// entries, number entry and the update file.
+bool ist_leerraum(char32_t c) noexcept;
+
+// The text without leading and trailing white space (see ist_leerraum).
+QString trimme(QStringView text);
+
+// Number entry: every "," becomes "." and the text is read as a double.
+// Throws Fehler with a German description that quotes the text.
+double lese_zahl(const QString& text);
+
+// The same grammar without the comma replacement (used for numbers held as
+// JSON strings in the table files).
+double lese_zahl_ohne_komma(const QString& text);
+
+// Number display: shortest text that reads back to the same value, ".0" kept
+// for whole numbers, exponent form from 1e16 and below 1e-4, inf/-inf/nan.
+QString zahl_text(double wert);
+
+// Fixed decimals, rounding the stored value exactly (ties to even).
+QString fest(double wert, int nachkommastellen);
+
+} // namespace zw

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+
+#include <utility>
+#include <vector>
+
+namespace zw {
+
+// Dictation limits: an ordered table of grade code -> largest error count
+// that still earns it. The order is the order of insertion; setting a code
+// that is already present keeps its place.
+class DiktatGrenzen {
+public:
+    using Eintrag = std::pair<QString, double>;
+
+    DiktatGrenzen() = default;
+    DiktatGrenzen(std::initializer_list<Eintrag> eintraege);
+
+    void setze(const QString& code, double grenze);
+    bool enthaelt(const QString& code) const;
+    double wert(const QString& code) const; // 0.0 when the code is absent
+    QStringList codes() const;
+
+    const std::vector<Eintrag>& eintraege() const { return m_eintraege; }
+    bool leer() const { return m_eintraege.empty(); }
+    std::size_t groesse() const { return m_eintraege.size(); }
+
+    friend bool operator==(const DiktatGrenzen&, const DiktatGrenzen&) = default;
+
+private:
+    std::vector<Eintrag> m_eintraege;
+};
+
+extern const DiktatGrenzen DIKTAT_DEFAULT;
+
+// The table in DIKTAT_CONFIG_FILE, or the defaults when it can't be read.
+// Never fails, reports nothing, never touches the file.
+DiktatGrenzen lade_diktat_schluessel();
+
+// Writes the table to DIKTAT_CONFIG_FILE (atomically). Throws Fehler.
+void speichere_diktat_schluessel(const DiktatGrenzen& s);
+
+// The code of the smallest limit not below the count (ties: table order);
+// "6" when none is, the table is empty or the count is not a number.
+QString diktat_note_von_fehlern(double fehler, const DiktatGrenzen& grenzen);
+
+} // namespace zw

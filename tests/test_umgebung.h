@@ -1,0 +1,35 @@
+#pragma once
+
+// Test entry point: every test binary runs with HOME pointing at a fresh
+// temporary directory, so the data directory never touches a real home.
+
+#include <QApplication>
+#include <QByteArray>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cstdlib>
+
+namespace zw::test {
+
+// Removes the data directory and everything in it.
+inline void leere_datenverzeichnis() {
+    QDir(QDir::homePath() + QStringLiteral("/.zensurwerk_demo")).removeRecursively();
+}
+
+} // namespace zw::test
+
+#define ZW_TEST_MAIN(TestKlasse)                                                                   \
+    int main(int argc, char** argv) {                                                              \
+        QTemporaryDir home;                                                                        \
+        if (!home.isValid())                                                                       \
+            return 2;                                                                              \
+        qputenv("HOME", home.path().toUtf8());                                                     \
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))                                        \
+            qputenv("QT_QPA_PLATFORM", "offscreen");                                               \
+        QApplication app(argc, argv);                                                              \
+        TestKlasse test;                                                                           \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                 \
+        return QTest::qExec(&test, argc, argv);                                                    \
+    }
