@@ -1,2 +1,3 @@
-#include <QApplication>
-int main(int argc, char** argv) { QApplication a(argc, argv); return 0; }
+#include "ui/anwendung.h"
+
+int main(int argc, char** argv) { return zw::main(argc, argv); }

@@ -22,6 +22,8 @@ QString systemfehler_text(int errno_wert) {
         return QStringLiteral("Das Ziel ist ein Ordner.");
     case ENOSPC:
         return QStringLiteral("Auf dem Datenträger ist kein Speicherplatz mehr frei.");
+    case EFBIG:
+        return QStringLiteral("Die Datei ist zu groß.");
     case EDQUOT:
         return QStringLiteral("Das Speicherkontingent ist erschöpft.");
     case EROFS:

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QByteArray>
+#include <QStringList>
+
+namespace zw {
+
+// The result-log dialect, shared by the result logs and the total overview:
+// UTF-8 without byte-order mark, ";" between fields, CR LF after every
+// record on every platform. A field is enclosed in double quotes if and only
+// if it contains ";", a double quote, CR or LF; inner double quotes are
+// doubled. Texts are written unchanged (no trimming, no newline translation).
+
+// The bytes of one record, its CR LF included.
+QByteArray csv_zeile(const QStringList& felder);
+
+} // namespace zw

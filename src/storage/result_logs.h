@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+namespace zw {
+
+// Appends one record (date-time stamp of the moment of writing, then the
+// arguments in their order) to the points result log EXPORT_FILE. The header
+// row is written only by the append that creates the file. Arguments are
+// written as given; the number by zahl_text. Throws Fehler naming the file.
+void schreibe_csv_zeile(const QString& name, const QString& fach, double punkte,
+                        const QString& note, const QString& beschreibung);
+
+// The same for the dictation result log DIKTAT_EXPORT_FILE.
+void diktat_csv_zeile(const QString& name, const QString& thema, const QString& art, double fehler,
+                      const QString& note, const QString& beschreibung);
+
+} // namespace zw

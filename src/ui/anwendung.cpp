@@ -1,0 +1,70 @@
+#include "ui/anwendung.h"
+
+#include "common/fehler.h"
+#include "common/pfade.h"
+#include "ui/main_view.h"
+#include "ui/splash.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QIcon>
+#include <QImageReader>
+#include <QLibraryInfo>
+#include <QTextStream>
+#include <QTranslator>
+#include <QWidget>
+
+namespace zw {
+
+namespace {
+
+// Closing the main window ends the program, even while windows that the
+// views opened are still around.
+class HauptFenster : public QWidget {
+protected:
+    void closeEvent(QCloseEvent* ereignis) override {
+        ereignis->accept();
+        QCoreApplication::quit();
+    }
+};
+
+} // namespace
+
+void setze_fenstersymbol() {
+    const QString pfad = QDir::current().filePath(QStringLiteral("logo.png"));
+    QImageReader leser(pfad);
+    const QImage bild = leser.read();
+    if (!bild.isNull())
+        QApplication::setWindowIcon(QIcon(QPixmap::fromImage(bild)));
+}
+
+void start_app(QWidget* root) {
+    root->show();
+    new MainView(root);
+}
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Zensurwerk"));
+
+    // Qt's own texts (standard buttons, file errors) in German.
+    QTranslator qt_deutsch;
+    if (qt_deutsch.load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"),
+                        QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qt_deutsch);
+
+    try {
+        erstelle_datenverzeichnis();
+    } catch (const Fehler& f) {
+        QTextStream(stderr) << f.beschreibung() << Qt::endl;
+        return 1;
+    }
+
+    HauptFenster root;
+    root.hide();
+    setze_fenstersymbol();
+    return splash_screen(&root, [&root] { start_app(&root); });
+}
+
+} // namespace zw

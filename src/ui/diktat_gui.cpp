@@ -1,0 +1,100 @@
+#include "ui/diktat_gui.h"
+
+#include "common/fehler.h"
+#include "common/zahlen.h"
+#include "grading/punkte.h"
+#include "ui/meldungen.h"
+#include "ui/stil.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace zw {
+
+const QStringList DiktatGUI::ARTEN = {
+    QStringLiteral("klassisches Diktat"), QStringLiteral("Umdrehdiktat"),
+    QStringLiteral("Schleichdiktat"),     QStringLiteral("Hördiktat"),
+    QStringLiteral("anderes"),
+};
+
+DiktatGUI::DiktatGUI(QWidget* root) : QObject(root), m_root(root) {
+    setObjectName(QStringLiteral("DiktatGUI"));
+    m_grenzen = lade_diktat_schluessel();
+    _style();
+    _layout();
+}
+
+void DiktatGUI::_layout() {
+    m_geruest = baue_ansicht(m_root, QStringLiteral("Eingaben (Diktat / Fehler)"),
+                             QStringLiteral("Notengrenzen"));
+    QWidget* gruppe = m_geruest.eingaben->parentWidget();
+    e_name = eingabefeld(gruppe, QStringLiteral("e_name"), 25, false);
+    e_thema = eingabefeld(gruppe, QStringLiteral("e_thema"), 25, false);
+
+    cmb_art = new QComboBox(gruppe); // not editable: the kinds are a fixed list
+    cmb_art->setObjectName(QStringLiteral("cmb_art"));
+    cmb_art->addItems(ARTEN);
+    setze_breite_zeichen(cmb_art, 22);
+    m_art_var = ARTEN.first();
+    cmb_art->setCurrentText(m_art_var);
+    connect(cmb_art, &QComboBox::currentTextChanged, this,
+            [this](const QString& art) { m_art_var = art; });
+
+    e_fehler = eingabefeld(gruppe, QStringLiteral("e_fehler"), 10, true, QStringLiteral("0"));
+    eingabezeile(m_geruest, 0, QStringLiteral("Name:"), e_name);
+    eingabezeile(m_geruest, 1, QStringLiteral("Thema:"), e_thema);
+    eingabezeile(m_geruest, 2, QStringLiteral("Art:"), cmb_art);
+    eingabezeile(m_geruest, 3, QStringLiteral("Fehlerzahl:"), e_fehler);
+
+    m_geruest.btn_tabelle->setObjectName(QStringLiteral("btn_grenzen"));
+    lbl_info = m_geruest.lbl_info;
+    lbl_note = m_geruest.lbl_note;
+    lbl_info->setText(_format_info());
+    // The overview menu's entries arrive with the menu's commands; until then
+    // an empty menu would only open onto nothing.
+    m_geruest.btn_uebersicht->setEnabled(!m_geruest.menue->isEmpty());
+
+    connect(m_geruest.btn_tabelle, &QPushButton::clicked, this, &DiktatGUI::_open_grenzen);
+    connect(m_geruest.btn_berechnen, &QPushButton::clicked, this, &DiktatGUI::_berechnen);
+    connect(e_fehler, &QLineEdit::returnPressed, this, &DiktatGUI::_berechnen);
+}
+
+QString DiktatGUI::_format_info() const {
+    QStringList teile;
+    for (const auto& [code, grenze] : m_grenzen.eintraege())
+        teile.append(code + QStringLiteral("≤") + zahl_text(grenze));
+    return QStringLiteral("Fehlergrenzen:  ") + teile.join(QStringLiteral("   "));
+}
+
+void DiktatGUI::_berechnen() {
+    try {
+        const QString name = trimme(e_name->text());
+        const QString thema = trimme(e_thema->text());
+        const QString art = m_art_var;
+        const double fehler = lese_zahl(e_fehler->text());
+        if (fehler < 0)
+            throw Fehler(QStringLiteral("Fehlerzahl darf nicht negativ sein."));
+        const QString note = diktat_note_von_fehlern(fehler, m_grenzen);
+        const QString text = notenbeschreibung(note);
+        lbl_note->setText(QStringLiteral("%1  –  %2 Fehler").arg(text, zahl_text(fehler)));
+        Q_UNUSED(name);
+        Q_UNUSED(thema);
+        Q_UNUSED(art);
+    } catch (const Fehler& f) {
+        zeige_fehler(m_root, f.beschreibung());
+    }
+}
+
+void DiktatGUI::_open_grenzen() {}
+
+void DiktatGUI::_update_grenzen(const DiktatGrenzen& s) {
+    m_grenzen = s;
+    lbl_info->setText(_format_info());
+}
+
+} // namespace zw

@@ -1,0 +1,131 @@
+#include "ui/main_view.h"
+
+#include "common/einstellungen.h"
+#include "common/konstanten.h"
+#include "common/pfade.h"
+#include "ui/bild.h"
+#include "ui/diktat_gui.h"
+#include "ui/noten_gui.h"
+#include "ui/stil.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace zw {
+
+QString fenstertitel() { return QStringLiteral("%1  –  %2").arg(APP_NAME, VERSION); }
+
+MainView::MainView(QWidget* root) : QObject(root), m_root(root) {
+    root->setWindowTitle(fenstertitel());
+    _style();
+
+    // The window takes the size of its content, follows it and can't be resized.
+    auto* fenster_layout = new QVBoxLayout(root);
+    fenster_layout->setContentsMargins(0, 0, 0, 0);
+    fenster_layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    auto* aussen = new QFrame(root);
+    aussen->setObjectName(QStringLiteral("rahmen_aussen"));
+    fenster_layout->addWidget(aussen);
+    auto* raster = new QGridLayout(aussen);
+    raster->setContentsMargins(16, 16, 16, 16);
+    raster->setSpacing(0);
+
+    // Header: logo, then the mode buttons.
+    auto* kopf = new QFrame(aussen);
+    auto* kopf_layout = new QHBoxLayout(kopf);
+    kopf_layout->setContentsMargins(0, 0, 0, 0);
+    kopf_layout->setSpacing(0);
+    auto* logo = new QLabel(kopf);
+    logo->setObjectName(QStringLiteral("lbl_logo"));
+    logo->setContentsMargins(0, 0, 16, 0);
+    m_logo_img = lade_logo(logo_path(), 100, nullptr);
+    if (!m_logo_img.isNull()) {
+        logo->setPixmap(m_logo_img);
+    } else {
+        logo->setText(QStringLiteral("Kreidelicht"));
+        setze_schrift(logo, 18, true);
+    }
+    kopf_layout->addWidget(logo);
+
+    auto* knoepfe = new QFrame(kopf);
+    auto* knopf_layout = new QHBoxLayout(knoepfe);
+    knopf_layout->setContentsMargins(4, 0, 4, 0);
+    knopf_layout->setSpacing(8);
+    auto* btn_punkte = new QPushButton(QStringLiteral("Lernzielkontrolle (Punkte)"), knoepfe);
+    btn_punkte->setObjectName(QStringLiteral("btn_punkte"));
+    auto* btn_diktat = new QPushButton(QStringLiteral("Diktat (Fehler)"), knoepfe);
+    btn_diktat->setObjectName(QStringLiteral("btn_diktat"));
+    knopf_layout->addWidget(btn_punkte);
+    knopf_layout->addWidget(btn_diktat);
+    kopf_layout->addWidget(knoepfe, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    kopf_layout->addStretch(1);
+    raster->addWidget(kopf, 0, 0);
+
+    connect(btn_punkte, &QPushButton::clicked, this,
+            [this] { wechsel_modus(QStringLiteral("punkte")); });
+    connect(btn_diktat, &QPushButton::clicked, this,
+            [this] { wechsel_modus(QStringLiteral("diktat")); });
+
+    m_content = new QFrame(aussen);
+    m_content->setObjectName(QStringLiteral("content"));
+    auto* content_raster = new QGridLayout(m_content);
+    content_raster->setContentsMargins(0, 0, 0, 0);
+    raster->addWidget(m_content, 1, 0, Qt::AlignHCenter);
+
+    auto* fuss = new QLabel(FUSSZEILE, aussen);
+    fuss->setObjectName(QStringLiteral("lbl_fuss"));
+    setze_farbe(fuss, QStringLiteral("#888"));
+    fuss->setContentsMargins(0, 10, 0, 0);
+    raster->addWidget(fuss, 2, 0, Qt::AlignRight);
+
+    _show_start();
+}
+
+void MainView::_clear_content() {
+    // Views, their widgets and the windows they opened are all children of the
+    // content area; the grid stays for the next view.
+    const QObjectList kinder = m_content->children();
+    for (QObject* kind : kinder) {
+        if (kind == m_content->layout())
+            continue;
+        QPointer<QObject> noch_da(kind);
+        delete noch_da.data();
+    }
+}
+
+void MainView::wechsel_modus(const QString& modus) {
+    _clear_content();
+    if (modus == QLatin1String("punkte"))
+        new NotenGUI(m_content);
+    else if (modus == QLatin1String("diktat"))
+        new DiktatGUI(m_content);
+    else
+        _show_start();
+}
+
+void MainView::_show_start() {
+    _clear_content();
+    auto* rahmen = new QFrame(m_content);
+    rahmen->setObjectName(QStringLiteral("startaufforderung"));
+    auto* raster = new QGridLayout(rahmen);
+    raster->setContentsMargins(16, 16, 16, 16);
+    raster->setSpacing(0);
+    auto* titel = new QLabel(QStringLiteral("Bitte Modus wählen:"), rahmen);
+    setze_schrift(titel, 12, false);
+    titel->setContentsMargins(0, 8, 0, 8);
+    auto* hinweis = new QLabel(QStringLiteral("• Lernzielkontrolle: Bewertung nach Punkten\n"
+                                              "• Diktat: Bewertung nach Fehlerzahl"),
+                               rahmen);
+    setze_farbe(hinweis, QStringLiteral("#555"));
+    raster->addWidget(titel, 0, 0);
+    raster->addWidget(hinweis, 1, 0);
+    qobject_cast<QGridLayout*>(m_content->layout())->addWidget(rahmen, 0, 0);
+}
+
+} // namespace zw

@@ -1,0 +1,100 @@
+#include "ui/noten_gui.h"
+
+#include "common/fehler.h"
+#include "common/zahlen.h"
+#include "ui/meldungen.h"
+#include "ui/notenspiegel.h"
+#include "ui/stil.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+
+#include <numeric>
+
+namespace zw {
+
+NotenGUI::NotenGUI(QWidget* root) : QObject(root), m_root(root) {
+    setObjectName(QStringLiteral("NotenGUI"));
+    m_schluessel = lade_schluessel();
+    _style();
+    _layout();
+}
+
+void NotenGUI::_layout() {
+    m_geruest = baue_ansicht(m_root, QStringLiteral("Eingaben (Punkte)"),
+                             QStringLiteral("Prozente ändern"));
+    QWidget* gruppe = m_geruest.eingaben->parentWidget();
+    e_name = eingabefeld(gruppe, QStringLiteral("e_name"), 25, false);
+    e_fach = eingabefeld(gruppe, QStringLiteral("e_fach"), 25, false);
+    e_max = eingabefeld(gruppe, QStringLiteral("e_max"), 10, true, QStringLiteral("50"));
+    e_punkte = eingabefeld(gruppe, QStringLiteral("e_punkte"), 10, true);
+    eingabezeile(m_geruest, 0, QStringLiteral("Name:"), e_name);
+    eingabezeile(m_geruest, 1, QStringLiteral("Fach:"), e_fach);
+    eingabezeile(m_geruest, 2, QStringLiteral("Maximalpunkte:"), e_max);
+    eingabezeile(m_geruest, 3, QStringLiteral("Erreichte Punkte:"), e_punkte);
+
+    m_geruest.btn_tabelle->setObjectName(QStringLiteral("btn_prozente"));
+    lbl_info = m_geruest.lbl_info;
+    lbl_note = m_geruest.lbl_note;
+    lbl_info->setText(_format_info());
+
+    QMenu* menue = m_geruest.menue;
+    connect(menue->addAction(QStringLiteral("📊  Notenspiegel anzeigen")), &QAction::triggered,
+            this, &NotenGUI::_zeige_spiegel);
+    connect(menue->addAction(QStringLiteral("🔁  Notenspiegel zurücksetzen")),
+            &QAction::triggered, this, &NotenGUI::_reset_spiegel);
+
+    connect(m_geruest.btn_tabelle, &QPushButton::clicked, this, &NotenGUI::_open_prozente);
+    connect(m_geruest.btn_berechnen, &QPushButton::clicked, this, &NotenGUI::_berechnen);
+    connect(e_punkte, &QLineEdit::returnPressed, this, &NotenGUI::_berechnen);
+}
+
+QString NotenGUI::_format_info() const {
+    QStringList teile;
+    for (int note = 1; note <= 6; ++note)
+        teile.append(QStringLiteral("%1:%2").arg(note).arg(fest(m_schluessel.at(note), 0)));
+    return QStringLiteral("Prozentgrenzen:  ") + teile.join(QStringLiteral("  "));
+}
+
+void NotenGUI::_berechnen() {
+    try {
+        const QString name = trimme(e_name->text());
+        const QString fach = trimme(e_fach->text());
+        const double max_p = lese_zahl(e_max->text());
+        const double punkte = lese_zahl(e_punkte->text());
+        const QString note = Zensurwerk(max_p, m_schluessel).berechne(punkte);
+        const QString text = notenbeschreibung(note);
+        lbl_note->setText(text);
+        ++m_statistik[static_cast<std::size_t>(note[0].unicode() - u'1')];
+        Q_UNUSED(name);
+        Q_UNUSED(fach);
+    } catch (const Fehler& f) {
+        zeige_fehler(m_root, f.beschreibung());
+    }
+}
+
+void NotenGUI::_open_prozente() {}
+
+void NotenGUI::_update_schluessel(const Schluessel& s) {
+    m_schluessel = s;
+    lbl_info->setText(_format_info());
+}
+
+void NotenGUI::_zeige_spiegel() {
+    if (std::accumulate(m_statistik.begin(), m_statistik.end(), 0) == 0) {
+        zeige_info(m_root, QStringLiteral("Leer"), QStringLiteral("Noch keine Noten berechnet."));
+        return;
+    }
+    zeige_notenspiegel(m_root, m_statistik);
+}
+
+void NotenGUI::_reset_spiegel() {
+    m_statistik.fill(0);
+    zeige_info(m_root, QStringLiteral("Zurückgesetzt"),
+               QStringLiteral("Der Notenspiegel wurde auf 0 gesetzt."));
+}
+
+} // namespace zw

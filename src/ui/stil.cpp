@@ -1,0 +1,48 @@
+#include "ui/stil.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStyle>
+#include <QStyleFactory>
+
+namespace zw {
+
+QString stil_blatt() {
+    // ".QFrame" matches plain frames only, not text areas or other frame subclasses.
+    return QStringLiteral(".QFrame { background-color: #f9f9f9; }\n"
+                          "QLabel { background-color: #f9f9f9; font-size: 10pt; }\n"
+                          "QPushButton, QToolButton { font-size: 10pt; padding: 4px 8px; }\n");
+}
+
+void _style() {
+    if (QApplication::style()->name().compare(QStringLiteral("fusion"), Qt::CaseInsensitive) != 0) {
+        if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
+            QApplication::setStyle(fusion); // a missing style keeps the current one
+    }
+    if (qApp->styleSheet() != stil_blatt())
+        qApp->setStyleSheet(stil_blatt());
+}
+
+void setze_schrift(QWidget* widget, int punkt, bool fett) {
+    widget->setStyleSheet(widget->styleSheet() + QStringLiteral("font-size: %1pt; font-weight: %2;")
+                                                     .arg(punkt)
+                                                     .arg(fett ? QStringLiteral("bold")
+                                                               : QStringLiteral("normal")));
+}
+
+void setze_farbe(QLabel* label, const QString& farbe) {
+    label->setStyleSheet(label->styleSheet() + QStringLiteral("color: %1;").arg(farbe));
+}
+
+void setze_breite_zeichen(QWidget* feld, int zeichen) {
+    const int text = QFontMetrics(feld->font()).horizontalAdvance(QLatin1Char('0')) * zeichen;
+    int rand = 2 * feld->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, feld) + 4;
+    if (qobject_cast<QComboBox*>(feld))
+        rand += feld->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, feld);
+    feld->setFixedWidth(text + rand);
+}
+
+} // namespace zw

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+class QLabel;
+class QLineEdit;
+class QComboBox;
+class QWidget;
+
+namespace zw {
+
+// The common look of every window: Fusion (Qt's flat theme), frames and
+// labels on light grey, size-10 labels and buttons with 8/4 pixels padding.
+// Idempotent: the main window and every view apply it when they are built.
+void _style();
+
+// The application style sheet behind _style, exposed for tests.
+QString stil_blatt();
+
+// Font tweaks for single widgets; a widget's own style sheet wins over the
+// application's.
+void setze_schrift(QWidget* widget, int punkt, bool fett);
+void setze_farbe(QLabel* label, const QString& farbe);
+
+// Width of an entry field or drop-down list in characters ("0" wide), as the
+// fields of the views are measured.
+void setze_breite_zeichen(QWidget* feld, int zeichen);
+
+} // namespace zw

@@ -1,0 +1,300 @@
+#include "common/pfade.h"
+#include "grading/punkte.h"
+#include "test_umgebung.h"
+#include "ui/diktat_gui.h"
+#include "ui/main_view.h"
+#include "ui/meldungen.h"
+#include "ui/noten_gui.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <memory>
+
+using namespace zw;
+
+// Drives the real main window and its two mode views offscreen.
+class TestAnsichten : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void titel_und_start();
+    void punkte_strasse_data();
+    void punkte_strasse();
+    void punkte_fehler_data();
+    void punkte_fehler();
+    void neuer_schluessel_gilt_ab_naechster_note();
+    void notenspiegel_texte();
+    void notenspiegel_leer_und_zuruecksetzen();
+    void moduswechsel_ist_frisch();
+    void diktat_strasse_data();
+    void diktat_strasse();
+    void diktat_info_und_art();
+
+private:
+    template <typename T> T* finde(const QString& name) {
+        T* w = m_root->findChild<T*>(name);
+        if (!w)
+            qFatal("Widget %s fehlt", qPrintable(name));
+        return w;
+    }
+    void druecke(const QString& knopf) { QTest::mouseClick(finde<QPushButton>(knopf), Qt::LeftButton); }
+    void tippe(const QString& feld, const QString& text) {
+        auto* e = finde<QLineEdit>(feld);
+        e->clear();
+        QTest::keyClicks(e, text);
+    }
+    void return_in(const QString& feld) { QTest::keyClick(finde<QLineEdit>(feld), Qt::Key_Return); }
+    QString note() { return finde<QLabel>(QStringLiteral("lbl_note"))->text(); }
+    QString info() { return finde<QLabel>(QStringLiteral("lbl_info"))->text(); }
+    NotenGUI* noten_gui() { return m_view->content()->findChild<NotenGUI*>(); }
+
+    std::unique_ptr<QWidget> m_root;
+    MainView* m_view = nullptr;
+    QList<Meldung> m_meldungen;
+};
+
+void TestAnsichten::init() {
+    test::leere_datenverzeichnis();
+    setze_base_dir(QStringLiteral(ZW_RESSOURCEN));
+    m_meldungen.clear();
+    setze_meldungs_abfang([this](const Meldung& m) { m_meldungen.append(m); });
+    m_root = std::make_unique<QWidget>();
+    m_view = new MainView(m_root.get());
+    m_root->show();
+}
+
+void TestAnsichten::cleanup() {
+    m_root.reset();
+    setze_meldungs_abfang({});
+}
+
+void TestAnsichten::titel_und_start() {
+    QCOMPARE(m_root->windowTitle(), QStringLiteral("Zensurwerk - Kreidelicht  –  1.5.2 (Demo)"));
+    QVERIFY(m_root->findChild<QFrame*>(QStringLiteral("startaufforderung")));
+    QVERIFY(finde<QLabel>(QStringLiteral("lbl_logo"))->pixmap().size() == QSize(100, 100));
+    // Not resizable: the window's minimum and maximum size are its content's size.
+    QCOMPARE(m_root->minimumSize(), m_root->maximumSize());
+}
+
+void TestAnsichten::punkte_strasse_data() {
+    QTest::addColumn<QString>("max");
+    QTest::addColumn<QString>("punkte");
+    QTest::addColumn<QString>("erwartet");
+    QTest::newRow("42 von 50") << "50" << "42" << "gut (2-)";
+    QTest::newRow("komma") << "50" << "42,5" << "gut (2)";
+    QTest::newRow("ueber maximum") << "50" << "55" << "sehr gut (1)";
+    QTest::newRow("leerraum") << " 50 " << " 49,25 " << "sehr gut (1)";
+}
+
+void TestAnsichten::punkte_strasse() {
+    QFETCH(QString, max);
+    QFETCH(QString, punkte);
+    QFETCH(QString, erwartet);
+    druecke(QStringLiteral("btn_punkte"));
+    QCOMPARE(finde<QLineEdit>(QStringLiteral("e_max"))->text(), QStringLiteral("50"));
+    tippe(QStringLiteral("e_max"), max);
+    tippe(QStringLiteral("e_punkte"), punkte);
+    return_in(QStringLiteral("e_max")); // Return only counts in the points field
+    QCOMPARE(note(), QStringLiteral("–"));
+    return_in(QStringLiteral("e_punkte"));
+    QCOMPARE(note(), erwartet);
+    QVERIFY(m_meldungen.isEmpty());
+    const auto& statistik = noten_gui()->statistik();
+    QCOMPARE(std::accumulate(statistik.begin(), statistik.end(), 0), 1);
+    QCOMPARE(statistik[static_cast<std::size_t>(erwartet.at(erwartet.indexOf(u'(') + 1).digitValue() - 1)], 1);
+    druecke(QStringLiteral("btn_berechnen"));
+    QCOMPARE(std::accumulate(statistik.begin(), statistik.end(), 0), 2);
+}
+
+void TestAnsichten::punkte_fehler_data() {
+    QTest::addColumn<QString>("max");
+    QTest::addColumn<QString>("punkte");
+    QTest::addColumn<QString>("enthaelt");
+    QTest::newRow("leer") << "50" << "" << "leer";
+    QTest::newRow("zwei") << "50" << "zwei" << "„zwei“";
+    QTest::newRow("maximum text") << "viel" << "42" << "„viel“";
+    QTest::newRow("maximum null") << "0" << "42" << "Division durch null";
+}
+
+void TestAnsichten::punkte_fehler() {
+    QFETCH(QString, max);
+    QFETCH(QString, punkte);
+    QFETCH(QString, enthaelt);
+    druecke(QStringLiteral("btn_punkte"));
+    tippe(QStringLiteral("e_punkte"), QStringLiteral("42"));
+    druecke(QStringLiteral("btn_berechnen"));
+    QCOMPARE(note(), QStringLiteral("gut (2-)"));
+    tippe(QStringLiteral("e_max"), max);
+    tippe(QStringLiteral("e_punkte"), punkte);
+    druecke(QStringLiteral("btn_berechnen"));
+    QCOMPARE(m_meldungen.size(), 1);
+    QCOMPARE(m_meldungen[0].art, MeldungsArt::Fehler);
+    QCOMPARE(m_meldungen[0].titel, QStringLiteral("Fehler"));
+    QVERIFY2(m_meldungen[0].text.contains(enthaelt), qPrintable(m_meldungen[0].text));
+    QCOMPARE(note(), QStringLiteral("gut (2-)")); // unchanged
+    QCOMPARE(noten_gui()->statistik()[1], 1);     // counted once, by the first grade
+    QCOMPARE(finde<QLineEdit>(QStringLiteral("e_punkte"))->text(), punkte); // fields kept
+}
+
+void TestAnsichten::neuer_schluessel_gilt_ab_naechster_note() {
+    druecke(QStringLiteral("btn_punkte"));
+    QCOMPARE(info(), QStringLiteral("Prozentgrenzen:  1:98  2:80  3:65  4:48  5:21  6:0"));
+    tippe(QStringLiteral("e_punkte"), QStringLiteral("42"));
+    druecke(QStringLiteral("btn_berechnen"));
+    Schluessel neu = {{1, 97.5}, {2, 96.5}, {3, 90}, {4, 85}, {5, 84}, {6, 0}};
+    noten_gui()->_update_schluessel(neu);
+    QCOMPARE(info(), QStringLiteral("Prozentgrenzen:  1:98  2:96  3:90  4:85  5:84  6:0"));
+    QCOMPARE(note(), QStringLiteral("gut (2-)")); // not recomputed
+    druecke(QStringLiteral("btn_berechnen"));
+    QCOMPARE(note(), QStringLiteral("mangelhaft (5-)")); // 84 % with the new key
+}
+
+void TestAnsichten::notenspiegel_texte() {
+    druecke(QStringLiteral("btn_punkte"));
+    for (const char* punkte : {"42", "44", "39"}) { // 2-, 2, 3+
+        tippe(QStringLiteral("e_punkte"), QString::fromLatin1(punkte));
+        druecke(QStringLiteral("btn_berechnen"));
+    }
+    noten_gui()->_zeige_spiegel();
+    auto* fenster = m_view->content()->findChild<QWidget*>(QStringLiteral("notenspiegel"));
+    QVERIFY(fenster && fenster->isWindow() && fenster->isVisible());
+    QCOMPARE(fenster->windowTitle(), QStringLiteral("Notenspiegel"));
+    const auto zelle = [fenster](int z, int s) {
+        return fenster->findChild<QLabel*>(QStringLiteral("zelle_%1_%2").arg(z).arg(s))->text();
+    };
+    QCOMPARE(zelle(1, 0) + zelle(1, 1) + zelle(1, 2), QStringLiteral("NoteAnzahlProzent"));
+    const QStringList anzahl = {"0", "2", "1", "0", "0", "0"};
+    const QStringList anteil = {"0.0 %", "66.7 %", "33.3 %", "0.0 %", "0.0 %", "0.0 %"};
+    for (int note = 1; note <= 6; ++note) {
+        QCOMPARE(zelle(note + 1, 0), QString::number(note));
+        QCOMPARE(zelle(note + 1, 1), anzahl[note - 1]);
+        QCOMPARE(zelle(note + 1, 2), anteil[note - 1]);
+    }
+    // A snapshot: later grades don't change the open window, a second call opens another.
+    druecke(QStringLiteral("btn_berechnen"));
+    QCOMPARE(zelle(4, 1), QStringLiteral("1"));
+    noten_gui()->_zeige_spiegel();
+    QCOMPARE(m_view->content()->findChildren<QWidget*>(QStringLiteral("notenspiegel")).size(), 2);
+    // A mode switch closes both.
+    druecke(QStringLiteral("btn_punkte"));
+    QVERIFY(m_view->content()->findChildren<QWidget*>(QStringLiteral("notenspiegel")).isEmpty());
+}
+
+void TestAnsichten::notenspiegel_leer_und_zuruecksetzen() {
+    druecke(QStringLiteral("btn_punkte"));
+    QMenu* menue = finde<QToolButton>(QStringLiteral("btn_uebersicht"))->menu();
+    const QList<QAction*> eintraege = menue->actions();
+    QCOMPARE(eintraege.size(), 2);
+    QCOMPARE(eintraege[0]->text(), QStringLiteral("📊  Notenspiegel anzeigen"));
+    QCOMPARE(eintraege[1]->text(), QStringLiteral("🔁  Notenspiegel zurücksetzen"));
+
+    eintraege[0]->trigger();
+    QCOMPARE(m_meldungen.size(), 1);
+    QCOMPARE(m_meldungen[0].art, MeldungsArt::Info);
+    QCOMPARE(m_meldungen[0].titel, QStringLiteral("Leer"));
+    QCOMPARE(m_meldungen[0].text, QStringLiteral("Noch keine Noten berechnet."));
+    QVERIFY(!m_view->content()->findChild<QWidget*>(QStringLiteral("notenspiegel")));
+
+    tippe(QStringLiteral("e_punkte"), QStringLiteral("42"));
+    druecke(QStringLiteral("btn_berechnen"));
+    eintraege[1]->trigger();
+    QCOMPARE(m_meldungen.size(), 2);
+    QCOMPARE(m_meldungen[1].titel, QStringLiteral("Zurückgesetzt"));
+    QCOMPARE(m_meldungen[1].text, QStringLiteral("Der Notenspiegel wurde auf 0 gesetzt."));
+    eintraege[0]->trigger();
+    QCOMPARE(m_meldungen.last().titel, QStringLiteral("Leer"));
+}
+
+void TestAnsichten::moduswechsel_ist_frisch() {
+    druecke(QStringLiteral("btn_punkte"));
+    tippe(QStringLiteral("e_name"), QStringLiteral("Lena"));
+    tippe(QStringLiteral("e_max"), QStringLiteral("40"));
+    tippe(QStringLiteral("e_punkte"), QStringLiteral("30"));
+    druecke(QStringLiteral("btn_berechnen"));
+    QVERIFY(note() != QStringLiteral("–"));
+    Schluessel gespeichert = DEFAULT_SCHLUESSEL;
+    gespeichert[1] = 97.0;
+    speichere_schluessel(gespeichert);
+
+    for (const char* knopf : {"btn_punkte", "btn_diktat", "btn_punkte"}) {
+        druecke(QString::fromLatin1(knopf));
+        QCOMPARE(m_view->content()->findChildren<NotenGUI*>().size() +
+                     m_view->content()->findChildren<DiktatGUI*>().size(),
+                 1);
+        QCOMPARE(m_view->content()->findChildren<QFrame*>(QStringLiteral("ansicht")).size(), 1);
+    }
+    QCOMPARE(finde<QLineEdit>(QStringLiteral("e_name"))->text(), QString());
+    QCOMPARE(finde<QLineEdit>(QStringLiteral("e_max"))->text(), QStringLiteral("50"));
+    QCOMPARE(finde<QLineEdit>(QStringLiteral("e_punkte"))->text(), QString());
+    QCOMPARE(note(), QStringLiteral("–"));
+    QCOMPARE(std::accumulate(noten_gui()->statistik().begin(), noten_gui()->statistik().end(), 0), 0);
+    QCOMPARE(noten_gui()->schluessel().at(1), 97.0);
+}
+
+void TestAnsichten::diktat_strasse_data() {
+    QTest::addColumn<QString>("fehler");
+    QTest::addColumn<QString>("erwartet"); // empty: refused
+    QTest::addColumn<QString>("meldung");
+    QTest::newRow("2,5") << "2,5" << "gut (2-)  –  2.5 Fehler" << "";
+    QTest::newRow("vorgabe 0") << "0" << "sehr gut (1)  –  0.0 Fehler" << "";
+    QTest::newRow("17") << "17" << QStringLiteral("ungenügend (6)  –  17.0 Fehler") << "";
+    QTest::newRow("1e1") << "1e1" << "ausreichend (4-)  –  10.0 Fehler" << "";
+    QTest::newRow("-0") << "-0" << "sehr gut (1)  –  -0.0 Fehler" << "";
+    QTest::newRow("-1") << "-1" << "" << "Fehlerzahl darf nicht negativ sein.";
+    QTest::newRow("leer") << "" << "" << "leer";
+    QTest::newRow("zwei") << "zwei" << "" << "„zwei“";
+}
+
+void TestAnsichten::diktat_strasse() {
+    QFETCH(QString, fehler);
+    QFETCH(QString, erwartet);
+    QFETCH(QString, meldung);
+    druecke(QStringLiteral("btn_diktat"));
+    QCOMPARE(finde<QLineEdit>(QStringLiteral("e_fehler"))->text(), QStringLiteral("0"));
+    tippe(QStringLiteral("e_fehler"), fehler);
+    return_in(QStringLiteral("e_name")); // Return only counts in the error field
+    QCOMPARE(note(), QStringLiteral("–"));
+    return_in(QStringLiteral("e_fehler"));
+    if (erwartet.isEmpty()) {
+        QCOMPARE(note(), QStringLiteral("–"));
+        QCOMPARE(m_meldungen.size(), 1);
+        QCOMPARE(m_meldungen[0].titel, QStringLiteral("Fehler"));
+        if (meldung.endsWith(u'.'))
+            QCOMPARE(m_meldungen[0].text, meldung);
+        else
+            QVERIFY2(m_meldungen[0].text.contains(meldung), qPrintable(m_meldungen[0].text));
+    } else {
+        QVERIFY(m_meldungen.isEmpty());
+        QCOMPARE(note(), erwartet);
+    }
+}
+
+void TestAnsichten::diktat_info_und_art() {
+    druecke(QStringLiteral("btn_diktat"));
+    QCOMPARE(info(), QStringLiteral("Fehlergrenzen:  1≤0.0   1-≤0.5   2+≤1.0   2≤2.0   2-≤2.5   "
+                                    "3+≤3.0   3≤5.5   3-≤6.5   4+≤7.0   4≤9.5   4-≤10.5   5+≤11.5   "
+                                    "5≤14.5   5-≤15.5   6≤16.0"));
+    auto* gui = m_view->content()->findChild<DiktatGUI*>();
+    gui->_update_grenzen(DiktatGrenzen());
+    QCOMPARE(info(), QStringLiteral("Fehlergrenzen:  "));
+    auto* art = finde<QComboBox>(QStringLiteral("cmb_art"));
+    QVERIFY(!art->isEditable());
+    QCOMPARE(art->count(), 5);
+    QCOMPARE(gui->art_var(), QStringLiteral("klassisches Diktat"));
+    art->setCurrentIndex(3);
+    QCOMPARE(gui->art_var(), QStringLiteral("Hördiktat"));
+    // Labels are the buddies of their fields, so screen readers announce them.
+    QCOMPARE(finde<QLabel>(QStringLiteral("lbl_zeile_3"))->buddy(), finde<QLineEdit>(QStringLiteral("e_fehler")));
+}
+
+ZW_TEST_MAIN(TestAnsichten)
+#include "test_ansichten.moc"

@@ -1,0 +1,108 @@
+#include "common/pfade.h"
+#include "test_umgebung.h"
+#include "ui/anwendung.h"
+#include "ui/splash.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QPointer>
+
+#include <cstdio>
+#include <unistd.h>
+
+using namespace zw;
+
+class TestStart : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void position_data();
+    void position();
+    void ablauf_der_einblendung();
+    void ohne_logo_warnung_und_text();
+};
+
+void TestStart::position_data() {
+    QTest::addColumn<QSize>("schirm");
+    QTest::addColumn<QPoint>("ecke");
+    QTest::newRow("800x600") << QSize(800, 600) << QPoint(230, 170);
+    QTest::newRow("339 breit: -0.5 wird 0") << QSize(339, 600) << QPoint(0, 170);
+    QTest::newRow("330 breit") << QSize(330, 260) << QPoint(-5, 0);
+    QTest::newRow("ungerade hoehe") << QSize(1920, 1081) << QPoint(790, 410);
+}
+
+void TestStart::position() {
+    QFETCH(QSize, schirm);
+    QFETCH(QPoint, ecke);
+    QCOMPARE(SplashScreen::position_auf(schirm), ecke);
+}
+
+// The whole timeline: 20 steps up to exactly 1.0, a hold, 19 steps down, then
+// the splash closes and the main window appears, never before 3.1 s.
+void TestStart::ablauf_der_einblendung() {
+    setze_base_dir(QStringLiteral(ZW_RESSOURCEN));
+    QWidget root;
+    root.hide();
+    QList<double> stufen;
+    bool sichtbar_waehrend_splash = false;
+    qint64 start_nach_ms = -1;
+    QElapsedTimer uhr;
+    QPointer<SplashScreen> splash = new SplashScreen(&root, [&] {
+        start_nach_ms = uhr.elapsed();
+        start_app(&root);
+    });
+    connect(splash, &SplashScreen::deckkraft_gesetzt, this, [&](double d) {
+        stufen.append(d);
+        sichtbar_waehrend_splash = sichtbar_waehrend_splash || root.isVisible();
+    });
+    QCOMPARE(splash->size(), QSize(340, 260));
+    QCOMPARE(splash->windowOpacity(), 0.0);
+    splash->show();
+    uhr.start();
+    splash->fade_in(0.0);
+    QTRY_VERIFY_WITH_TIMEOUT(start_nach_ms >= 0, 10000);
+
+    QCOMPARE(stufen.size(), 39);
+    for (int i = 0; i < 19; ++i) {
+        QVERIFY(qAbs(stufen[i] - 0.05 * (i + 1)) < 1e-9);
+        QVERIFY(qAbs(stufen[20 + i] - (0.95 - 0.05 * i)) < 1e-9);
+    }
+    QCOMPARE(stufen[19], 1.0);
+    QVERIFY(!sichtbar_waehrend_splash);
+    QVERIFY2(start_nach_ms >= 3095, qPrintable(QString::number(start_nach_ms)));
+    QTRY_VERIFY(splash.isNull()); // closed and gone
+    QVERIFY(root.isVisible());
+    QVERIFY(root.findChild<QWidget*>(QStringLiteral("content")));
+}
+
+void TestStart::ohne_logo_warnung_und_text() {
+    QTemporaryDir leer;
+    setze_base_dir(leer.path());
+
+    // Capture standard output while the splash screen is built.
+    QTemporaryFile ausgabe;
+    QVERIFY(ausgabe.open());
+    std::fflush(stdout);
+    const int alt = dup(STDOUT_FILENO);
+    dup2(ausgabe.handle(), STDOUT_FILENO);
+    QWidget root;
+    auto* splash = new SplashScreen(&root, {});
+    std::fflush(stdout);
+    dup2(alt, STDOUT_FILENO);
+    close(alt);
+
+    ausgabe.seek(0);
+    const QString text = QString::fromUtf8(ausgabe.readAll());
+    QVERIFY2(text.startsWith(QStringLiteral("[Splash Warning] Logo konnte nicht geladen werden: ")),
+             qPrintable(text));
+    QCOMPARE(text.count(u'\n'), 1);
+    auto* logo = splash->findChild<QLabel*>(QStringLiteral("lbl_logo"));
+    QCOMPARE(logo->text(), QStringLiteral("Kreidelicht"));
+    QVERIFY(logo->styleSheet().contains(QStringLiteral("18pt")));
+    QVERIFY(logo->styleSheet().contains(QStringLiteral("bold")));
+    setze_base_dir(QString());
+}
+
+ZW_TEST_MAIN(TestStart)
+#include "test_start.moc"
