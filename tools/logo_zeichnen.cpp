@@ -65,7 +65,10 @@ void zeichne_rahmen(QPainter& p) {
     const QRectF i = innen();
     const QPainterPath ring = abgerundet(a, RADIUS_AUSSEN) - abgerundet(i, RADIUS_INNEN);
 
-    // The four mitred bars, each with the grain running along it.
+    // The four mitred bars, each with the grain running along it. The bars
+    // reach past the inner corners along the mitre (the board covers the
+    // overlap), so the rounded inner corners leave no gap.
+    const QRectF k = i.adjusted(RADIUS_INNEN, RADIUS_INNEN, -RADIUS_INNEN, -RADIUS_INNEN);
     struct Leiste {
         QPolygonF flaeche;
         QPointF start, ende; // grain direction
@@ -73,14 +76,14 @@ void zeichne_rahmen(QPainter& p) {
         QColor hell, dunkel;
     };
     const Leiste leisten[] = {
-        {QPolygonF{a.topLeft(), a.topRight(), i.topRight(), i.topLeft()}, a.topLeft(), a.topRight(),
+        {QPolygonF{a.topLeft(), a.topRight(), k.topRight(), k.topLeft()}, a.topLeft(), a.topRight(),
          QPointF(0, RAHMEN), QColor(0xc0, 0x86, 0x4f), QColor(0x8a, 0x55, 0x2b)},
-        {QPolygonF{a.bottomLeft(), a.bottomRight(), i.bottomRight(), i.bottomLeft()},
+        {QPolygonF{a.bottomLeft(), a.bottomRight(), k.bottomRight(), k.bottomLeft()},
          a.bottomLeft(), a.bottomRight(), QPointF(0, -RAHMEN), QColor(0xa8, 0x70, 0x3e),
          QColor(0x6e, 0x40, 0x1f)},
-        {QPolygonF{a.topLeft(), a.bottomLeft(), i.bottomLeft(), i.topLeft()}, a.topLeft(),
+        {QPolygonF{a.topLeft(), a.bottomLeft(), k.bottomLeft(), k.topLeft()}, a.topLeft(),
          a.bottomLeft(), QPointF(RAHMEN, 0), QColor(0xb8, 0x7d, 0x47), QColor(0x7d, 0x4a, 0x25)},
-        {QPolygonF{a.topRight(), a.bottomRight(), i.bottomRight(), i.topRight()}, a.topRight(),
+        {QPolygonF{a.topRight(), a.bottomRight(), k.bottomRight(), k.topRight()}, a.topRight(),
          a.bottomRight(), QPointF(-RAHMEN, 0), QColor(0xa4, 0x6b, 0x3a), QColor(0x70, 0x42, 0x20)},
     };
 
@@ -129,10 +132,10 @@ void zeichne_rahmen(QPainter& p) {
 
     // Mitre joints.
     p.setPen(QPen(QColor(0x4a, 0x2a, 0x12, 150), 1.6));
-    p.drawLine(a.topLeft(), i.topLeft());
-    p.drawLine(a.topRight(), i.topRight());
-    p.drawLine(a.bottomLeft(), i.bottomLeft());
-    p.drawLine(a.bottomRight(), i.bottomRight());
+    p.drawLine(a.topLeft(), k.topLeft());
+    p.drawLine(a.topRight(), k.topRight());
+    p.drawLine(a.bottomLeft(), k.bottomLeft());
+    p.drawLine(a.bottomRight(), k.bottomRight());
     p.restore();
 
     // Highlight on the outer edge, dark line on the outer and inner rims.

@@ -46,7 +46,7 @@ void _haenge_an(const char* dateiname, const QStringList& kopf, const QStringLis
     // own buffer and writing them later, possibly in pieces, at flush or close;
     // the count write() returns is then the count that reached the file.
     QFile datei(pfad);
-    if (!datei.open(QIODevice::WriteOnly | QIODevice::Append))
+    if (!datei.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
         throw _schreibfehler(pfad, datei.errorString());
     const qint64 groesse_vorher = datei.size();
 

@@ -5,12 +5,14 @@
 #include "grading/punkte.h"
 #include "ui/meldungen.h"
 #include "ui/stil.h"
+#include "ui/tabellen_dialoge.h"
 
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -90,7 +92,13 @@ void DiktatGUI::_berechnen() {
     }
 }
 
-void DiktatGUI::_open_grenzen() {}
+void DiktatGUI::_open_grenzen() {
+    const QPointer<DiktatGUI> ansicht(this);
+    new DiktatGrenzenDialog(m_root, m_grenzen, [ansicht](const DiktatGrenzen& s) {
+        if (ansicht)
+            ansicht->_update_grenzen(s);
+    });
+}
 
 void DiktatGUI::_update_grenzen(const DiktatGrenzen& s) {
     m_grenzen = s;

@@ -5,11 +5,13 @@
 #include "ui/meldungen.h"
 #include "ui/notenspiegel.h"
 #include "ui/stil.h"
+#include "ui/tabellen_dialoge.h"
 
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 
 #include <numeric>
@@ -76,7 +78,13 @@ void NotenGUI::_berechnen() {
     }
 }
 
-void NotenGUI::_open_prozente() {}
+void NotenGUI::_open_prozente() {
+    const QPointer<NotenGUI> ansicht(this);
+    new ProzentDialog(m_root, m_schluessel, [ansicht](const Schluessel& s) {
+        if (ansicht)
+            ansicht->_update_schluessel(s);
+    });
+}
 
 void NotenGUI::_update_schluessel(const Schluessel& s) {
     m_schluessel = s;

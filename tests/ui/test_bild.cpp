@@ -5,9 +5,10 @@
 #include <QImageReader>
 #include <QPainter>
 
-using namespace zw;
+#include <algorithm>
+#include <cstdlib>
 
-Q_DECLARE_METATYPE(QImage)
+using namespace zw;
 
 namespace {
 
@@ -20,7 +21,9 @@ QImage einfarbig(QSize groesse, QColor farbe) {
 // A vertical edge: the left half in `links`, the right half in `rechts`.
 QImage kante(QSize groesse, QColor links, QColor rechts) {
     QImage bild = einfarbig(groesse, rechts);
-    QPainter(&bild).fillRect(0, 0, groesse.width() / 2, groesse.height(), links);
+    QPainter maler(&bild);
+    maler.setCompositionMode(QPainter::CompositionMode_Source); // exact colour, no blending
+    maler.fillRect(0, 0, groesse.width() / 2, groesse.height(), links);
     return bild;
 }
 
