@@ -15,7 +15,7 @@
 #include <QTextStream>
 
 #include <cmath>
-#include <cstdint>
+#include <numbers>
 #include <random>
 
 namespace {
@@ -54,7 +54,7 @@ QPainterPath maserung(QPointF a, QPointF b, double amplitude, double wellen, dou
     constexpr int SCHRITTE = 64;
     for (int i = 1; i <= SCHRITTE; ++i) {
         const double t = static_cast<double>(i) / SCHRITTE;
-        const double aus = amplitude * std::sin(phase + t * wellen * 2 * M_PI);
+        const double aus = amplitude * std::sin(phase + t * wellen * 2 * std::numbers::pi);
         pfad.lineTo(a + d * t + normale * aus);
     }
     return pfad;

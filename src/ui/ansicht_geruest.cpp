@@ -1,5 +1,6 @@
 #include "ui/ansicht_geruest.h"
 
+#include "common/zahlen.h"
 #include "ui/stil.h"
 
 #include <QFrame>
@@ -95,6 +96,11 @@ QLineEdit* eingabefeld(QWidget* eltern, const QString& name, int zeichen, bool r
     if (rechtsbuendig)
         feld->setAlignment(Qt::AlignRight);
     return feld;
+}
+
+QString text_oder_strich(const QLineEdit* feld) {
+    const QString text = trimme(feld->text());
+    return text.isEmpty() ? QStringLiteral("-") : text;
 }
 
 } // namespace zw

@@ -39,4 +39,8 @@ void eingabezeile(const AnsichtGeruest& g, int zeile, const QString& beschriftun
 QLineEdit* eingabefeld(QWidget* eltern, const QString& name, int zeichen, bool rechtsbuendig,
                        const QString& vorgabe = QString());
 
+// The entry's text without surrounding white space, or "-" when nothing is left:
+// how names, subjects and topics go into the result logs.
+QString text_oder_strich(const QLineEdit* feld);
+
 } // namespace zw

@@ -3,6 +3,7 @@
 #include "common/fehler.h"
 #include "common/zahlen.h"
 #include "grading/punkte.h"
+#include "storage/result_logs.h"
 #include "ui/meldungen.h"
 #include "ui/stil.h"
 #include "ui/tabellen_dialoge.h"
@@ -75,8 +76,8 @@ QString DiktatGUI::_format_info() const {
 
 void DiktatGUI::_berechnen() {
     try {
-        const QString name = trimme(e_name->text());
-        const QString thema = trimme(e_thema->text());
+        const QString name = text_oder_strich(e_name);
+        const QString thema = text_oder_strich(e_thema);
         const QString art = m_art_var;
         const double fehler = lese_zahl(e_fehler->text());
         if (fehler < 0)
@@ -84,9 +85,8 @@ void DiktatGUI::_berechnen() {
         const QString note = diktat_note_von_fehlern(fehler, m_grenzen);
         const QString text = notenbeschreibung(note);
         lbl_note->setText(QStringLiteral("%1  –  %2 Fehler").arg(text, zahl_text(fehler)));
-        Q_UNUSED(name);
-        Q_UNUSED(thema);
-        Q_UNUSED(art);
+        // A failing append leaves the result shown.
+        diktat_csv_zeile(name, thema, art, fehler, note, text);
     } catch (const Fehler& f) {
         zeige_fehler(m_root, f.beschreibung());
     }

@@ -2,6 +2,7 @@
 
 #include "common/fehler.h"
 #include "common/zahlen.h"
+#include "storage/result_logs.h"
 #include "ui/meldungen.h"
 #include "ui/notenspiegel.h"
 #include "ui/stil.h"
@@ -63,16 +64,16 @@ QString NotenGUI::_format_info() const {
 
 void NotenGUI::_berechnen() {
     try {
-        const QString name = trimme(e_name->text());
-        const QString fach = trimme(e_fach->text());
+        const QString name = text_oder_strich(e_name);
+        const QString fach = text_oder_strich(e_fach);
         const double max_p = lese_zahl(e_max->text());
         const double punkte = lese_zahl(e_punkte->text());
         const QString note = Zensurwerk(max_p, m_schluessel).berechne(punkte);
         const QString text = notenbeschreibung(note);
         lbl_note->setText(text);
         ++m_statistik[static_cast<std::size_t>(note[0].unicode() - u'1')];
-        Q_UNUSED(name);
-        Q_UNUSED(fach);
+        // A failing append leaves the grade shown and counted.
+        schreibe_csv_zeile(name, fach, punkte, note, text);
     } catch (const Fehler& f) {
         zeige_fehler(m_root, f.beschreibung());
     }

@@ -1,4 +1,5 @@
 #include "common/pfade.h"
+#include "common/uhr.h"
 #include "grading/punkte.h"
 #include "test_umgebung.h"
 #include "ui/diktat_gui.h"
@@ -38,6 +39,8 @@ private Q_SLOTS:
     void diktat_strasse_data();
     void diktat_strasse();
     void diktat_info_und_art();
+    void noten_landen_im_ergebnisprotokoll();
+    void protokollfehler_laesst_note_stehen();
 
 private:
     template <typename T> T* finde(const QString& name) {
@@ -50,7 +53,14 @@ private:
     void tippe(const QString& feld, const QString& text) {
         auto* e = finde<QLineEdit>(feld);
         e->clear();
-        QTest::keyClicks(e, text);
+        // keyClicks types ASCII only; other text goes in as if pasted.
+        bool ascii = true;
+        for (const QChar c : text)
+            ascii = ascii && c.unicode() < 0x80;
+        if (ascii && !text.isEmpty())
+            QTest::keyClicks(e, text);
+        else
+            e->insert(text);
     }
     void return_in(const QString& feld) { QTest::keyClick(finde<QLineEdit>(feld), Qt::Key_Return); }
     QString note() { return finde<QLabel>(QStringLiteral("lbl_note"))->text(); }
@@ -294,6 +304,67 @@ void TestAnsichten::diktat_info_und_art() {
     QCOMPARE(gui->art_var(), QStringLiteral("Hördiktat"));
     // Labels are the buddies of their fields, so screen readers announce them.
     QCOMPARE(finde<QLabel>(QStringLiteral("lbl_zeile_3"))->buddy(), finde<QLineEdit>(QStringLiteral("e_fehler")));
+}
+
+namespace {
+QByteArray lies(const char* datei) {
+    QFile f(datenpfad(datei));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<fehlt>");
+}
+} // namespace
+
+// Both views append their grade; failed gradings append nothing.
+void TestAnsichten::noten_landen_im_ergebnisprotokoll() {
+    setze_uhr([] { return QDateTime(QDate(2025, 3, 7), QTime(14, 5)); });
+    druecke(QStringLiteral("btn_punkte"));
+    tippe(QStringLiteral("e_name"), QStringLiteral("  Lena "));
+    tippe(QStringLiteral("e_fach"), QStringLiteral("Mathematik"));
+    tippe(QStringLiteral("e_punkte"), QStringLiteral("42"));
+    return_in(QStringLiteral("e_punkte"));
+    tippe(QStringLiteral("e_name"), QStringLiteral("   "));
+    tippe(QStringLiteral("e_fach"), QString());
+    tippe(QStringLiteral("e_punkte"), QStringLiteral("zwei"));
+    return_in(QStringLiteral("e_punkte")); // refused: no row
+    tippe(QStringLiteral("e_punkte"), QStringLiteral("50"));
+    return_in(QStringLiteral("e_punkte"));
+    QCOMPARE(lies(EXPORT_FILE), QByteArray("Datum;Name;Fach;Punkte;Note;Beschreibung\r\n"
+                                           "07.03.2025 14:05;Lena;Mathematik;42.0;2-;gut (2-)\r\n"
+                                           "07.03.2025 14:05;-;-;50.0;1;sehr gut (1)\r\n"));
+
+    druecke(QStringLiteral("btn_diktat"));
+    tippe(QStringLiteral("e_name"), QStringLiteral("Jonas"));
+    tippe(QStringLiteral("e_thema"), QStringLiteral("Bäume im Herbst"));
+    finde<QComboBox>(QStringLiteral("cmb_art"))->setCurrentText(QStringLiteral("Schleichdiktat"));
+    tippe(QStringLiteral("e_fehler"), QStringLiteral("-1"));
+    return_in(QStringLiteral("e_fehler")); // refused: no row
+    tippe(QStringLiteral("e_fehler"), QStringLiteral("3"));
+    return_in(QStringLiteral("e_fehler"));
+    QCOMPARE(lies(DIKTAT_EXPORT_FILE),
+             QStringLiteral("Datum;Name;Diktat-Thema;Art;Fehler;Note;Beschreibung\r\n"
+                            "07.03.2025 14:05;Jonas;Bäume im Herbst;Schleichdiktat;3.0;3+;befriedigend (3+)\r\n")
+                 .toUtf8());
+    setze_uhr({});
+}
+
+void TestAnsichten::protokollfehler_laesst_note_stehen() {
+    druecke(QStringLiteral("btn_punkte"));
+    QFile sperre(config_dir()); // a plain file where the data directory belongs
+    QVERIFY(sperre.open(QIODevice::WriteOnly));
+    sperre.close();
+    tippe(QStringLiteral("e_punkte"), QStringLiteral("42"));
+    return_in(QStringLiteral("e_punkte"));
+    QCOMPARE(note(), QStringLiteral("gut (2-)"));
+    QCOMPARE(noten_gui()->statistik()[1], 1);
+    QCOMPARE(m_meldungen.size(), 1);
+    QCOMPARE(m_meldungen[0].titel, QStringLiteral("Fehler"));
+    QVERIFY2(m_meldungen[0].text.contains(QStringLiteral(".zensurwerk_demo")), qPrintable(m_meldungen[0].text));
+
+    druecke(QStringLiteral("btn_diktat"));
+    tippe(QStringLiteral("e_fehler"), QStringLiteral("2,5"));
+    return_in(QStringLiteral("e_fehler"));
+    QCOMPARE(note(), QStringLiteral("gut (2-)  –  2.5 Fehler"));
+    QCOMPARE(m_meldungen.size(), 2);
+    QVERIFY(QFile::remove(config_dir()));
 }
 
 ZW_TEST_MAIN(TestAnsichten)
