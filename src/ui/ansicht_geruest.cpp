@@ -32,6 +32,7 @@ AnsichtGeruest baue_ansicht(QWidget* root, const QString& titel_eingaben,
     g.eingaben->setContentsMargins(12, 12, 12, 12);
     g.eingaben->setHorizontalSpacing(0);
     g.eingaben->setVerticalSpacing(0);
+    g.eingaben->setColumnStretch(2, 1); // extra width goes right; the rows stay at the left
     spalte->addWidget(gruppe, 0, 0);
     spalte->setRowMinimumHeight(1, 12);
 
