@@ -59,7 +59,7 @@ bool baue_grosses_protokoll(const QString& home, qint64 groesse) {
 
 // Console output as usual, plus the median rate of each benchmark.
 class MedianReporter : public benchmark::ConsoleReporter {
-  public:
+public:
     std::map<std::string, double> median_rate;
 
     void ReportRuns(const std::vector<Run>& runs) override {

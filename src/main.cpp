@@ -1,3 +1,5 @@
 #include "ui/anwendung.h"
 
-int main(int argc, char** argv) { return zw::main(argc, argv); }
+int main(int argc, char** argv) {
+    return zw::main(argc, argv);
+}

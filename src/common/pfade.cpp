@@ -20,7 +20,9 @@ QString& _base_dir_override() {
 }
 } // namespace
 
-QString config_dir() { return QDir::homePath() + QStringLiteral("/.zensurwerk_demo"); }
+QString config_dir() {
+    return QDir::homePath() + QStringLiteral("/.zensurwerk_demo");
+}
 
 QString datenpfad(const char* dateiname) {
     return config_dir() + QLatin1Char('/') + QString::fromUtf8(dateiname);
@@ -46,8 +48,12 @@ QString base_dir() {
     return INSTALLIERTE_RESSOURCEN;
 }
 
-QString logo_path() { return base_dir() + QStringLiteral("/logo.png"); }
+QString logo_path() {
+    return base_dir() + QStringLiteral("/logo.png");
+}
 
-void setze_base_dir(const QString& ordner) { _base_dir_override() = ordner; }
+void setze_base_dir(const QString& ordner) {
+    _base_dir_override() = ordner;
+}
 
 } // namespace zw

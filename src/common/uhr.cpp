@@ -11,9 +11,13 @@ std::function<QDateTime()>& _uhr() {
 }
 } // namespace
 
-QDateTime jetzt() { return _uhr() ? _uhr()() : QDateTime::currentDateTime(); }
+QDateTime jetzt() {
+    return _uhr() ? _uhr()() : QDateTime::currentDateTime();
+}
 
-void setze_uhr(std::function<QDateTime()> uhr) { _uhr() = std::move(uhr); }
+void setze_uhr(std::function<QDateTime()> uhr) {
+    _uhr() = std::move(uhr);
+}
 
 QString zeitstempel(const QDateTime& zeitpunkt) {
     return QLocale::c().toString(zeitpunkt, QStringLiteral("dd.MM.yyyy HH:mm"));

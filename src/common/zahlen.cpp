@@ -170,7 +170,9 @@ double lese_zahl(const QString& text) {
     return _lese(text, mit_punkt);
 }
 
-double lese_zahl_ohne_komma(const QString& text) { return _lese(text, text); }
+double lese_zahl_ohne_komma(const QString& text) {
+    return _lese(text, text);
+}
 
 QString zahl_text(double wert) {
     if (std::isnan(wert))

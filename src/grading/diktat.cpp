@@ -45,11 +45,11 @@ QStringList DiktatGrenzen::codes() const {
 }
 
 const DiktatGrenzen DIKTAT_DEFAULT = {
-    {QStringLiteral("1"), 0.0},   {QStringLiteral("1-"), 0.5},  {QStringLiteral("2+"), 1.0},
-    {QStringLiteral("2"), 2.0},   {QStringLiteral("2-"), 2.5},  {QStringLiteral("3+"), 3.0},
-    {QStringLiteral("3"), 5.5},   {QStringLiteral("3-"), 6.5},  {QStringLiteral("4+"), 7.0},
-    {QStringLiteral("4"), 9.5},   {QStringLiteral("4-"), 10.5}, {QStringLiteral("5+"), 11.5},
-    {QStringLiteral("5"), 14.5},  {QStringLiteral("5-"), 15.5}, {QStringLiteral("6"), 16.0},
+    {QStringLiteral("1"), 0.0},  {QStringLiteral("1-"), 0.5},  {QStringLiteral("2+"), 1.0},
+    {QStringLiteral("2"), 2.0},  {QStringLiteral("2-"), 2.5},  {QStringLiteral("3+"), 3.0},
+    {QStringLiteral("3"), 5.5},  {QStringLiteral("3-"), 6.5},  {QStringLiteral("4+"), 7.0},
+    {QStringLiteral("4"), 9.5},  {QStringLiteral("4-"), 10.5}, {QStringLiteral("5+"), 11.5},
+    {QStringLiteral("5"), 14.5}, {QStringLiteral("5-"), 15.5}, {QStringLiteral("6"), 16.0},
 };
 
 DiktatGrenzen lade_diktat_schluessel() {

@@ -122,12 +122,14 @@ Zensurwerk::Zensurwerk(double max_p, const Schluessel& schluessel) : m_max_p(max
     setze_neuen_schluessel(schluessel);
 }
 
-void Zensurwerk::setze_neuen_schluessel(const Schluessel& s) { m_schluessel = s; }
+void Zensurwerk::setze_neuen_schluessel(const Schluessel& s) {
+    m_schluessel = s;
+}
 
 QString Zensurwerk::berechne(double punkte) const {
     if (m_max_p == 0.0) {
-        throw Fehler(QStringLiteral(
-            "Division durch null: Die Maximalpunktzahl darf nicht 0 sein."));
+        throw Fehler(
+            QStringLiteral("Division durch null: Die Maximalpunktzahl darf nicht 0 sein."));
     }
     double prozent = punkte / m_max_p * 100.0;
     prozent = prozent < 100.0 ? prozent : 100.0; // NaN fails the test and becomes 100

@@ -92,7 +92,8 @@ private:
 } // namespace
 
 std::optional<std::vector<JsonEintrag>> lies_tabellen_json(const QByteArray& inhalt) {
-    constexpr unsigned FLAGS = rapidjson::kParseNanAndInfFlag | rapidjson::kParseValidateEncodingFlag |
+    constexpr unsigned FLAGS = rapidjson::kParseNanAndInfFlag |
+                               rapidjson::kParseValidateEncodingFlag |
                                rapidjson::kParseNumbersAsStringsFlag;
     rapidjson::MemoryStream strom(inhalt.constData(), static_cast<std::size_t>(inhalt.size()));
     TabellenLeser leser;

@@ -52,9 +52,9 @@ AnsichtGeruest baue_ansicht(QWidget* root, const QString& titel_eingaben,
     g.menue = new QMenu(g.btn_uebersicht);
     g.menue->setObjectName(QStringLiteral("menue_uebersicht"));
     g.btn_uebersicht->setMenu(g.menue);
-    for (QWidget* knopf : {static_cast<QWidget*>(g.btn_tabelle),
-                           static_cast<QWidget*>(g.btn_berechnen),
-                           static_cast<QWidget*>(g.btn_uebersicht)})
+    for (QWidget* knopf :
+         {static_cast<QWidget*>(g.btn_tabelle), static_cast<QWidget*>(g.btn_berechnen),
+          static_cast<QWidget*>(g.btn_uebersicht)})
         knopf_layout->addWidget(knopf);
     spalte->addWidget(knopfzeile, 2, 0, Qt::AlignLeft);
     spalte->setRowMinimumHeight(3, 8 + 8);
@@ -97,6 +97,22 @@ QLineEdit* eingabefeld(QWidget* eltern, const QString& name, int zeichen, bool r
     if (rechtsbuendig)
         feld->setAlignment(Qt::AlignRight);
     return feld;
+}
+
+void ordne_tabfolge(const AnsichtGeruest& g, std::initializer_list<QWidget*> felder) {
+    QWidget* vorher = nullptr;
+    const auto weiter = [&vorher](QWidget* w) {
+        if (vorher)
+            QWidget::setTabOrder(vorher, w);
+        vorher = w;
+    };
+    for (QWidget* feld : felder)
+        weiter(feld);
+    weiter(g.btn_tabelle);
+    weiter(g.btn_berechnen);
+    weiter(g.btn_uebersicht);
+    if (felder.size() > 0)
+        (*felder.begin())->setFocus();
 }
 
 QString text_oder_strich(const QLineEdit* feld) {

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <initializer_list>
+
 class QFrame;
 class QGridLayout;
 class QGroupBox;
@@ -38,6 +40,10 @@ void eingabezeile(const AnsichtGeruest& g, int zeile, const QString& beschriftun
 // An entry field of the given width in characters.
 QLineEdit* eingabefeld(QWidget* eltern, const QString& name, int zeichen, bool rechtsbuendig,
                        const QString& vorgabe = QString());
+
+// Keyboard order: the fields top to bottom, then the three buttons; the
+// first field takes the focus.
+void ordne_tabfolge(const AnsichtGeruest& g, std::initializer_list<QWidget*> felder);
 
 // The entry's text without surrounding white space, or "-" when nothing is left:
 // how names, subjects and topics go into the result logs.

@@ -20,8 +20,10 @@
 namespace zw {
 
 const QStringList DiktatGUI::ARTEN = {
-    QStringLiteral("klassisches Diktat"), QStringLiteral("Umdrehdiktat"),
-    QStringLiteral("Schleichdiktat"),     QStringLiteral("Hördiktat"),
+    QStringLiteral("klassisches Diktat"),
+    QStringLiteral("Umdrehdiktat"),
+    QStringLiteral("Schleichdiktat"),
+    QStringLiteral("Hördiktat"),
     QStringLiteral("anderes"),
 };
 
@@ -53,6 +55,7 @@ void DiktatGUI::_layout() {
     eingabezeile(m_geruest, 1, QStringLiteral("Thema:"), e_thema);
     eingabezeile(m_geruest, 2, QStringLiteral("Art:"), cmb_art);
     eingabezeile(m_geruest, 3, QStringLiteral("Fehlerzahl:"), e_fehler);
+    ordne_tabfolge(m_geruest, {e_name, e_thema, cmb_art, e_fehler});
 
     m_geruest.btn_tabelle->setObjectName(QStringLiteral("btn_grenzen"));
     lbl_info = m_geruest.lbl_info;

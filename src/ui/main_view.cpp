@@ -18,7 +18,9 @@
 
 namespace zw {
 
-QString fenstertitel() { return QStringLiteral("%1  –  %2").arg(APP_NAME, VERSION); }
+QString fenstertitel() {
+    return QStringLiteral("%1  –  %2").arg(APP_NAME, VERSION);
+}
 
 MainView::MainView(QWidget* root) : QObject(root), m_root(root) {
     root->setWindowTitle(fenstertitel());

@@ -38,6 +38,7 @@ void NotenGUI::_layout() {
     eingabezeile(m_geruest, 1, QStringLiteral("Fach:"), e_fach);
     eingabezeile(m_geruest, 2, QStringLiteral("Maximalpunkte:"), e_max);
     eingabezeile(m_geruest, 3, QStringLiteral("Erreichte Punkte:"), e_punkte);
+    ordne_tabfolge(m_geruest, {e_name, e_fach, e_max, e_punkte});
 
     m_geruest.btn_tabelle->setObjectName(QStringLiteral("btn_prozente"));
     lbl_info = m_geruest.lbl_info;
@@ -45,10 +46,10 @@ void NotenGUI::_layout() {
     lbl_info->setText(_format_info());
 
     QMenu* menue = m_geruest.menue;
-    connect(menue->addAction(QStringLiteral("📊  Notenspiegel anzeigen")), &QAction::triggered,
-            this, &NotenGUI::_zeige_spiegel);
-    connect(menue->addAction(QStringLiteral("🔁  Notenspiegel zurücksetzen")),
-            &QAction::triggered, this, &NotenGUI::_reset_spiegel);
+    connect(menue->addAction(QStringLiteral("📊  Notenspiegel anzeigen")), &QAction::triggered, this,
+            &NotenGUI::_zeige_spiegel);
+    connect(menue->addAction(QStringLiteral("🔁  Notenspiegel zurücksetzen")), &QAction::triggered,
+            this, &NotenGUI::_reset_spiegel);
 
     connect(m_geruest.btn_tabelle, &QPushButton::clicked, this, &NotenGUI::_open_prozente);
     connect(m_geruest.btn_berechnen, &QPushButton::clicked, this, &NotenGUI::_berechnen);

@@ -21,8 +21,7 @@ constexpr char HINTERGRUND[] = "background-color: #f9f9f9;";
 }
 
 SplashScreen::SplashScreen(QWidget* root, std::function<void()> start_app)
-    : QWidget(root, Qt::SplashScreen | Qt::FramelessWindowHint),
-      m_start_app(std::move(start_app)) {
+    : QWidget(root, Qt::SplashScreen | Qt::FramelessWindowHint), m_start_app(std::move(start_app)) {
     setObjectName(QStringLiteral("splash"));
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_StyledBackground);
@@ -55,8 +54,7 @@ SplashScreen::SplashScreen(QWidget* root, std::function<void()> start_app)
 
     // The splash screen sets its own colours instead of the common style.
     for (QLabel* label : {logo, version, start}) {
-        label->setStyleSheet(QString::fromLatin1(HINTERGRUND) +
-                             QStringLiteral("font-size: 10pt;"));
+        label->setStyleSheet(QString::fromLatin1(HINTERGRUND) + QStringLiteral("font-size: 10pt;"));
         label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         spalte->addWidget(label, 0, Qt::AlignHCenter);
     }

@@ -27,10 +27,10 @@ void _style() {
 }
 
 void setze_schrift(QWidget* widget, int punkt, bool fett) {
-    widget->setStyleSheet(widget->styleSheet() + QStringLiteral("font-size: %1pt; font-weight: %2;")
-                                                     .arg(punkt)
-                                                     .arg(fett ? QStringLiteral("bold")
-                                                               : QStringLiteral("normal")));
+    widget->setStyleSheet(widget->styleSheet() +
+                          QStringLiteral("font-size: %1pt; font-weight: %2;")
+                              .arg(punkt)
+                              .arg(fett ? QStringLiteral("bold") : QStringLiteral("normal")));
 }
 
 void setze_farbe(QLabel* label, const QString& farbe) {

@@ -17,8 +17,7 @@
 
 namespace zw {
 
-TabellenDialog::TabellenDialog(QWidget* master, const QString& titel,
-                               const QString& ueberschrift)
+TabellenDialog::TabellenDialog(QWidget* master, const QString& titel, const QString& ueberschrift)
     : QWidget(master, Qt::Window | Qt::Dialog) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(titel);
@@ -45,7 +44,8 @@ TabellenDialog::TabellenDialog(QWidget* master, const QString& titel,
 QLineEdit* TabellenDialog::_zeile(const QString& code, const QString& text, bool rechtsbuendig) {
     ++m_zeilen;
     QWidget* rahmen = m_raster->parentWidget();
-    auto* feld = eingabefeld(rahmen, QStringLiteral("e_note_%1").arg(code), 10, rechtsbuendig, text);
+    auto* feld =
+        eingabefeld(rahmen, QStringLiteral("e_note_%1").arg(code), 10, rechtsbuendig, text);
     auto* label = new QLabel(QStringLiteral("Note %1:").arg(code), rahmen);
     label->setObjectName(QStringLiteral("lbl_note_%1").arg(code));
     label->setBuddy(feld);
@@ -115,8 +115,9 @@ QString ProzentDialog::_pruefe_und_uebernimm() {
     m_neu.clear();
     for (const auto& [note, feld] : m_entries)
         m_neu[note] = lese_zahl(feld->text());
-    return ist_monoton_absteigend(m_neu) ? QString()
-                                         : QStringLiteral("Grenzen müssen fallend sein (1 > 2 > 3 ...).");
+    return ist_monoton_absteigend(m_neu)
+               ? QString()
+               : QStringLiteral("Grenzen müssen fallend sein (1 > 2 > 3 ...).");
 }
 
 void ProzentDialog::_speichere_und_melde() {
@@ -125,7 +126,9 @@ void ProzentDialog::_speichere_und_melde() {
         m_on_save(m_neu);
 }
 
-QString ProzentDialog::_meldung_sonst() const { return QStringLiteral("Bitte gültige Zahlen eingeben."); }
+QString ProzentDialog::_meldung_sonst() const {
+    return QStringLiteral("Bitte gültige Zahlen eingeben.");
+}
 
 DiktatGrenzenDialog::DiktatGrenzenDialog(QWidget* master, const DiktatGrenzen& grenzen,
                                          std::function<void(const DiktatGrenzen&)> on_save)
@@ -138,9 +141,10 @@ DiktatGrenzenDialog::DiktatGrenzenDialog(QWidget* master, const DiktatGrenzen& g
     if (m_ordered_keys.isEmpty()) {
         // Only an edited file can empty the table; say what that means and how
         // to get the standard limits back, instead of showing a bare frame.
-        _hinweis(QStringLiteral("Die Tabelle enthält keine Notengrenzen: Jede Fehlerzahl "
-                                "ergibt die Note 6.\nLöschen Sie die Datei „diktat_schluessel.json“ "
-                                "im Datenordner,\num die Standardgrenzen wiederherzustellen."));
+        _hinweis(
+            QStringLiteral("Die Tabelle enthält keine Notengrenzen: Jede Fehlerzahl "
+                           "ergibt die Note 6.\nLöschen Sie die Datei „diktat_schluessel.json“ "
+                           "im Datenordner,\num die Standardgrenzen wiederherzustellen."));
     } else {
         _hinweis(QStringLiteral("Hinweis: Werte müssen aufsteigend sein (z. B. 0, 0.5, 1, 2, …)"));
     }

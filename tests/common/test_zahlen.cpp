@@ -148,7 +148,8 @@ void TestZahlen::feste_stellen() {
 }
 
 void TestZahlen::zeitstempel_format() {
-    QCOMPARE(zeitstempel(QDateTime(QDate(2025, 3, 7), QTime(14, 5))), QStringLiteral("07.03.2025 14:05"));
+    QCOMPARE(zeitstempel(QDateTime(QDate(2025, 3, 7), QTime(14, 5))),
+             QStringLiteral("07.03.2025 14:05"));
     setze_uhr([] { return QDateTime(QDate(2025, 3, 7), QTime(9, 1)); });
     QCOMPARE(zeitstempel(jetzt()), QStringLiteral("07.03.2025 09:01"));
     setze_uhr({});

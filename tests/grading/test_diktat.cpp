@@ -42,8 +42,8 @@ private Q_SLOTS:
 void TestDiktat::nachschlagen_standard_data() {
     QTest::addColumn<double>("fehler");
     QTest::addColumn<QString>("note");
-    const char* ganz[] = {"1", "2+", "2", "3+", "3", "3", "3-", "4+", "4", "4",
-                          "4-", "5+", "5", "5", "5", "5-", "6", "6"};
+    const char* ganz[] = {"1", "2+", "2",  "3+", "3", "3", "3-", "4+", "4",
+                          "4", "4-", "5+", "5",  "5", "5", "5-", "6",  "6"};
     for (int i = 0; i <= 17; ++i)
         QTest::addRow("%d Fehler", i) << double(i) << QString::fromLatin1(ganz[i]);
     QTest::newRow("0.25") << 0.25 << "1-";
@@ -66,8 +66,10 @@ void TestDiktat::nachschlagen_besondere_tabellen_data() {
     QTest::addColumn<QByteArray>("datei");
     QTest::addColumn<double>("fehler");
     QTest::addColumn<QString>("note");
-    QTest::newRow("gleiche grenzen: frueherer code") << QByteArray(R"({"a": 1, "b": 1, "c": 2})") << 0.5 << "a";
-    QTest::newRow("gleiche grenzen: spaeterer nie") << QByteArray(R"({"a": 1, "b": 1, "c": 2})") << 1.0 << "a";
+    QTest::newRow("gleiche grenzen: frueherer code")
+        << QByteArray(R"({"a": 1, "b": 1, "c": 2})") << 0.5 << "a";
+    QTest::newRow("gleiche grenzen: spaeterer nie")
+        << QByteArray(R"({"a": 1, "b": 1, "c": 2})") << 1.0 << "a";
     QTest::newRow("ungeordnet") << QByteArray(R"({"x": 5, "y": 1, "z": 3})") << 2.0 << "z";
     QTest::newRow("leer") << QByteArray("{}") << 0.0 << "6";
     QTest::newRow("ueber allen ohne code 6") << QByteArray(R"({"1": 0, "2": 1})") << 2.0 << "6";
@@ -90,13 +92,18 @@ void TestDiktat::laden_data() {
     const QStringList keine;
     const QList<double> nichts;
     QTest::newRow("doppelt: erster platz, letzter wert")
-        << QByteArray(R"({"a": 1, "b": 2, "a": 3})") << QStringList{"a", "b"} << QList<double>{3, 2} << false;
-    QTest::newRow("string mit leerraum") << QByteArray(R"({"2-": " 2.5 "})") << QStringList{"2-"} << QList<double>{2.5} << false;
-    QTest::newRow("ganzzahl") << QByteArray(R"({"3": 3})") << QStringList{"3"} << QList<double>{3.0} << false;
-    QTest::newRow("wahrheitswerte") << QByteArray(R"({"w": true, "f": false})") << QStringList{"w", "f"} << QList<double>{1, 0} << false;
+        << QByteArray(R"({"a": 1, "b": 2, "a": 3})") << QStringList{"a", "b"} << QList<double>{3, 2}
+        << false;
+    QTest::newRow("string mit leerraum")
+        << QByteArray(R"({"2-": " 2.5 "})") << QStringList{"2-"} << QList<double>{2.5} << false;
+    QTest::newRow("ganzzahl") << QByteArray(R"({"3": 3})") << QStringList{"3"} << QList<double>{3.0}
+                              << false;
+    QTest::newRow("wahrheitswerte") << QByteArray(R"({"w": true, "f": false})")
+                                    << QStringList{"w", "f"} << QList<double>{1, 0} << false;
     QTest::newRow("leeres objekt") << QByteArray(" { } ") << keine << nichts << false;
     QTest::newRow("escape im code")
-        << QByteArray(R"({"\u00fc\"": 1})") << QStringList{QStringLiteral("ü\"")} << QList<double>{1} << false;
+        << QByteArray(R"({"\u00fc\"": 1})") << QStringList{QStringLiteral("ü\"")}
+        << QList<double>{1} << false;
     QTest::newRow("string 2,5") << QByteArray(R"({"2-": "2,5"})") << keine << nichts << true;
     QTest::newRow("null") << QByteArray(R"({"1": null})") << keine << nichts << true;
     QTest::newRow("array oben") << QByteArray("[]") << keine << nichts << true;
@@ -127,11 +134,10 @@ void TestDiktat::speichern_standard_bytegenau() {
     QCOMPARE(lade_diktat_schluessel(), DIKTAT_DEFAULT); // missing file
     speichere_diktat_schluessel(DIKTAT_DEFAULT);
     const QByteArray inhalt = lies_grenzdatei();
-    QCOMPARE(inhalt,
-             QByteArray("{\n  \"1\": 0.0,\n  \"1-\": 0.5,\n  \"2+\": 1.0,\n  \"2\": 2.0,\n"
-                        "  \"2-\": 2.5,\n  \"3+\": 3.0,\n  \"3\": 5.5,\n  \"3-\": 6.5,\n"
-                        "  \"4+\": 7.0,\n  \"4\": 9.5,\n  \"4-\": 10.5,\n  \"5+\": 11.5,\n"
-                        "  \"5\": 14.5,\n  \"5-\": 15.5,\n  \"6\": 16.0\n}"));
+    QCOMPARE(inhalt, QByteArray("{\n  \"1\": 0.0,\n  \"1-\": 0.5,\n  \"2+\": 1.0,\n  \"2\": 2.0,\n"
+                                "  \"2-\": 2.5,\n  \"3+\": 3.0,\n  \"3\": 5.5,\n  \"3-\": 6.5,\n"
+                                "  \"4+\": 7.0,\n  \"4\": 9.5,\n  \"4-\": 10.5,\n  \"5+\": 11.5,\n"
+                                "  \"5\": 14.5,\n  \"5-\": 15.5,\n  \"6\": 16.0\n}"));
     QCOMPARE(inhalt.size(), 196);
     QCOMPARE(inhalt.count('\n') + 1, 17);
     QCOMPARE(lade_diktat_schluessel(), DIKTAT_DEFAULT);

@@ -75,7 +75,7 @@ void TestPunkte::stufen_bei_50() {
 void TestPunkte::berechnung_data() {
     QTest::addColumn<double>("max");
     QTest::addColumn<double>("punkte");
-    QTest::addColumn<int>("note4");   // key 4, 0 = default
+    QTest::addColumn<int>("note4");    // key 4, 0 = default
     QTest::addColumn<double>("note1"); // key 1
     QTest::addColumn<QString>("note");
     QTest::newRow("42 von 50") << 50.0 << 42.0 << 0 << 98.0 << "2-";
@@ -147,15 +147,21 @@ void TestPunkte::gueltigkeit() {
 void TestPunkte::beschreibung_data() {
     QTest::addColumn<QString>("note");
     QTest::addColumn<QString>("text");
-    QTest::newRow("1") << "1" << "sehr gut (1)";
-    QTest::newRow("2-") << "2-" << "gut (2-)";
-    QTest::newRow("5+") << "5+" << "mangelhaft (5+)";
+    QTest::newRow("1") << "1"
+                       << "sehr gut (1)";
+    QTest::newRow("2-") << "2-"
+                        << "gut (2-)";
+    QTest::newRow("5+") << "5+"
+                        << "mangelhaft (5+)";
     QTest::newRow("6") << "6" << QStringLiteral("ungenügend (6)");
     QTest::newRow("leer") << "" << QStringLiteral("ungenügend ()");
     QTest::newRow("x") << "x" << QStringLiteral("ungenügend (x)");
-    QTest::newRow("7") << "7" << " (7)";
-    QTest::newRow("0") << "0" << " (0)";
-    QTest::newRow("10") << "10" << "sehr gut (10)";
+    QTest::newRow("7") << "7"
+                       << " (7)";
+    QTest::newRow("0") << "0"
+                       << " (0)";
+    QTest::newRow("10") << "10"
+                        << "sehr gut (10)";
 }
 
 void TestPunkte::beschreibung() {
@@ -172,8 +178,10 @@ void TestPunkte::laden_data() {
     QTest::newRow("array") << QByteArray("[1, 2]") << 98.0;
     QTest::newRow("name 1.0") << "{\"1.0\": 97.5, " + rest + "}" << 98.0;
     QTest::newRow("null") << "{\"1\": null, " + rest + "}" << 98.0;
-    QTest::newRow("nur fuenf") << QByteArray(R"({"1": 97, "2": 80, "3": 65, "4": 48, "5": 21})") << 98.0;
-    QTest::newRow("steigend") << QByteArray(R"({"1": 1, "2": 2, "3": 3, "4": 4, "5": 5, "6": 6})") << 98.0;
+    QTest::newRow("nur fuenf") << QByteArray(R"({"1": 97, "2": 80, "3": 65, "4": 48, "5": 21})")
+                               << 98.0;
+    QTest::newRow("steigend") << QByteArray(R"({"1": 1, "2": 2, "3": 3, "4": 4, "5": 5, "6": 6})")
+                              << 98.0;
     QTest::newRow("bom") << "\xEF\xBB\xBF{\"1\": 97.5, " + rest + "}" << 98.0;
     QTest::newRow("text danach") << "{\"1\": 97.5, " + rest + "} x" << 98.0;
     QTest::newRow("string mit komma") << "{\"1\": \"97,5\", " + rest + "}" << 98.0;
@@ -182,7 +190,8 @@ void TestPunkte::laden_data() {
     QTest::newRow("name mit leerraum und vorzeichen") << "{\" +1 \": 97.5, " + rest + "}" << 97.5;
     QTest::newRow("zusaetzliche note 7") << "{\"1\": 97.5, " + rest + ", \"7\": 3}" << 97.5;
     QTest::newRow("Infinity") << "{\"1\": Infinity, " + rest + "}" << HUGE_VAL;
-    QTest::newRow("true als 1.0") << QByteArray(R"({"1": 4, "2": 3, "3": 2, "4": true, "5": 0.5, "6": false})") << 4.0;
+    QTest::newRow("true als 1.0")
+        << QByteArray(R"({"1": 4, "2": 3, "3": 2, "4": true, "5": 0.5, "6": false})") << 4.0;
 }
 
 void TestPunkte::laden() {
@@ -211,8 +220,9 @@ void TestPunkte::speichern_bytegenau() {
     QFile datei(datenpfad(CONFIG_FILE));
     QVERIFY(datei.open(QIODevice::ReadOnly));
     const QByteArray inhalt = datei.readAll();
-    QCOMPARE(inhalt, QByteArray("{\n  \"1\": 98.0,\n  \"2\": 80.0,\n  \"3\": 65.0,\n  \"4\": 48.0,\n"
-                                "  \"5\": 21.0,\n  \"6\": 0.0\n}"));
+    QCOMPARE(inhalt,
+             QByteArray("{\n  \"1\": 98.0,\n  \"2\": 80.0,\n  \"3\": 65.0,\n  \"4\": 48.0,\n"
+                        "  \"5\": 21.0,\n  \"6\": 0.0\n}"));
     QCOMPARE(inhalt.size(), 79);
     QCOMPARE(lade_schluessel(), DEFAULT_SCHLUESSEL);
 

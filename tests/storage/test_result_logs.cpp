@@ -69,7 +69,7 @@ Q_DECLARE_METATYPE(Hindernis)
 class TestResultLogs : public QObject {
     Q_OBJECT
 
-  private Q_SLOTS:
+private Q_SLOTS:
     void init();
     void cleanup();
 

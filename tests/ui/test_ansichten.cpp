@@ -40,6 +40,7 @@ private Q_SLOTS:
     void diktat_strasse();
     void diktat_info_und_art();
     void noten_landen_im_ergebnisprotokoll();
+    void tastatur_reihenfolge();
     void protokollfehler_laesst_note_stehen();
 
 private:
@@ -49,7 +50,9 @@ private:
             qFatal("Widget %s fehlt", qPrintable(name));
         return w;
     }
-    void druecke(const QString& knopf) { QTest::mouseClick(finde<QPushButton>(knopf), Qt::LeftButton); }
+    void druecke(const QString& knopf) {
+        QTest::mouseClick(finde<QPushButton>(knopf), Qt::LeftButton);
+    }
     void tippe(const QString& feld, const QString& text) {
         auto* e = finde<QLineEdit>(feld);
         e->clear();
@@ -99,10 +102,18 @@ void TestAnsichten::punkte_strasse_data() {
     QTest::addColumn<QString>("max");
     QTest::addColumn<QString>("punkte");
     QTest::addColumn<QString>("erwartet");
-    QTest::newRow("42 von 50") << "50" << "42" << "gut (2-)";
-    QTest::newRow("komma") << "50" << "42,5" << "gut (2)";
-    QTest::newRow("ueber maximum") << "50" << "55" << "sehr gut (1)";
-    QTest::newRow("leerraum") << " 50 " << " 49,25 " << "sehr gut (1)";
+    QTest::newRow("42 von 50") << "50"
+                               << "42"
+                               << "gut (2-)";
+    QTest::newRow("komma") << "50"
+                           << "42,5"
+                           << "gut (2)";
+    QTest::newRow("ueber maximum") << "50"
+                                   << "55"
+                                   << "sehr gut (1)";
+    QTest::newRow("leerraum") << " 50 "
+                              << " 49,25 "
+                              << "sehr gut (1)";
 }
 
 void TestAnsichten::punkte_strasse() {
@@ -120,7 +131,9 @@ void TestAnsichten::punkte_strasse() {
     QVERIFY(m_meldungen.isEmpty());
     const auto& statistik = noten_gui()->statistik();
     QCOMPARE(std::accumulate(statistik.begin(), statistik.end(), 0), 1);
-    QCOMPARE(statistik[static_cast<std::size_t>(erwartet.at(erwartet.indexOf(u'(') + 1).digitValue() - 1)], 1);
+    QCOMPARE(statistik[static_cast<std::size_t>(
+                 erwartet.at(erwartet.indexOf(u'(') + 1).digitValue() - 1)],
+             1);
     druecke(QStringLiteral("btn_berechnen"));
     QCOMPARE(std::accumulate(statistik.begin(), statistik.end(), 0), 2);
 }
@@ -129,10 +142,18 @@ void TestAnsichten::punkte_fehler_data() {
     QTest::addColumn<QString>("max");
     QTest::addColumn<QString>("punkte");
     QTest::addColumn<QString>("enthaelt");
-    QTest::newRow("leer") << "50" << "" << "leer";
-    QTest::newRow("zwei") << "50" << "zwei" << "„zwei“";
-    QTest::newRow("maximum text") << "viel" << "42" << "„viel“";
-    QTest::newRow("maximum null") << "0" << "42" << "Division durch null";
+    QTest::newRow("leer") << "50"
+                          << ""
+                          << "leer";
+    QTest::newRow("zwei") << "50"
+                          << "zwei"
+                          << "„zwei“";
+    QTest::newRow("maximum text") << "viel"
+                                  << "42"
+                                  << "„viel“";
+    QTest::newRow("maximum null") << "0"
+                                  << "42"
+                                  << "Division durch null";
 }
 
 void TestAnsichten::punkte_fehler() {
@@ -246,7 +267,8 @@ void TestAnsichten::moduswechsel_ist_frisch() {
     QCOMPARE(finde<QLineEdit>(QStringLiteral("e_max"))->text(), QStringLiteral("50"));
     QCOMPARE(finde<QLineEdit>(QStringLiteral("e_punkte"))->text(), QString());
     QCOMPARE(note(), QStringLiteral("–"));
-    QCOMPARE(std::accumulate(noten_gui()->statistik().begin(), noten_gui()->statistik().end(), 0), 0);
+    QCOMPARE(std::accumulate(noten_gui()->statistik().begin(), noten_gui()->statistik().end(), 0),
+             0);
     QCOMPARE(noten_gui()->schluessel().at(1), 97.0);
 }
 
@@ -254,14 +276,28 @@ void TestAnsichten::diktat_strasse_data() {
     QTest::addColumn<QString>("fehler");
     QTest::addColumn<QString>("erwartet"); // empty: refused
     QTest::addColumn<QString>("meldung");
-    QTest::newRow("2,5") << "2,5" << "gut (2-)  –  2.5 Fehler" << "";
-    QTest::newRow("vorgabe 0") << "0" << "sehr gut (1)  –  0.0 Fehler" << "";
+    QTest::newRow("2,5") << "2,5"
+                         << "gut (2-)  –  2.5 Fehler"
+                         << "";
+    QTest::newRow("vorgabe 0") << "0"
+                               << "sehr gut (1)  –  0.0 Fehler"
+                               << "";
     QTest::newRow("17") << "17" << QStringLiteral("ungenügend (6)  –  17.0 Fehler") << "";
-    QTest::newRow("1e1") << "1e1" << "ausreichend (4-)  –  10.0 Fehler" << "";
-    QTest::newRow("-0") << "-0" << "sehr gut (1)  –  -0.0 Fehler" << "";
-    QTest::newRow("-1") << "-1" << "" << "Fehlerzahl darf nicht negativ sein.";
-    QTest::newRow("leer") << "" << "" << "leer";
-    QTest::newRow("zwei") << "zwei" << "" << "„zwei“";
+    QTest::newRow("1e1") << "1e1"
+                         << "ausreichend (4-)  –  10.0 Fehler"
+                         << "";
+    QTest::newRow("-0") << "-0"
+                        << "sehr gut (1)  –  -0.0 Fehler"
+                        << "";
+    QTest::newRow("-1") << "-1"
+                        << ""
+                        << "Fehlerzahl darf nicht negativ sein.";
+    QTest::newRow("leer") << ""
+                          << ""
+                          << "leer";
+    QTest::newRow("zwei") << "zwei"
+                          << ""
+                          << "„zwei“";
 }
 
 void TestAnsichten::diktat_strasse() {
@@ -290,9 +326,10 @@ void TestAnsichten::diktat_strasse() {
 
 void TestAnsichten::diktat_info_und_art() {
     druecke(QStringLiteral("btn_diktat"));
-    QCOMPARE(info(), QStringLiteral("Fehlergrenzen:  1≤0.0   1-≤0.5   2+≤1.0   2≤2.0   2-≤2.5   "
-                                    "3+≤3.0   3≤5.5   3-≤6.5   4+≤7.0   4≤9.5   4-≤10.5   5+≤11.5   "
-                                    "5≤14.5   5-≤15.5   6≤16.0"));
+    QCOMPARE(info(),
+             QStringLiteral("Fehlergrenzen:  1≤0.0   1-≤0.5   2+≤1.0   2≤2.0   2-≤2.5   "
+                            "3+≤3.0   3≤5.5   3-≤6.5   4+≤7.0   4≤9.5   4-≤10.5   5+≤11.5   "
+                            "5≤14.5   5-≤15.5   6≤16.0"));
     auto* gui = m_view->content()->findChild<DiktatGUI*>();
     gui->_update_grenzen(DiktatGrenzen());
     QCOMPARE(info(), QStringLiteral("Fehlergrenzen:  "));
@@ -303,7 +340,8 @@ void TestAnsichten::diktat_info_und_art() {
     art->setCurrentIndex(3);
     QCOMPARE(gui->art_var(), QStringLiteral("Hördiktat"));
     // Labels are the buddies of their fields, so screen readers announce them.
-    QCOMPARE(finde<QLabel>(QStringLiteral("lbl_zeile_3"))->buddy(), finde<QLineEdit>(QStringLiteral("e_fehler")));
+    QCOMPARE(finde<QLabel>(QStringLiteral("lbl_zeile_3"))->buddy(),
+             finde<QLineEdit>(QStringLiteral("e_fehler")));
 }
 
 namespace {
@@ -339,10 +377,12 @@ void TestAnsichten::noten_landen_im_ergebnisprotokoll() {
     return_in(QStringLiteral("e_fehler")); // refused: no row
     tippe(QStringLiteral("e_fehler"), QStringLiteral("3"));
     return_in(QStringLiteral("e_fehler"));
-    QCOMPARE(lies(DIKTAT_EXPORT_FILE),
-             QStringLiteral("Datum;Name;Diktat-Thema;Art;Fehler;Note;Beschreibung\r\n"
-                            "07.03.2025 14:05;Jonas;Bäume im Herbst;Schleichdiktat;3.0;3+;befriedigend (3+)\r\n")
-                 .toUtf8());
+    QCOMPARE(
+        lies(DIKTAT_EXPORT_FILE),
+        QStringLiteral(
+            "Datum;Name;Diktat-Thema;Art;Fehler;Note;Beschreibung\r\n"
+            "07.03.2025 14:05;Jonas;Bäume im Herbst;Schleichdiktat;3.0;3+;befriedigend (3+)\r\n")
+            .toUtf8());
     setze_uhr({});
 }
 
@@ -357,7 +397,8 @@ void TestAnsichten::protokollfehler_laesst_note_stehen() {
     QCOMPARE(noten_gui()->statistik()[1], 1);
     QCOMPARE(m_meldungen.size(), 1);
     QCOMPARE(m_meldungen[0].titel, QStringLiteral("Fehler"));
-    QVERIFY2(m_meldungen[0].text.contains(QStringLiteral(".zensurwerk_demo")), qPrintable(m_meldungen[0].text));
+    QVERIFY2(m_meldungen[0].text.contains(QStringLiteral(".zensurwerk_demo")),
+             qPrintable(m_meldungen[0].text));
 
     druecke(QStringLiteral("btn_diktat"));
     tippe(QStringLiteral("e_fehler"), QStringLiteral("2,5"));
@@ -365,6 +406,27 @@ void TestAnsichten::protokollfehler_laesst_note_stehen() {
     QCOMPARE(note(), QStringLiteral("gut (2-)  –  2.5 Fehler"));
     QCOMPARE(m_meldungen.size(), 2);
     QVERIFY(QFile::remove(config_dir()));
+}
+
+// Tab walks the fields top to bottom, then the buttons; the first field starts with the focus.
+void TestAnsichten::tastatur_reihenfolge() {
+    QApplication::setActiveWindow(m_root.get());
+    for (const auto& [knopf, reihe] :
+         {std::pair{"btn_punkte", QStringList{"e_name", "e_fach", "e_max", "e_punkte",
+                                              "btn_prozente", "btn_berechnen", "btn_uebersicht"}},
+          std::pair{"btn_diktat", QStringList{"e_name", "e_thema", "cmb_art", "e_fehler",
+                                              "btn_grenzen", "btn_berechnen", "btn_uebersicht"}}}) {
+        druecke(QString::fromLatin1(knopf));
+        QTRY_COMPARE(QApplication::focusWidget()->objectName(), reihe.first());
+        QTRY_VERIFY(
+            finde<QWidget>(reihe.last())->isVisible()); // new widgets show from the event loop
+        for (qsizetype i = 1; i < reihe.size(); ++i) {
+            if (!finde<QWidget>(reihe[i])->isEnabled())
+                continue; // a disabled button is skipped by Tab
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget()->objectName(), reihe[i]);
+        }
+    }
 }
 
 ZW_TEST_MAIN(TestAnsichten)

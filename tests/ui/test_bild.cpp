@@ -48,7 +48,7 @@ QString schreibe_datei(const QTemporaryDir& ordner, const QString& name, const Q
 class TestBild : public QObject {
     Q_OBJECT
 
-  private Q_SLOTS:
+private Q_SLOTS:
     void zielgroesse_data();
     void zielgroesse();
     void einfarbig_bleibt_einfarbig_data();

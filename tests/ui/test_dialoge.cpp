@@ -85,14 +85,22 @@ void TestDialoge::prozent_speichern_data() {
     QTest::addColumn<QByteArray>("datei");
     const QString fallend = QStringLiteral("Grenzen müssen fallend sein (1 > 2 > 3 ...).");
     const QString zahlen = QStringLiteral("Bitte gültige Zahlen eingeben.");
-    QTest::newRow("komma und leerraum") << QStringList{"98,5", " 80 ", "65", "48", "21", "0"} << ""
-        << QByteArray("{\n  \"1\": 98.5,\n  \"2\": 80.0,\n  \"3\": 65.0,\n  \"4\": 48.0,\n  \"5\": 21.0,\n  \"6\": 0.0\n}");
-    QTest::newRow("ueber 100 und negativ") << QStringList{"120", "80", "65", "48", "21", "-5"} << ""
-        << QByteArray("{\n  \"1\": 120.0,\n  \"2\": 80.0,\n  \"3\": 65.0,\n  \"4\": 48.0,\n  \"5\": 21.0,\n  \"6\": -5.0\n}");
-    QTest::newRow("gleiche nachbarn") << QStringList{"98", "80", "50", "50", "21", "0"} << fallend << QByteArray("<fehlt>");
-    QTest::newRow("abc") << QStringList{"98", "abc", "65", "48", "21", "0"} << zahlen << QByteArray("<fehlt>");
-    QTest::newRow("leer und falsche ordnung") << QStringList{"1", "2", "", "48", "21", "0"} << zahlen << QByteArray("<fehlt>");
-    QTest::newRow("nan") << QStringList{"98", "nan", "65", "48", "21", "0"} << fallend << QByteArray("<fehlt>");
+    QTest::newRow("komma und leerraum")
+        << QStringList{"98,5", " 80 ", "65", "48", "21", "0"} << ""
+        << QByteArray("{\n  \"1\": 98.5,\n  \"2\": 80.0,\n  \"3\": 65.0,\n  \"4\": 48.0,\n  \"5\": "
+                      "21.0,\n  \"6\": 0.0\n}");
+    QTest::newRow("ueber 100 und negativ")
+        << QStringList{"120", "80", "65", "48", "21", "-5"} << ""
+        << QByteArray("{\n  \"1\": 120.0,\n  \"2\": 80.0,\n  \"3\": 65.0,\n  \"4\": 48.0,\n  "
+                      "\"5\": 21.0,\n  \"6\": -5.0\n}");
+    QTest::newRow("gleiche nachbarn")
+        << QStringList{"98", "80", "50", "50", "21", "0"} << fallend << QByteArray("<fehlt>");
+    QTest::newRow("abc") << QStringList{"98", "abc", "65", "48", "21", "0"} << zahlen
+                         << QByteArray("<fehlt>");
+    QTest::newRow("leer und falsche ordnung")
+        << QStringList{"1", "2", "", "48", "21", "0"} << zahlen << QByteArray("<fehlt>");
+    QTest::newRow("nan") << QStringList{"98", "nan", "65", "48", "21", "0"} << fallend
+                         << QByteArray("<fehlt>");
 }
 
 void TestDialoge::prozent_speichern() {
@@ -101,8 +109,8 @@ void TestDialoge::prozent_speichern() {
     QFETCH(QByteArray, datei);
     Schluessel mit_extra = DEFAULT_SCHLUESSEL;
     mit_extra[7] = -10.0; // saved with the grades 1 to 6 only
-    QPointer<ProzentDialog> d = new ProzentDialog(m_master.get(), mit_extra,
-                                                  [this](const Schluessel& s) { m_schluessel = s; });
+    QPointer<ProzentDialog> d = new ProzentDialog(
+        m_master.get(), mit_extra, [this](const Schluessel& s) { m_schluessel = s; });
     QVERIFY(d->isVisible());
     QCOMPARE(d->windowModality(), Qt::ApplicationModal);
     std::vector<QLineEdit*> felder;
@@ -132,21 +140,28 @@ void TestDialoge::grenzen_speichern_data() {
     QTest::addColumn<QStringList>("werte");
     QTest::addColumn<QString>("meldung");
     QTest::addColumn<QByteArray>("datei");
-    const QString steigend = QStringLiteral("Grenzen müssen aufsteigend sein (z. B. 0, 0.5, 1, 2, …).");
+    const QString steigend =
+        QStringLiteral("Grenzen müssen aufsteigend sein (z. B. 0, 0.5, 1, 2, …).");
     const QString zahlen = QStringLiteral("Bitte gültige Zahlen eingeben (z. B. 1.5).");
-    QTest::newRow("gleiche nachbarn") << QStringList{"0", "1,0", "1", "10.5"} << ""
+    QTest::newRow("gleiche nachbarn")
+        << QStringList{"0", "1,0", "1", "10.5"} << ""
         << QByteArray("{\n  \"1\": 0.0,\n  \"2+\": 1.0,\n  \"2\": 1.0,\n  \"4-\": 10.5\n}");
-    QTest::newRow("fallend") << QStringList{"0", "2", "1", "3"} << steigend << QByteArray("<fehlt>");
-    QTest::newRow("abc trotz falscher ordnung") << QStringList{"5", "abc", "1", "0"} << zahlen << QByteArray("<fehlt>");
-    QTest::newRow("leeres feld") << QStringList{"0", "", "1", "2"} << zahlen << QByteArray("<fehlt>");
+    QTest::newRow("fallend") << QStringList{"0", "2", "1", "3"} << steigend
+                             << QByteArray("<fehlt>");
+    QTest::newRow("abc trotz falscher ordnung")
+        << QStringList{"5", "abc", "1", "0"} << zahlen << QByteArray("<fehlt>");
+    QTest::newRow("leeres feld") << QStringList{"0", "", "1", "2"} << zahlen
+                                 << QByteArray("<fehlt>");
 }
 
 void TestDialoge::grenzen_speichern() {
     QFETCH(QStringList, werte);
     QFETCH(QString, meldung);
     QFETCH(QByteArray, datei);
-    const DiktatGrenzen alt = {{QStringLiteral("1"), 0.0}, {QStringLiteral("2+"), 1.0},
-                               {QStringLiteral("2"), 2.0}, {QStringLiteral("4-"), 10.5}};
+    const DiktatGrenzen alt = {{QStringLiteral("1"), 0.0},
+                               {QStringLiteral("2+"), 1.0},
+                               {QStringLiteral("2"), 2.0},
+                               {QStringLiteral("4-"), 10.5}};
     QPointer<DiktatGrenzenDialog> d = new DiktatGrenzenDialog(
         m_master.get(), alt, [this](const DiktatGrenzen& g) { m_grenzen = g; });
     std::vector<QLineEdit*> felder;
@@ -175,7 +190,8 @@ void TestDialoge::abbrechen_und_schliessen_aendern_nichts() {
             m_master.get(), DEFAULT_SCHLUESSEL, [this](const Schluessel& s) { m_schluessel = s; });
         d->entries().at(1)->setText(QStringLiteral("99"));
         if (per_knopf)
-            QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("btn_abbrechen")), Qt::LeftButton);
+            QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("btn_abbrechen")),
+                              Qt::LeftButton);
         else
             d->close(); // the window's close control
         QTRY_VERIFY(d.isNull());
@@ -202,8 +218,8 @@ void TestDialoge::unbeschreibbarer_datenordner() {
     QVERIFY(d && d->isVisible());
     QVERIFY(!m_grenzen.has_value());
 
-    QPointer<ProzentDialog> p = new ProzentDialog(m_master.get(), DEFAULT_SCHLUESSEL,
-                                                  [this](const Schluessel& s) { m_schluessel = s; });
+    QPointer<ProzentDialog> p = new ProzentDialog(
+        m_master.get(), DEFAULT_SCHLUESSEL, [this](const Schluessel& s) { m_schluessel = s; });
     QTest::mouseClick(p->findChild<QPushButton*>(QStringLiteral("btn_speichern")), Qt::LeftButton);
     QCOMPARE(m_meldungen.last().text, QStringLiteral("Bitte gültige Zahlen eingeben."));
     QVERIFY(p && p->isVisible());
@@ -215,9 +231,11 @@ void TestDialoge::anzeige_und_aufbau() {
     k[3] = 33.33;
     k[4] = 20.0;
     k[5] = 10.0;
-    auto* p = new ProzentDialog(m_master.get(), k, [this](const Schluessel& s) { m_schluessel = s; });
+    auto* p =
+        new ProzentDialog(m_master.get(), k, [this](const Schluessel& s) { m_schluessel = s; });
     QCOMPARE(p->windowTitle(), QStringLiteral("Prozente ändern"));
-    QCOMPARE(p->findChild<QLabel*>(QStringLiteral("lbl_ueberschrift"))->text(), QStringLiteral("Prozentgrenzen (ab %):"));
+    QCOMPARE(p->findChild<QLabel*>(QStringLiteral("lbl_ueberschrift"))->text(),
+             QStringLiteral("Prozentgrenzen (ab %):"));
     QCOMPARE(p->entries().at(1)->text(), QStringLiteral("98.0"));
     QCOMPARE(p->entries().at(3)->text(), QStringLiteral("33.3"));
     QVERIFY(!(p->entries().at(3)->alignment() & Qt::AlignRight));
@@ -229,12 +247,14 @@ void TestDialoge::anzeige_und_aufbau() {
 
     // Limits in falling order are shown as they stand; 0 typed as "0" is saved as 0.0.
     const DiktatGrenzen fallend = {{QStringLiteral("a"), 5.0}, {QStringLiteral("b"), 0.5}};
-    auto* d = new DiktatGrenzenDialog(m_master.get(), fallend, [this](const DiktatGrenzen& g) { m_grenzen = g; });
+    auto* d = new DiktatGrenzenDialog(m_master.get(), fallend,
+                                      [this](const DiktatGrenzen& g) { m_grenzen = g; });
     QCOMPARE(d->windowTitle(), QStringLiteral("Notengrenzen (Fehler)"));
     QCOMPARE(d->entries()[0].second->text(), QStringLiteral("5.0"));
     QCOMPARE(d->entries()[1].second->text(), QStringLiteral("0.5"));
     QVERIFY(d->entries()[0].second->alignment() & Qt::AlignRight);
-    QCOMPARE(d->findChild<QLabel*>(QStringLiteral("lbl_note_b"))->text(), QStringLiteral("Note b:"));
+    QCOMPARE(d->findChild<QLabel*>(QStringLiteral("lbl_note_b"))->text(),
+             QStringLiteral("Note b:"));
     d->entries()[0].second->setText(QStringLiteral("0"));
     d->_save();
     QCOMPARE(lies(DIKTAT_CONFIG_FILE), QByteArray("{\n  \"a\": 0.0,\n  \"b\": 0.5\n}"));
@@ -254,7 +274,9 @@ void TestDialoge::leere_grenzentabelle() {
     auto* d = new DiktatGrenzenDialog(m_master.get(), DiktatGrenzen(),
                                       [this](const DiktatGrenzen& g) { m_grenzen = g; });
     QVERIFY(d->entries().empty());
-    QVERIFY(d->findChild<QLabel*>(QStringLiteral("lbl_hinweis"))->text().contains(QStringLiteral("keine Notengrenzen")));
+    QVERIFY(d->findChild<QLabel*>(QStringLiteral("lbl_hinweis"))
+                ->text()
+                .contains(QStringLiteral("keine Notengrenzen")));
     d->_save();
     QVERIFY(m_meldungen.isEmpty());
     QVERIFY(m_grenzen && m_grenzen->leer());
@@ -268,7 +290,8 @@ void TestDialoge::ansicht_uebernimmt_neue_tabelle() {
     root.show();
     QTest::mouseClick(root.findChild<QPushButton*>(QStringLiteral("btn_punkte")), Qt::LeftButton);
     root.findChild<QLineEdit*>(QStringLiteral("e_punkte"))->setText(QStringLiteral("42"));
-    QTest::mouseClick(root.findChild<QPushButton*>(QStringLiteral("btn_berechnen")), Qt::LeftButton);
+    QTest::mouseClick(root.findChild<QPushButton*>(QStringLiteral("btn_berechnen")),
+                      Qt::LeftButton);
     QTest::mouseClick(root.findChild<QPushButton*>(QStringLiteral("btn_prozente")), Qt::LeftButton);
     auto* d = view->content()->findChild<ProzentDialog*>();
     QVERIFY(d && d->isVisible());
@@ -278,8 +301,10 @@ void TestDialoge::ansicht_uebernimmt_neue_tabelle() {
     auto* note = root.findChild<QLabel*>(QStringLiteral("lbl_note"));
     QCOMPARE(info->text(), QStringLiteral("Prozentgrenzen:  1:98  2:85  3:65  4:48  5:21  6:0"));
     QCOMPARE(note->text(), QStringLiteral("gut (2-)")); // not recomputed
-    QTest::mouseClick(root.findChild<QPushButton*>(QStringLiteral("btn_berechnen")), Qt::LeftButton);
-    QCOMPARE(note->text(), QStringLiteral("befriedigend (3+)")); // 84 % is below the new 85 % of grade 2
+    QTest::mouseClick(root.findChild<QPushButton*>(QStringLiteral("btn_berechnen")),
+                      Qt::LeftButton);
+    QCOMPARE(note->text(),
+             QStringLiteral("befriedigend (3+)")); // 84 % is below the new 85 % of grade 2
 
     // The dictation view the same way, and a fresh view reads the saved file.
     QTest::mouseClick(root.findChild<QPushButton*>(QStringLiteral("btn_diktat")), Qt::LeftButton);
@@ -287,7 +312,9 @@ void TestDialoge::ansicht_uebernimmt_neue_tabelle() {
     auto* g = view->content()->findChild<DiktatGrenzenDialog*>();
     g->entries()[0].second->setText(QStringLiteral("0.25"));
     g->_save();
-    QVERIFY(root.findChild<QLabel*>(QStringLiteral("lbl_info"))->text().startsWith(QStringLiteral("Fehlergrenzen:  1≤0.25   1-≤0.5")));
+    QVERIFY(root.findChild<QLabel*>(QStringLiteral("lbl_info"))
+                ->text()
+                .startsWith(QStringLiteral("Fehlergrenzen:  1≤0.25   1-≤0.5")));
     QTest::mouseClick(root.findChild<QPushButton*>(QStringLiteral("btn_punkte")), Qt::LeftButton);
     QCOMPARE(root.findChild<QLabel*>(QStringLiteral("lbl_info"))->text(),
              QStringLiteral("Prozentgrenzen:  1:98  2:85  3:65  4:48  5:21  6:0"));

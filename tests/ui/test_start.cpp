@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPointer>
+#include <QProcess>
 
 #include <cstdio>
 #include <unistd.h>
@@ -21,6 +22,7 @@ private Q_SLOTS:
     void position();
     void ablauf_der_einblendung();
     void ohne_logo_warnung_und_text();
+    void datenordner_nicht_anlegbar();
 };
 
 void TestStart::position_data() {
@@ -102,6 +104,29 @@ void TestStart::ohne_logo_warnung_und_text() {
     QVERIFY(logo->styleSheet().contains(QStringLiteral("18pt")));
     QVERIFY(logo->styleSheet().contains(QStringLiteral("bold")));
     setze_base_dir(QString());
+}
+
+// Without its data directory the program ends before any window, with the
+// reason on standard error and a failure status.
+void TestStart::datenordner_nicht_anlegbar() {
+    QTemporaryDir home;
+    QFile sperre(home.filePath(QStringLiteral(".zensurwerk_demo")));
+    QVERIFY(sperre.open(QIODevice::WriteOnly));
+    sperre.close();
+    QProcess programm;
+    QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
+    umgebung.insert(QStringLiteral("HOME"), home.path());
+    umgebung.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    programm.setProcessEnvironment(umgebung);
+    programm.start(QStringLiteral(ZW_PROGRAMM), {});
+    QVERIFY(programm.waitForFinished(20000));
+    QCOMPARE(programm.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(programm.exitCode(), 1);
+    const QString fehler = QString::fromUtf8(programm.readAllStandardError());
+    QVERIFY2(fehler.contains(QStringLiteral("Der Datenordner")) &&
+                 fehler.contains(home.filePath(QStringLiteral(".zensurwerk_demo"))),
+             qPrintable(fehler));
+    QVERIFY(programm.readAllStandardOutput().isEmpty()); // no splash screen was built
 }
 
 ZW_TEST_MAIN(TestStart)
