@@ -1,10 +1,13 @@
 #include "common/datei.h"
 
+#include "common/dateifehler.h"
 #include "common/fehler.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+
+#include <cerrno>
 
 namespace zw {
 
@@ -14,15 +17,16 @@ void schreibe_datei(const QString& pfad, const QByteArray& inhalt) {
         return Fehler(QStringLiteral("Die Datei „%1“ konnte nicht gespeichert werden: %2")
                           .arg(QDir::toNativeSeparators(pfad), grund));
     };
+    errno = 0;
     if (!datei.open(QIODevice::WriteOnly))
-        throw fehlschlag(datei.errorString());
+        throw fehlschlag(dateifehler_text(datei, errno));
     if (datei.write(inhalt) != inhalt.size()) {
-        const QString grund = datei.errorString();
+        const QString grund = dateifehler_text(datei, errno);
         datei.cancelWriting();
         throw fehlschlag(grund);
     }
     if (!datei.commit())
-        throw fehlschlag(datei.errorString());
+        throw fehlschlag(dateifehler_text(datei, errno));
 }
 
 std::optional<QByteArray> lies_datei(const QString& pfad) {

@@ -1,5 +1,8 @@
 #include "common/dateifehler.h"
 
+#include <QFileDevice>
+#include <QFileInfo>
+
 #include <cerrno>
 
 namespace zw {
@@ -10,7 +13,9 @@ QString systemfehler_text(std::error_code ec) {
     return QString::fromStdString(ec.message());
 }
 
-QString systemfehler_text(int errno_wert) {
+namespace {
+// The German text of the errors a user can cause or meet with files; empty for others.
+QString _bekannter_fehler(int errno_wert) {
     switch (errno_wert) {
     case EACCES:
     case EPERM:
@@ -35,8 +40,21 @@ QString systemfehler_text(int errno_wert) {
     case EIO:
         return QStringLiteral("Ein-/Ausgabefehler des Datenträgers.");
     default:
-        return QStringLiteral("Systemfehler %1.").arg(errno_wert);
+        return QString();
     }
+}
+} // namespace
+
+QString systemfehler_text(int errno_wert) {
+    const QString text = _bekannter_fehler(errno_wert);
+    return text.isEmpty() ? QStringLiteral("Systemfehler %1.").arg(errno_wert) : text;
+}
+
+QString dateifehler_text(const QFileDevice& datei, int errno_wert) {
+    if (QFileInfo(datei.fileName()).isDir())
+        return _bekannter_fehler(EISDIR);
+    const QString text = _bekannter_fehler(errno_wert);
+    return text.isEmpty() ? datei.errorString() : text;
 }
 
 } // namespace zw

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QFileDevice;
+
 #include <system_error>
 
 namespace zw {
@@ -10,5 +12,10 @@ namespace zw {
 // locales installed on the machine.
 QString systemfehler_text(std::error_code ec);
 QString systemfehler_text(int errno_wert);
+
+// Why an operation on a file failed, in German: from errno where the program
+// knows the error (the C library's own texts follow the system locale), else
+// Qt's (translated) errorString().
+QString dateifehler_text(const QFileDevice& datei, int errno_wert);
 
 } // namespace zw

@@ -46,8 +46,9 @@ void _haenge_an(const char* dateiname, const QStringList& kopf, const QStringLis
     // own buffer and writing them later, possibly in pieces, at flush or close;
     // the count write() returns is then the count that reached the file.
     QFile datei(pfad);
+    errno = 0;
     if (!datei.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
-        throw _schreibfehler(pfad, datei.errorString());
+        throw _schreibfehler(pfad, dateifehler_text(datei, errno));
     const qint64 groesse_vorher = datei.size();
 
     errno = 0;
@@ -56,7 +57,7 @@ void _haenge_an(const char* dateiname, const QStringList& kopf, const QStringLis
     if (geschrieben == puffer.size())
         return;
     if (geschrieben < 0)
-        throw _schreibfehler(pfad, datei.errorString());
+        throw _schreibfehler(pfad, dateifehler_text(datei, systemfehler));
 
     // A short write (full disk, file size limit) left a torn record at the end.
     // Cut back exactly the bytes this call added, so the next append does not

@@ -218,13 +218,19 @@ void TestResultLogs::geloeschter_datenordner_kommt_wieder() {
 
 void TestResultLogs::fehler_data() {
     QTest::addColumn<Hindernis>("hindernis");
-    QTest::newRow("datenordner ist eine datei") << Hindernis::DatenordnerIstDatei;
-    QTest::newRow("protokoll ist ein ordner") << Hindernis::ProtokollIstOrdner;
-    QTest::newRow("protokoll schreibgeschuetzt") << Hindernis::ProtokollSchreibgeschuetzt;
+    QTest::addColumn<QString>("grund"); // German whatever the system locale
+    QTest::newRow("datenordner ist eine datei")
+        << Hindernis::DatenordnerIstDatei
+        << QStringLiteral("Eine Datei steht an der Stelle eines Ordners.");
+    QTest::newRow("protokoll ist ein ordner")
+        << Hindernis::ProtokollIstOrdner << QStringLiteral("Das Ziel ist ein Ordner.");
+    QTest::newRow("protokoll schreibgeschuetzt")
+        << Hindernis::ProtokollSchreibgeschuetzt << QStringLiteral("Zugriff verweigert.");
 }
 
 void TestResultLogs::fehler() {
     QFETCH(Hindernis, hindernis);
+    QFETCH(QString, grund);
     const QString protokoll = datenpfad(EXPORT_FILE);
     const QByteArray alt = NOTEN_KOPF + "06.03.2025 08:00;Lena;-;1.0;6;ungenügend (6)\r\n";
     QString genannt = protokoll;
@@ -253,7 +259,8 @@ void TestResultLogs::fehler() {
         QFAIL("Kein Fehler gemeldet.");
     } catch (const Fehler& f) {
         QVERIFY2(f.beschreibung().contains(
-                     QStringLiteral("„%1“").arg(QDir::toNativeSeparators(genannt))),
+                     QStringLiteral("„%1“").arg(QDir::toNativeSeparators(genannt))) &&
+                     f.beschreibung().endsWith(grund),
                  qPrintable(f.beschreibung()));
     }
 
