@@ -1,6 +1,7 @@
 #include "common/pfade.h"
 #include "test_umgebung.h"
 #include "ui/anwendung.h"
+#include "ui/main_view.h"
 #include "ui/splash.h"
 
 #include <QElapsedTimer>
@@ -103,6 +104,13 @@ void TestStart::ohne_logo_warnung_und_text() {
     QCOMPARE(logo->text(), QStringLiteral("Kreidelicht"));
     QVERIFY(logo->styleSheet().contains(QStringLiteral("18pt")));
     QVERIFY(logo->styleSheet().contains(QStringLiteral("bold")));
+
+    // The header shows the same text, silently.
+    QWidget fenster;
+    new MainView(&fenster);
+    auto* kopf_logo = fenster.findChild<QLabel*>(QStringLiteral("lbl_logo"));
+    QCOMPARE(kopf_logo->text(), QStringLiteral("Kreidelicht"));
+    QVERIFY(kopf_logo->styleSheet().contains(QStringLiteral("18pt")));
     setze_base_dir(QString());
 }
 
