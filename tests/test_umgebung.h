@@ -3,9 +3,12 @@
 // Test entry point: every test binary runs with HOME pointing at a fresh
 // temporary directory, so the data directory never touches a real home.
 
+#include "common/pfade.h"
 #include <QApplication>
+
 #include <QByteArray>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -16,6 +19,12 @@ namespace zw::test {
 // Removes the data directory and everything in it.
 inline void leere_datenverzeichnis() {
     QDir(QDir::homePath() + QStringLiteral("/.zensurwerk_demo")).removeRecursively();
+}
+
+// The bytes of a file in the data directory, or "<fehlt>" when it can't be read.
+inline QByteArray lies_datendatei(const char* datei) {
+    QFile f(zw::datenpfad(datei));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<fehlt>");
 }
 
 } // namespace zw::test

@@ -344,13 +344,6 @@ void TestAnsichten::diktat_info_und_art() {
              finde<QLineEdit>(QStringLiteral("e_fehler")));
 }
 
-namespace {
-QByteArray lies(const char* datei) {
-    QFile f(datenpfad(datei));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<fehlt>");
-}
-} // namespace
-
 // Both views append their grade; failed gradings append nothing.
 void TestAnsichten::noten_landen_im_ergebnisprotokoll() {
     setze_uhr([] { return QDateTime(QDate(2025, 3, 7), QTime(14, 5)); });
@@ -365,9 +358,10 @@ void TestAnsichten::noten_landen_im_ergebnisprotokoll() {
     return_in(QStringLiteral("e_punkte")); // refused: no row
     tippe(QStringLiteral("e_punkte"), QStringLiteral("50"));
     return_in(QStringLiteral("e_punkte"));
-    QCOMPARE(lies(EXPORT_FILE), QByteArray("Datum;Name;Fach;Punkte;Note;Beschreibung\r\n"
-                                           "07.03.2025 14:05;Lena;Mathematik;42.0;2-;gut (2-)\r\n"
-                                           "07.03.2025 14:05;-;-;50.0;1;sehr gut (1)\r\n"));
+    QCOMPARE(test::lies_datendatei(EXPORT_FILE),
+             QByteArray("Datum;Name;Fach;Punkte;Note;Beschreibung\r\n"
+                        "07.03.2025 14:05;Lena;Mathematik;42.0;2-;gut (2-)\r\n"
+                        "07.03.2025 14:05;-;-;50.0;1;sehr gut (1)\r\n"));
 
     druecke(QStringLiteral("btn_diktat"));
     tippe(QStringLiteral("e_name"), QStringLiteral("Jonas"));
@@ -378,7 +372,7 @@ void TestAnsichten::noten_landen_im_ergebnisprotokoll() {
     tippe(QStringLiteral("e_fehler"), QStringLiteral("3"));
     return_in(QStringLiteral("e_fehler"));
     QCOMPARE(
-        lies(DIKTAT_EXPORT_FILE),
+        test::lies_datendatei(DIKTAT_EXPORT_FILE),
         QStringLiteral(
             "Datum;Name;Diktat-Thema;Art;Fehler;Note;Beschreibung\r\n"
             "07.03.2025 14:05;Jonas;Bäume im Herbst;Schleichdiktat;3.0;3+;befriedigend (3+)\r\n")

@@ -19,10 +19,6 @@
 using namespace zw;
 
 namespace {
-QByteArray lies(const char* datei) {
-    QFile f(datenpfad(datei));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<fehlt>");
-}
 
 void fuelle(const std::vector<QLineEdit*>& felder, const QStringList& werte) {
     for (std::size_t i = 0; i < felder.size(); ++i) {
@@ -120,7 +116,7 @@ void TestDialoge::prozent_speichern() {
     fuelle(felder, werte);
     QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("btn_speichern")), Qt::LeftButton);
 
-    QCOMPARE(lies(CONFIG_FILE), datei);
+    QCOMPARE(test::lies_datendatei(CONFIG_FILE), datei);
     if (meldung.isEmpty()) {
         QVERIFY(m_meldungen.isEmpty());
         QVERIFY(m_schluessel.has_value());
@@ -169,7 +165,7 @@ void TestDialoge::grenzen_speichern() {
         felder.push_back(feld);
     fuelle(felder, werte);
     QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("btn_speichern")), Qt::LeftButton);
-    QCOMPARE(lies(DIKTAT_CONFIG_FILE), datei);
+    QCOMPARE(test::lies_datendatei(DIKTAT_CONFIG_FILE), datei);
     if (meldung.isEmpty()) {
         QVERIFY(m_meldungen.isEmpty());
         QCOMPARE(m_grenzen->codes(), alt.codes());
@@ -184,7 +180,7 @@ void TestDialoge::grenzen_speichern() {
 
 void TestDialoge::abbrechen_und_schliessen_aendern_nichts() {
     speichere_schluessel(DEFAULT_SCHLUESSEL);
-    const QByteArray vorher = lies(CONFIG_FILE);
+    const QByteArray vorher = test::lies_datendatei(CONFIG_FILE);
     for (const bool per_knopf : {true, false}) {
         QPointer<ProzentDialog> d = new ProzentDialog(
             m_master.get(), DEFAULT_SCHLUESSEL, [this](const Schluessel& s) { m_schluessel = s; });
@@ -197,13 +193,13 @@ void TestDialoge::abbrechen_und_schliessen_aendern_nichts() {
         QTRY_VERIFY(d.isNull());
     }
     QVERIFY(!m_schluessel.has_value());
-    QCOMPARE(lies(CONFIG_FILE), vorher);
+    QCOMPARE(test::lies_datendatei(CONFIG_FILE), vorher);
     // Return does not save and Escape does not close.
     QPointer<ProzentDialog> d = new ProzentDialog(m_master.get(), DEFAULT_SCHLUESSEL, {});
     QTest::keyClick(d->entries().at(1), Qt::Key_Return);
     QTest::keyClick(d->entries().at(1), Qt::Key_Escape);
     QVERIFY(d && d->isVisible());
-    QCOMPARE(lies(CONFIG_FILE), vorher);
+    QCOMPARE(test::lies_datendatei(CONFIG_FILE), vorher);
 }
 
 void TestDialoge::unbeschreibbarer_datenordner() {
@@ -257,7 +253,8 @@ void TestDialoge::anzeige_und_aufbau() {
              QStringLiteral("Note b:"));
     d->entries()[0].second->setText(QStringLiteral("0"));
     d->_save();
-    QCOMPARE(lies(DIKTAT_CONFIG_FILE), QByteArray("{\n  \"a\": 0.0,\n  \"b\": 0.5\n}"));
+    QCOMPARE(test::lies_datendatei(DIKTAT_CONFIG_FILE),
+             QByteArray("{\n  \"a\": 0.0,\n  \"b\": 0.5\n}"));
 
     auto* standard = new DiktatGrenzenDialog(m_master.get(), DIKTAT_DEFAULT, {});
     QCOMPARE(standard->entries().size(), std::size_t(15));
@@ -280,7 +277,7 @@ void TestDialoge::leere_grenzentabelle() {
     d->_save();
     QVERIFY(m_meldungen.isEmpty());
     QVERIFY(m_grenzen && m_grenzen->leer());
-    QCOMPARE(lies(DIKTAT_CONFIG_FILE), QByteArray("{}"));
+    QCOMPARE(test::lies_datendatei(DIKTAT_CONFIG_FILE), QByteArray("{}"));
 }
 
 void TestDialoge::ansicht_uebernimmt_neue_tabelle() {
