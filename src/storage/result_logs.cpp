@@ -1,5 +1,6 @@
 #include "storage/result_logs.h"
 
+#include "common/datei.h"
 #include "common/dateifehler.h"
 #include "common/fehler.h"
 #include "common/pfade.h"
@@ -84,13 +85,23 @@ void schreibe_csv_zeile(const QString& name, const QString& fach, double punkte,
                {name, fach, zahl_text(punkte), note, beschreibung});
 }
 
+namespace {
+QStringList _diktat_kopf() {
+    return {QStringLiteral("Datum"),       QStringLiteral("Name"),   QStringLiteral("Diktat-Thema"),
+            QStringLiteral("Art"),         QStringLiteral("Fehler"), QStringLiteral("Note"),
+            QStringLiteral("Beschreibung")};
+}
+} // namespace
+
 void diktat_csv_zeile(const QString& name, const QString& thema, const QString& art, double fehler,
                       const QString& note, const QString& beschreibung) {
-    _haenge_an(DIKTAT_EXPORT_FILE,
-               {QStringLiteral("Datum"), QStringLiteral("Name"), QStringLiteral("Diktat-Thema"),
-                QStringLiteral("Art"), QStringLiteral("Fehler"), QStringLiteral("Note"),
-                QStringLiteral("Beschreibung")},
+    _haenge_an(DIKTAT_EXPORT_FILE, _diktat_kopf(),
                {name, thema, art, zahl_text(fehler), note, beschreibung});
+}
+
+void leere_diktat_csv() {
+    erstelle_datenverzeichnis();
+    schreibe_datei(datenpfad(DIKTAT_EXPORT_FILE), csv_zeile(_diktat_kopf()));
 }
 
 } // namespace zw

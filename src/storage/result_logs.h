@@ -15,4 +15,8 @@ void schreibe_csv_zeile(const QString& name, const QString& fach, double punkte,
 void diktat_csv_zeile(const QString& name, const QString& thema, const QString& art, double fehler,
                       const QString& note, const QString& beschreibung);
 
+// Empties the dictation result log: the file keeps only its header row.
+// Replaced atomically; throws Fehler naming the file.
+void leere_diktat_csv();
+
 } // namespace zw

@@ -2,11 +2,11 @@
 
 #include "common/zahlen.h"
 #include "ui/stil.h"
+#include "ui/uebersicht_menue.h"
 
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -36,26 +36,30 @@ AnsichtGeruest baue_ansicht(QWidget* root, const QString& titel_eingaben,
     spalte->addWidget(gruppe, 0, 0);
     spalte->setRowMinimumHeight(1, 12);
 
+    // Row 0 of a grid: the table button, "Note berechnen" and the menu button in
+    // columns 0 to 2, each with 4 pixels left and right; every column is 6
+    // pixels wider than its button, 3 on each side.
     auto* knopfzeile = new QFrame(g.rahmen);
     knopfzeile->setObjectName(QStringLiteral("knopfzeile"));
-    auto* knopf_layout = new QHBoxLayout(knopfzeile);
-    knopf_layout->setContentsMargins(4, 0, 4, 0);
-    knopf_layout->setSpacing(8 + 6);
+    auto* knopf_raster = new QGridLayout(knopfzeile);
+    knopf_raster->setContentsMargins(4 + 3, 0, 4 + 3, 0);
+    knopf_raster->setHorizontalSpacing(2 * (4 + 3));
+    knopf_raster->setVerticalSpacing(0);
     g.btn_tabelle = new QPushButton(text_tabellenknopf, knopfzeile);
     g.btn_tabelle->setObjectName(QStringLiteral("btn_tabelle"));
     g.btn_berechnen = new QPushButton(QStringLiteral("Note berechnen"), knopfzeile);
     g.btn_berechnen->setObjectName(QStringLiteral("btn_berechnen"));
-    g.btn_uebersicht = new QToolButton(knopfzeile);
+    g.btn_uebersicht = new UebersichtKnopf(knopfzeile);
     g.btn_uebersicht->setObjectName(QStringLiteral("btn_uebersicht"));
-    g.btn_uebersicht->setText(QStringLiteral("📋 Übersicht"));
+    g.btn_uebersicht->setText(ohne_mnemonik(QStringLiteral("\U0001F4CB Übersicht")));
     g.btn_uebersicht->setPopupMode(QToolButton::InstantPopup);
-    g.menue = new QMenu(g.btn_uebersicht);
+    g.btn_uebersicht->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    g.menue = new UebersichtMenue(g.btn_uebersicht);
     g.menue->setObjectName(QStringLiteral("menue_uebersicht"));
     g.btn_uebersicht->setMenu(g.menue);
-    for (QWidget* knopf :
-         {static_cast<QWidget*>(g.btn_tabelle), static_cast<QWidget*>(g.btn_berechnen),
-          static_cast<QWidget*>(g.btn_uebersicht)})
-        knopf_layout->addWidget(knopf);
+    knopf_raster->addWidget(g.btn_tabelle, 0, 0);
+    knopf_raster->addWidget(g.btn_berechnen, 0, 1);
+    knopf_raster->addWidget(g.btn_uebersicht, 0, 2);
     spalte->addWidget(knopfzeile, 2, 0, Qt::AlignLeft);
     spalte->setRowMinimumHeight(3, 8 + 8);
 

@@ -1,21 +1,22 @@
 #include "ui/diktat_gui.h"
 
 #include "common/fehler.h"
+#include "common/pfade.h"
 #include "common/zahlen.h"
 #include "grading/punkte.h"
 #include "storage/result_logs.h"
 #include "ui/meldungen.h"
 #include "ui/stil.h"
 #include "ui/tabellen_dialoge.h"
+#include "ui/uebersicht_befehle.h"
+#include "ui/uebersicht_menue.h"
 
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
-#include <QToolButton>
 
 namespace zw {
 
@@ -61,9 +62,17 @@ void DiktatGUI::_layout() {
     lbl_info = m_geruest.lbl_info;
     lbl_note = m_geruest.lbl_note;
     lbl_info->setText(_format_info());
-    // The overview menu's entries arrive with the menu's commands; until then
-    // an empty menu would only open onto nothing.
-    m_geruest.btn_uebersicht->setEnabled(!m_geruest.menue->isEmpty());
+    baue_uebersicht_menue(m_geruest.menue, MenueArt::Diktat, this,
+                          {
+                              .zeige_changelog = [this] { _zeige_changelog(); },
+                              .zeige_feedback_dialog = [this] { _zeige_feedback_dialog(); },
+                              .zeige_spiegel = {},
+                              .reset_spiegel = [this] { _reset_spiegel(); },
+                              .oeffne_csv = [this] { _oeffne_csv(); },
+                              .gesamtuebersicht = {},
+                              .csv_loeschen = [this] { _csv_loeschen(); },
+                              .gesamtuebersicht_loeschen = [this] { _gesamtuebersicht_loeschen(); },
+                          });
 
     connect(m_geruest.btn_tabelle, &QPushButton::clicked, this, &DiktatGUI::_open_grenzen);
     connect(m_geruest.btn_berechnen, &QPushButton::clicked, this, &DiktatGUI::_berechnen);
@@ -106,6 +115,30 @@ void DiktatGUI::_open_grenzen() {
 void DiktatGUI::_update_grenzen(const DiktatGrenzen& s) {
     m_grenzen = s;
     lbl_info->setText(_format_info());
+}
+
+void DiktatGUI::_zeige_changelog() {
+    zeige_changelog(m_root);
+}
+
+void DiktatGUI::_zeige_feedback_dialog() {
+    zeige_feedback_dialog(m_root);
+}
+
+void DiktatGUI::_reset_spiegel() {
+    setze_diktat_ergebnisse_zurueck(m_root);
+}
+
+void DiktatGUI::_oeffne_csv() {
+    oeffne_ergebnis(m_root, DIKTAT_EXPORT_FILE);
+}
+
+void DiktatGUI::_csv_loeschen() {
+    loesche_ergebnis(m_root, DIKTAT_EXPORT_FILE);
+}
+
+void DiktatGUI::_gesamtuebersicht_loeschen() {
+    loesche_gesamtuebersicht(m_root);
 }
 
 } // namespace zw

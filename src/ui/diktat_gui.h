@@ -26,6 +26,12 @@ public:
     void _berechnen();
     void _open_grenzen();
     void _update_grenzen(const DiktatGrenzen& s);
+    void _zeige_changelog();
+    void _zeige_feedback_dialog();
+    void _reset_spiegel();
+    void _oeffne_csv();
+    void _csv_loeschen();
+    void _gesamtuebersicht_loeschen();
 
     const DiktatGrenzen& grenzen() const { return m_grenzen; }
     const QString& art_var() const { return m_art_var; }

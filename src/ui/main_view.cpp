@@ -5,6 +5,7 @@
 #include "common/pfade.h"
 #include "ui/bild.h"
 #include "ui/diktat_gui.h"
+#include "ui/fragen.h"
 #include "ui/noten_gui.h"
 #include "ui/stil.h"
 
@@ -23,6 +24,7 @@ QString fenstertitel() {
 }
 
 MainView::MainView(QWidget* root) : QObject(root), m_root(root) {
+    setze_hauptfenster(root); // the question dialogs belong to it
     root->setWindowTitle(fenstertitel());
     _style();
 

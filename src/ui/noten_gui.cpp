@@ -1,17 +1,19 @@
 #include "ui/noten_gui.h"
 
 #include "common/fehler.h"
+#include "common/pfade.h"
 #include "common/zahlen.h"
 #include "storage/result_logs.h"
 #include "ui/meldungen.h"
 #include "ui/notenspiegel.h"
 #include "ui/stil.h"
 #include "ui/tabellen_dialoge.h"
+#include "ui/uebersicht_befehle.h"
+#include "ui/uebersicht_menue.h"
 
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 
@@ -45,11 +47,17 @@ void NotenGUI::_layout() {
     lbl_note = m_geruest.lbl_note;
     lbl_info->setText(_format_info());
 
-    QMenu* menue = m_geruest.menue;
-    connect(menue->addAction(QStringLiteral("📊  Notenspiegel anzeigen")), &QAction::triggered, this,
-            &NotenGUI::_zeige_spiegel);
-    connect(menue->addAction(QStringLiteral("🔁  Notenspiegel zurücksetzen")), &QAction::triggered,
-            this, &NotenGUI::_reset_spiegel);
+    baue_uebersicht_menue(m_geruest.menue, MenueArt::Punkte, this,
+                          {
+                              .zeige_changelog = [this] { _zeige_changelog(); },
+                              .zeige_feedback_dialog = [this] { _zeige_feedback_dialog(); },
+                              .zeige_spiegel = [this] { _zeige_spiegel(); },
+                              .reset_spiegel = [this] { _reset_spiegel(); },
+                              .oeffne_csv = [this] { _oeffne_csv(); },
+                              .gesamtuebersicht = {},
+                              .csv_loeschen = [this] { _csv_loeschen(); },
+                              .gesamtuebersicht_loeschen = [this] { _gesamtuebersicht_loeschen(); },
+                          });
 
     connect(m_geruest.btn_tabelle, &QPushButton::clicked, this, &NotenGUI::_open_prozente);
     connect(m_geruest.btn_berechnen, &QPushButton::clicked, this, &NotenGUI::_berechnen);
@@ -105,6 +113,26 @@ void NotenGUI::_reset_spiegel() {
     m_statistik.fill(0);
     zeige_info(m_root, QStringLiteral("Zurückgesetzt"),
                QStringLiteral("Der Notenspiegel wurde auf 0 gesetzt."));
+}
+
+void NotenGUI::_zeige_changelog() {
+    zeige_changelog(m_root);
+}
+
+void NotenGUI::_zeige_feedback_dialog() {
+    zeige_feedback_dialog(m_root);
+}
+
+void NotenGUI::_oeffne_csv() {
+    oeffne_ergebnis(m_root, EXPORT_FILE);
+}
+
+void NotenGUI::_csv_loeschen() {
+    loesche_ergebnis(m_root, EXPORT_FILE);
+}
+
+void NotenGUI::_gesamtuebersicht_loeschen() {
+    loesche_gesamtuebersicht(m_root);
 }
 
 } // namespace zw

@@ -27,6 +27,11 @@ public:
     void _update_schluessel(const Schluessel& s);
     void _zeige_spiegel();
     void _reset_spiegel();
+    void _zeige_changelog();
+    void _zeige_feedback_dialog();
+    void _oeffne_csv();
+    void _csv_loeschen();
+    void _gesamtuebersicht_loeschen();
 
     const Schluessel& schluessel() const { return m_schluessel; }
     const std::array<int, 6>& statistik() const { return m_statistik; }

@@ -223,10 +223,13 @@ void TestAnsichten::notenspiegel_texte() {
 void TestAnsichten::notenspiegel_leer_und_zuruecksetzen() {
     druecke(QStringLiteral("btn_punkte"));
     QMenu* menue = finde<QToolButton>(QStringLiteral("btn_uebersicht"))->menu();
-    const QList<QAction*> eintraege = menue->actions();
+    QList<QAction*> eintraege;
+    for (const char* text : {"📊  Notenspiegel anzeigen", "🔁  Notenspiegel zurücksetzen"}) {
+        for (QAction* aktion : menue->actions())
+            if (aktion->text() == QString::fromUtf8(text))
+                eintraege.append(aktion);
+    }
     QCOMPARE(eintraege.size(), 2);
-    QCOMPARE(eintraege[0]->text(), QStringLiteral("📊  Notenspiegel anzeigen"));
-    QCOMPARE(eintraege[1]->text(), QStringLiteral("🔁  Notenspiegel zurücksetzen"));
 
     eintraege[0]->trigger();
     QCOMPARE(m_meldungen.size(), 1);

@@ -1,0 +1,251 @@
+#include "ui/uebersicht_befehle.h"
+
+#include "common/dateifehler.h"
+#include "common/einstellungen.h"
+#include "common/fehler.h"
+#include "common/konstanten.h"
+#include "common/pfade.h"
+#include "common/text.h"
+#include "storage/result_logs.h"
+#include "ui/fragen.h"
+#include "ui/meldungen.h"
+#include "ui/notenspiegel.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <cerrno>
+
+namespace zw {
+
+namespace {
+
+// "„noten_export_demo.csv“": how the messages name a file of the data directory.
+QString _dateiname(const char* dateiname) {
+    return QStringLiteral("„%1“").arg(QString::fromLatin1(dateiname));
+}
+
+// Removes a file; throws Fehler with the German reason and leaves the file
+// when the system refuses.
+void _entferne(const QString& pfad) {
+    QFile datei(pfad);
+    errno = 0;
+    if (!datei.remove()) {
+        const int systemfehler = errno;
+        throw Fehler(
+            QStringLiteral("Die Datei „%1“ konnte nicht gelöscht werden: %2")
+                .arg(QDir::toNativeSeparators(pfad), dateifehler_text(datei, systemfehler)));
+    }
+}
+
+QString _lies_changelog(const QString& pfad) {
+    QFile datei(pfad);
+    errno = 0;
+    if (!datei.open(QIODevice::ReadOnly))
+        throw Fehler(QStringLiteral("Die Datei „%1“ konnte nicht gelesen werden: %2")
+                         .arg(QDir::toNativeSeparators(pfad), dateifehler_text(datei, errno)));
+    const QByteArray bytes = datei.readAll();
+    if (datei.error() != QFileDevice::NoError)
+        throw Fehler(QStringLiteral("Die Datei „%1“ konnte nicht gelesen werden: %2")
+                         .arg(QDir::toNativeSeparators(pfad), datei.errorString()));
+    std::optional<QString> text = utf8_text(bytes);
+    if (!text)
+        throw Fehler(QStringLiteral("Die Datei „%1“ ist keine gültige UTF-8-Textdatei.")
+                         .arg(QDir::toNativeSeparators(pfad)));
+    // CR LF and a lone CR both end a line.
+    text->replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text->replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return *text;
+}
+
+void _baue_changelog_fenster(QWidget* root, const QString& text) {
+    auto* fenster = new QWidget(root, Qt::Window);
+    fenster->setObjectName(QStringLiteral("changelog"));
+    fenster->setAttribute(Qt::WA_DeleteOnClose);
+    fenster->setWindowTitle(QStringLiteral("📜 Änderungen (Changelog)"));
+    fenster->resize(500, 400);
+
+    auto* spalte = new QVBoxLayout(fenster);
+    spalte->setContentsMargins(10, 10, 10, 6);
+    spalte->setSpacing(10 + 6); // the area's 10 below, the button's 6 above
+
+    auto* bereich = new QPlainTextEdit(fenster);
+    bereich->setObjectName(QStringLiteral("txt_changelog"));
+    bereich->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    bereich->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    bereich->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    bereich->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QFont schrift = bereich->font();
+    schrift.setPointSize(10);
+    bereich->setFont(schrift);
+    bereich->setPlainText(text);
+    bereich->moveCursor(QTextCursor::Start);
+    bereich->setReadOnly(true);
+    spalte->addWidget(bereich, 1);
+
+    auto* schliessen = new QPushButton(QStringLiteral("Schließen"), fenster);
+    schliessen->setObjectName(QStringLiteral("btn_schliessen"));
+    spalte->addWidget(schliessen, 0, Qt::AlignHCenter);
+    QObject::connect(schliessen, &QPushButton::clicked, fenster, &QWidget::close);
+
+    fenster->show();
+}
+
+} // namespace
+
+void zeige_changelog(QWidget* root) {
+    try {
+        const QString pfad = base_dir() + QStringLiteral("/changelog.txt");
+        if (!QFileInfo::exists(pfad)) {
+            zeige_info(root, QStringLiteral("Changelog"),
+                       QStringLiteral("Keine Changelog-Datei gefunden."));
+            return;
+        }
+        _baue_changelog_fenster(root, _lies_changelog(pfad));
+    } catch (const Fehler& f) {
+        zeige_fehler(root, QStringLiteral("Changelog konnte nicht angezeigt werden:\n") +
+                               f.beschreibung());
+    }
+}
+
+QByteArray feedback_link() {
+    const QString betreff =
+        QStringLiteral("Feedback / Fehlerbericht – Zensurwerk Demo v") + VERSION;
+    const QString text = QStringLiteral("Hallo Kreidelicht-Team,\n\n"
+                                        "ich möchte folgendes Feedback geben oder einen Fehler "
+                                        "melden:\n\n"
+                                        "(Bitte hier deinen Text eingeben)\n\n"
+                                        "Viele Grüße,\n");
+    // UTF-8 bytes; letters, digits and "_.-~/" stay, every other byte is %XX
+    // in upper case. The body is encoded first, as the mail link is built.
+    const QByteArray text_kodiert = QUrl::toPercentEncoding(text, "/");
+    const QByteArray betreff_kodiert = QUrl::toPercentEncoding(betreff, "/");
+    return QByteArrayLiteral("mailto:") + FEEDBACK_EMPFAENGER.toUtf8() +
+           QByteArrayLiteral("?subject=") + betreff_kodiert + QByteArrayLiteral("&body=") +
+           text_kodiert;
+}
+
+void zeige_feedback_dialog(QWidget* root) {
+    try {
+        const QByteArray link = feedback_link();
+        // Strict parsing keeps the encoded link as it is: QUrl neither decodes
+        // nor re-encodes any of its parts.
+        const QUrl url = QUrl::fromEncoded(link, QUrl::StrictMode);
+        if (!url.isValid())
+            throw Fehler(
+                QStringLiteral("Der Link für die E-Mail ist ungültig: %1").arg(url.errorString()));
+        QDesktopServices::openUrl(url); // whether a mail program took it is not known
+        zeige_info(root, QStringLiteral("Danke für dein Feedback!"),
+                   QStringLiteral("Dein Standard-Mailprogramm wurde geöffnet.\n\n"
+                                  "Dort kannst du dein Feedback oder deinen Fehlerbericht direkt "
+                                  "absenden.\nVielen Dank für deine Unterstützung!"));
+    } catch (const Fehler& f) {
+        zeige_fehler(root,
+                     QStringLiteral("Feedback konnte nicht geöffnet werden:\n") + f.beschreibung());
+    }
+}
+
+void oeffne_ergebnis(QWidget* root, const char* dateiname) {
+    const QString pfad = datenpfad(dateiname);
+    if (!QFileInfo(pfad).isFile()) {
+        zeige_info(root, QStringLiteral("Endergebnis"),
+                   QStringLiteral("Es sind noch keine Ergebnisse gespeichert.\n\n"
+                                  "Die Tabelle %1 entsteht mit der ersten berechneten Note.")
+                       .arg(_dateiname(dateiname)));
+        return;
+    }
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(pfad)))
+        zeige_fehler(root, QStringLiteral("Die Tabelle „%1“ konnte nicht geöffnet werden: Es ist "
+                                          "kein Programm für CSV-Dateien eingerichtet.")
+                               .arg(QDir::toNativeSeparators(pfad)));
+}
+
+void loesche_ergebnis(QWidget* root, const char* dateiname) {
+    const QString pfad = datenpfad(dateiname);
+    const QString welche = qstrcmp(dateiname, DIKTAT_EXPORT_FILE) == 0
+                               ? QStringLiteral("Diktate")
+                               : QStringLiteral("Lernzielkontrollen");
+    if (!QFileInfo::exists(pfad)) {
+        zeige_info(root, QStringLiteral("Nichts zu löschen"),
+                   QStringLiteral("Es sind keine Ergebnisse der %1 gespeichert.").arg(welche));
+        return;
+    }
+    if (!frage_ja_nein(QStringLiteral("Tabelle Endergebnis löschen"),
+                       QStringLiteral("Sollen alle gespeicherten Ergebnisse der %1 (%2) endgültig "
+                                      "gelöscht werden?\n\nDas kann nicht rückgängig gemacht "
+                                      "werden.")
+                           .arg(welche, _dateiname(dateiname))))
+        return;
+    try {
+        _entferne(pfad);
+        zeige_info(root, QStringLiteral("Gelöscht"),
+                   QStringLiteral("Die Tabelle Endergebnis %1 wurde gelöscht.\n"
+                                  "Die nächste berechnete Note beginnt eine neue Tabelle.")
+                       .arg(_dateiname(dateiname)));
+    } catch (const Fehler& f) {
+        zeige_fehler(root, f.beschreibung());
+    }
+}
+
+void loesche_gesamtuebersicht(QWidget* root) {
+    QStringList vorhanden;
+    for (const char* datei : {GESAMT_CSV_FILE, GESAMT_PDF_FILE})
+        if (QFileInfo::exists(datenpfad(datei)))
+            vorhanden.append(datenpfad(datei));
+    if (vorhanden.isEmpty()) {
+        zeige_info(root, QStringLiteral("Nichts zu löschen"),
+                   QStringLiteral("Es ist keine Gesamtübersicht gespeichert."));
+        return;
+    }
+    if (!frage_ja_nein(QStringLiteral("Gesamtübersicht löschen"),
+                       QStringLiteral("Soll die gespeicherte Gesamtübersicht (%1 und %2) endgültig "
+                                      "gelöscht werden?\n\nDie Ergebnisse der Lernzielkontrollen "
+                                      "und Diktate bleiben erhalten.")
+                           .arg(_dateiname(GESAMT_CSV_FILE), _dateiname(GESAMT_PDF_FILE))))
+        return;
+    // Each file on its own: one refusal does not keep the other.
+    QStringList fehler;
+    for (const QString& pfad : vorhanden) {
+        try {
+            _entferne(pfad);
+        } catch (const Fehler& f) {
+            fehler.append(f.beschreibung());
+        }
+    }
+    if (fehler.isEmpty())
+        zeige_info(root, QStringLiteral("Gelöscht"),
+                   QStringLiteral("Die Gesamtübersicht wurde gelöscht."));
+    else
+        zeige_fehler(root, fehler.join(QLatin1Char('\n')));
+}
+
+void setze_diktat_ergebnisse_zurueck(QWidget* root) {
+    if (!QFileInfo::exists(datenpfad(DIKTAT_EXPORT_FILE))) {
+        zeige_info(root, QStringLiteral("Nichts zurückzusetzen"),
+                   QStringLiteral("Es sind keine Diktatergebnisse gespeichert."));
+        return;
+    }
+    if (!frage_ok_abbrechen(QStringLiteral("Notenspiegel zurücksetzen"),
+                            QStringLiteral("Alle gespeicherten Diktatergebnisse (%1) werden "
+                                           "gelöscht, der Notenspiegel beginnt wieder bei 0.\n\n"
+                                           "Das kann nicht rückgängig gemacht werden.")
+                                .arg(_dateiname(DIKTAT_EXPORT_FILE))))
+        return;
+    try {
+        leere_diktat_csv();
+        zeige_info(root, QStringLiteral("Zurückgesetzt"),
+                   QStringLiteral("Die gespeicherten Diktatergebnisse wurden gelöscht.\n"
+                                  "Der Notenspiegel steht wieder auf 0."));
+    } catch (const Fehler& f) {
+        zeige_fehler(root, f.beschreibung());
+    }
+}
+
+} // namespace zw

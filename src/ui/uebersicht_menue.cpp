@@ -1,0 +1,158 @@
+#include "ui/uebersicht_menue.h"
+
+#include <QAction>
+#include <QFont>
+#include <QFontDatabase>
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
+#include <QStyle>
+#include <QStyleOptionMenuItem>
+#include <QStyleOptionToolButton>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace zw {
+
+QString ohne_mnemonik(const QString& text) {
+    QString ergebnis = text;
+    return ergebnis.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+void baue_uebersicht_menue(QMenu* menue, MenueArt art, QObject* ansicht,
+                           const UebersichtHandler& handler) {
+    menue->setTearOffEnabled(false);
+    const auto eintrag = [&](const QString& text, const std::function<void()>& befehl) {
+        if (!befehl)
+            return;
+        QAction* aktion = menue->addAction(ohne_mnemonik(text));
+        aktion->setShortcuts({});
+        QObject::connect(aktion, &QAction::triggered, ansicht, befehl);
+    };
+    eintrag(EINTRAG_CHANGELOG, handler.zeige_changelog);
+    menue->addSeparator();
+    eintrag(EINTRAG_FEEDBACK, handler.zeige_feedback_dialog);
+    menue->addSeparator();
+    eintrag(EINTRAG_SPIEGEL, handler.zeige_spiegel);
+    eintrag(EINTRAG_SPIEGEL_RESET, handler.reset_spiegel);
+    eintrag(EINTRAG_CSV_OEFFNEN, handler.oeffne_csv);
+    eintrag(EINTRAG_GESAMT, handler.gesamtuebersicht);
+    if (art == MenueArt::Punkte) {
+        menue->addSeparator();
+        eintrag(EINTRAG_CSV_LOESCHEN, handler.csv_loeschen);
+        eintrag(EINTRAG_GESAMT_LOESCHEN, handler.gesamtuebersicht_loeschen);
+    } else {
+        eintrag(EINTRAG_GESAMT_LOESCHEN, handler.gesamtuebersicht_loeschen);
+        menue->addSeparator();
+        eintrag(EINTRAG_CSV_LOESCHEN, handler.csv_loeschen);
+    }
+}
+
+QStringList menue_texte(const QMenu* menue) {
+    QStringList texte;
+    for (const QAction* aktion : menue->actions()) {
+        if (aktion->isSeparator())
+            texte.append(QStringLiteral("---"));
+        else
+            texte.append(
+                QString(aktion->text()).replace(QStringLiteral("&&"), QStringLiteral("&")));
+    }
+    return texte;
+}
+
+QString emoji_von(const QString& text) {
+    // The labels start with an emoji outside the Basic Multilingual Plane.
+    const qsizetype ende = text.indexOf(QLatin1Char(' '));
+    if (ende <= 0 || !text.at(0).isHighSurrogate())
+        return QString();
+    return text.left(ende);
+}
+
+QString worte_von(const QString& text) {
+    const QString emoji = emoji_von(text);
+    return emoji.isEmpty() ? text : text.mid(emoji.size()).trimmed();
+}
+
+namespace {
+// The emoji drawn large, cut to the pixels it paints: the font's glyph boxes
+// carry empty margins that would make the picture smaller than its square.
+QImage _emoji_gross(const QString& emoji) {
+    constexpr int gross = 128;
+    QFont schrift(QStringLiteral("Noto Color Emoji"));
+    schrift.setPixelSize(gross);
+    QImage bild(2 * gross, 2 * gross, QImage::Format_ARGB32_Premultiplied);
+    bild.fill(Qt::transparent);
+    QPainter maler(&bild);
+    maler.setFont(schrift);
+    maler.drawText(bild.rect(), Qt::AlignCenter, emoji);
+    maler.end();
+    int links = bild.width(), rechts = -1, oben = bild.height(), unten = -1;
+    for (int y = 0; y < bild.height(); ++y) {
+        const auto* zeile = reinterpret_cast<const QRgb*>(bild.constScanLine(y));
+        for (int x = 0; x < bild.width(); ++x) {
+            if (qAlpha(zeile[x]) == 0)
+                continue;
+            links = std::min(links, x);
+            rechts = std::max(rechts, x);
+            oben = std::min(oben, y);
+            unten = std::max(unten, y);
+        }
+    }
+    if (rechts < 0)
+        return QImage();
+    return bild.copy(QRect(QPoint(links, oben), QPoint(rechts, unten)));
+}
+} // namespace
+
+QIcon emoji_bild(const QString& emoji, int seite) {
+    static const bool schrift_da =
+        QFontDatabase::families().contains(QStringLiteral("Noto Color Emoji"));
+    if (!schrift_da || emoji.isEmpty())
+        return QIcon();
+    const QImage gross = _emoji_gross(emoji);
+    if (gross.isNull())
+        return QIcon();
+    QIcon icon;
+    for (const int faktor : {1, 2}) { // sharp on screens with twice the pixel density too
+        const int pixel = seite * faktor;
+        const QImage klein =
+            gross.scaled(pixel, pixel, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        QPixmap bild(pixel, pixel);
+        bild.fill(Qt::transparent);
+        QPainter maler(&bild);
+        maler.drawImage((pixel - klein.width()) / 2, (pixel - klein.height()) / 2, klein);
+        maler.end();
+        icon.addPixmap(bild);
+    }
+    return icon;
+}
+
+void UebersichtMenue::initStyleOption(QStyleOptionMenuItem* option, const QAction* action) const {
+    QMenu::initStyleOption(option, action);
+    if (!action || action->isSeparator())
+        return;
+    const int seite = style()->pixelMetric(QStyle::PM_SmallIconSize, option, this);
+    const QIcon icon = emoji_bild(emoji_von(action->text()), seite);
+    if (icon.isNull())
+        return;
+    option->icon = icon;
+    option->text = worte_von(option->text);
+    option->maxIconWidth = std::max(option->maxIconWidth, seite);
+}
+
+void UebersichtKnopf::initStyleOption(QStyleOptionToolButton* option) const {
+    QToolButton::initStyleOption(option);
+    const QFontMetrics metrik(font());
+    const int seite = std::max(16, metrik.height());
+    const QIcon icon = emoji_bild(emoji_von(text()), seite);
+    if (icon.isNull())
+        return;
+    option->icon = icon;
+    option->iconSize = QSize(seite, seite);
+    // The label's space after the emoji keeps the picture off the words.
+    option->text = QLatin1Char(' ') + worte_von(option->text);
+    option->toolButtonStyle = Qt::ToolButtonTextBesideIcon;
+}
+
+} // namespace zw

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QIcon>
+#include <QMenu>
+#include <QString>
+#include <QStringList>
+#include <QToolButton>
+
+#include <functional>
+
+class QStyleOptionMenuItem;
+class QStyleOptionToolButton;
+
+namespace zw {
+
+// The entries of the "📋 Übersicht" menu: one emoji, two spaces, the words.
+// Only the wastebasket carries the variation selector U+FE0F.
+inline const QString EINTRAG_CHANGELOG = QStringLiteral("\U0001F195  Änderungen anzeigen");
+inline const QString EINTRAG_FEEDBACK = QStringLiteral("\U0001F4AC  Feedback / Fehler melden");
+inline const QString EINTRAG_SPIEGEL = QStringLiteral("\U0001F4CA  Notenspiegel anzeigen");
+inline const QString EINTRAG_SPIEGEL_RESET =
+    QStringLiteral("\U0001F501  Notenspiegel zurücksetzen");
+inline const QString EINTRAG_CSV_OEFFNEN = QStringLiteral("\U0001F4C4  Endergebnis öffnen");
+inline const QString EINTRAG_GESAMT =
+    QStringLiteral("\U0001F4D8  Gesamtübersicht (CSV + PDF) erstellen");
+inline const QString EINTRAG_CSV_LOESCHEN =
+    QStringLiteral("\U0001F5D1\uFE0F  Tabelle Endergebnis löschen");
+inline const QString EINTRAG_GESAMT_LOESCHEN =
+    QStringLiteral("\U0001F5D1\uFE0F  Gesamtübersicht löschen");
+
+// The handlers behind the entries; each view passes its own methods. An
+// empty handler leaves its entry out.
+struct UebersichtHandler {
+    std::function<void()> zeige_changelog;
+    std::function<void()> zeige_feedback_dialog;
+    std::function<void()> zeige_spiegel;
+    std::function<void()> reset_spiegel;
+    std::function<void()> oeffne_csv;
+    std::function<void()> gesamtuebersicht;
+    std::function<void()> csv_loeschen;
+    std::function<void()> gesamtuebersicht_loeschen;
+};
+
+// The two menus share their first eight places and differ at the end: the
+// points view lists both delete entries after the last separator, the
+// dictation view only "Tabelle Endergebnis löschen".
+enum class MenueArt { Punkte, Diktat };
+
+// Fills the menu (no tear-off, no shortcuts, no mnemonics) and connects the
+// entries to the handlers, which run in the context of `ansicht`.
+void baue_uebersicht_menue(QMenu* menue, MenueArt art, QObject* ansicht,
+                           const UebersichtHandler& handler);
+
+// A menu or button text in which "&" stands for itself and marks no mnemonic.
+QString ohne_mnemonik(const QString& text);
+
+// The texts of a menu as shown, a separator as "---": what tests and the
+// screen compare.
+QStringList menue_texte(const QMenu* menue);
+
+// The emoji at the start of a label ("📊  Notenspiegel anzeigen" → "📊") and
+// the words after it; a label that starts otherwise has no emoji.
+QString emoji_von(const QString& text);
+QString worte_von(const QString& text);
+
+// A colour picture of the emoji, `seite` pixels square (device independent),
+// drawn with the colour emoji font; a null icon when that font is missing.
+QIcon emoji_bild(const QString& emoji, int seite);
+
+// The menu and its button draw a label's emoji as a colour picture of icon
+// size in front of the words: drawn as text, colour emoji come out smaller
+// than the letters beside them. Their texts stay the full labels.
+class UebersichtMenue : public QMenu {
+public:
+    using QMenu::QMenu;
+
+protected:
+    void initStyleOption(QStyleOptionMenuItem* option, const QAction* action) const override;
+};
+
+class UebersichtKnopf : public QToolButton {
+public:
+    using QToolButton::QToolButton;
+
+protected:
+    void initStyleOption(QStyleOptionToolButton* option) const override;
+};
+
+} // namespace zw
