@@ -66,7 +66,7 @@ void DiktatGUI::_layout() {
                           {
                               .zeige_changelog = [this] { _zeige_changelog(); },
                               .zeige_feedback_dialog = [this] { _zeige_feedback_dialog(); },
-                              .zeige_spiegel = {},
+                              .zeige_spiegel = [this] { _zeige_spiegel(); },
                               .reset_spiegel = [this] { _reset_spiegel(); },
                               .oeffne_csv = [this] { _oeffne_csv(); },
                               .gesamtuebersicht = {},
@@ -123,6 +123,12 @@ void DiktatGUI::_zeige_changelog() {
 
 void DiktatGUI::_zeige_feedback_dialog() {
     zeige_feedback_dialog(m_root);
+}
+
+// The dictation view counts nothing in memory: its distribution is the one
+// of the saved dictation results.
+void DiktatGUI::_zeige_spiegel() {
+    zeige_diktat_spiegel(m_root);
 }
 
 void DiktatGUI::_reset_spiegel() {

@@ -28,6 +28,7 @@ public:
     void _update_grenzen(const DiktatGrenzen& s);
     void _zeige_changelog();
     void _zeige_feedback_dialog();
+    void _zeige_spiegel();
     void _reset_spiegel();
     void _oeffne_csv();
     void _csv_loeschen();

@@ -106,6 +106,10 @@ bool _frage(FragenArt art, const QString& titel, const QString& text) {
     // The main window going away takes the question with it.
     QObject::connect(fenster, &QObject::destroyed, &schleife, &QEventLoop::quit);
 
+    // No button holds the focus at first, so a stray Space or Return answers
+    // nothing; Tab walks to "Ja" (or "OK") and on to the other button.
+    fenster->setFocusPolicy(Qt::StrongFocus);
+    fenster->setFocus();
     fenster->show();
     schleife.exec();
     delete fenster.data();

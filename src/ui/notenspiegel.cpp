@@ -12,7 +12,8 @@
 
 namespace zw {
 
-QWidget* zeige_notenspiegel(QWidget* root, const std::array<int, 6>& anzahl) {
+QWidget* zeige_notenspiegel(QWidget* root, const std::array<int, 6>& anzahl,
+                            std::optional<double> durchschnitt) {
     auto* fenster = new QWidget(root, Qt::Window);
     fenster->setObjectName(QStringLiteral("notenspiegel"));
     fenster->setAttribute(Qt::WA_DeleteOnClose);
@@ -46,10 +47,21 @@ QWidget* zeige_notenspiegel(QWidget* root, const std::array<int, 6>& anzahl) {
         zelle(fest(static_cast<double>(n) / summe * 100.0, 1) + QStringLiteral(" %"), note + 1, 2);
     }
 
+    int zeile = 8;
+    if (durchschnitt) {
+        for (const QString& text :
+             {QStringLiteral("Ergebnisse: %1").arg(summe),
+              QStringLiteral("Durchschnitt: %1").arg(fest(*durchschnitt, 2))}) {
+            auto* label = new QLabel(text, fenster);
+            label->setObjectName(QStringLiteral("zelle_%1_0").arg(zeile));
+            raster->addWidget(label, zeile++, 0, 1, 3, Qt::AlignCenter);
+        }
+    }
+
     auto* schliessen = new QPushButton(QStringLiteral("Schließen"), fenster);
     schliessen->setObjectName(QStringLiteral("btn_schliessen"));
-    raster->addWidget(schliessen, 8, 0, 1, 3, Qt::AlignCenter);
-    raster->setRowMinimumHeight(8, schliessen->sizeHint().height() + 16);
+    raster->addWidget(schliessen, zeile, 0, 1, 3, Qt::AlignCenter);
+    raster->setRowMinimumHeight(zeile, schliessen->sizeHint().height() + 16);
     QObject::connect(schliessen, &QPushButton::clicked, fenster, &QWidget::close);
 
     fenster->show();

@@ -6,6 +6,7 @@
 #include "common/konstanten.h"
 #include "common/pfade.h"
 #include "common/text.h"
+#include "storage/gesamtuebersicht.h"
 #include "storage/result_logs.h"
 #include "ui/fragen.h"
 #include "ui/meldungen.h"
@@ -224,6 +225,20 @@ void loesche_gesamtuebersicht(QWidget* root) {
                    QStringLiteral("Die Gesamtübersicht wurde gelöscht."));
     else
         zeige_fehler(root, fehler.join(QLatin1Char('\n')));
+}
+
+void zeige_diktat_spiegel(QWidget* root) {
+    try {
+        const Statistik statistik = _calc_stats(_read_diktat_csv_rows());
+        if (statistik.count == 0) {
+            zeige_info(root, QStringLiteral("Leer"),
+                       QStringLiteral("Noch keine Diktatergebnisse gespeichert."));
+            return;
+        }
+        zeige_notenspiegel(root, statistik.spiegel, statistik.avg);
+    } catch (const Fehler& f) {
+        zeige_fehler(root, f.beschreibung());
+    }
 }
 
 void setze_diktat_ergebnisse_zurueck(QWidget* root) {

@@ -1,0 +1,701 @@
+#include "common/einstellungen.h"
+#include "common/konstanten.h"
+#include "common/pfade.h"
+#include "storage/result_logs.h"
+#include "test_umgebung.h"
+#include "ui/fragen.h"
+#include "ui/main_view.h"
+#include "ui/meldungen.h"
+#include "ui/uebersicht_befehle.h"
+#include "ui/uebersicht_menue.h"
+
+#include <QDesktopServices>
+#include <QFontDatabase>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <memory>
+
+#include <unistd.h>
+
+using namespace zw;
+
+// Stands in for the desktop's URL launcher.
+class Starter : public QObject {
+    Q_OBJECT
+
+public:
+    QList<QUrl> urls;
+
+public Q_SLOTS:
+    void oeffne(const QUrl& url) { urls.append(url); }
+};
+
+// The overview menu of both views, its commands and the question dialogs.
+class TestUebersicht : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void menue_eintraege_data();
+    void menue_eintraege();
+    void emoji_in_farbe();
+    void changelog_fehlt_oder_kaputt_data();
+    void changelog_fehlt_oder_kaputt();
+    void changelog_fenster();
+    void feedback_link_und_dank();
+    void frage_antworten_data();
+    void frage_antworten();
+    void frage_fenster();
+    void loeschen_nur_nach_ja_data();
+    void loeschen_nur_nach_ja();
+    void loeschen_ohne_dateien();
+    void loeschen_verweigert();
+    void endergebnis_oeffnen();
+    void diktat_notenspiegel();
+
+private:
+    QMenu* menue() {
+        return m_root->findChild<QToolButton*>(QStringLiteral("btn_uebersicht"))->menu();
+    }
+    void waehle(const QString& eintrag) {
+        for (QAction* aktion : menue()->actions()) {
+            if (menue_texte_von(aktion) == eintrag) {
+                aktion->trigger();
+                return;
+            }
+        }
+        QFAIL(qPrintable(QStringLiteral("Eintrag fehlt: ") + eintrag));
+    }
+    static QString menue_texte_von(QAction* aktion) {
+        return QString(aktion->text()).replace(QStringLiteral("&&"), QStringLiteral("&"));
+    }
+    void modus(const char* knopf) {
+        QTest::mouseClick(m_root->findChild<QPushButton*>(QString::fromLatin1(knopf)),
+                          Qt::LeftButton);
+    }
+    QList<QWidget*> fenster(const QString& name) {
+        return m_view->content()->findChildren<QWidget*>(name);
+    }
+    void schreibe(const QString& pfad, const QByteArray& inhalt) {
+        QFile f(pfad);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(inhalt);
+    }
+
+    std::unique_ptr<QWidget> m_root;
+    MainView* m_view = nullptr;
+    QList<Meldung> m_meldungen;
+    QList<Frage> m_fragen;
+    bool m_antwort = false;
+    QTemporaryDir m_ressourcen;
+};
+
+// Answers the next question window with `handlung` once it is shown. A
+// watchdog closes a window that nobody answers, so a failing test never hangs.
+static void beantworte(std::function<void(QWidget*)> handlung) {
+    auto* suche = new QTimer;
+    auto* frist = new QElapsedTimer;
+    frist->start();
+    QObject::connect(suche, &QTimer::timeout, [suche, frist, handlung] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->objectName() == QLatin1String("frage") && w->isVisible()) {
+                suche->deleteLater();
+                delete frist;
+                // Should a check inside fail and leave the window open, close it.
+                QTimer::singleShot(3000, w, [w] {
+                    qWarning("Fragefenster blieb offen und wird geschlossen");
+                    w->close();
+                });
+                handlung(w);
+                return;
+            }
+        }
+        if (frist->elapsed() > 5000) {
+            suche->deleteLater();
+            delete frist;
+            qWarning("Kein Fragefenster erschienen");
+        }
+    });
+    suche->start(10);
+}
+
+void TestUebersicht::init() {
+    test::leere_datenverzeichnis();
+    setze_base_dir(QStringLiteral(ZW_RESSOURCEN));
+    m_meldungen.clear();
+    m_fragen.clear();
+    m_antwort = false;
+    setze_meldungs_abfang([this](const Meldung& m) { m_meldungen.append(m); });
+    setze_fragen_abfang([this](const Frage& f) {
+        m_fragen.append(f);
+        return m_antwort;
+    });
+    m_root = std::make_unique<QWidget>();
+    m_view = new MainView(m_root.get());
+    m_root->show();
+}
+
+void TestUebersicht::cleanup() {
+    m_root.reset();
+    setze_meldungs_abfang({});
+    setze_fragen_abfang({});
+}
+
+void TestUebersicht::menue_eintraege_data() {
+    QTest::addColumn<QString>("knopf");
+    QTest::addColumn<QStringList>("texte");
+    const QStringList anfang = {
+        QStringLiteral("\U0001F195  \u00C4nderungen anzeigen"),
+        QStringLiteral("---"),
+        QStringLiteral("\U0001F4AC  Feedback / Fehler melden"),
+        QStringLiteral("---"),
+        QStringLiteral("\U0001F4CA  Notenspiegel anzeigen"),
+        QStringLiteral("\U0001F501  Notenspiegel zur\u00FCcksetzen"),
+        QStringLiteral("\U0001F4C4  Endergebnis \u00F6ffnen"),
+        QStringLiteral("\U0001F4D8  Gesamt\u00FCbersicht (CSV + PDF) erstellen"),
+    };
+    const QString tabelle = QStringLiteral("\U0001F5D1\uFE0F  Tabelle Endergebnis l\u00F6schen");
+    const QString gesamt = QStringLiteral("\U0001F5D1\uFE0F  Gesamt\u00FCbersicht l\u00F6schen");
+    QTest::newRow("punkte") << "btn_punkte"
+                            << anfang + QStringList{QStringLiteral("---"), tabelle, gesamt};
+    QTest::newRow("diktat") << "btn_diktat"
+                            << anfang + QStringList{gesamt, QStringLiteral("---"), tabelle};
+}
+
+void TestUebersicht::menue_eintraege() {
+    QFETCH(QString, knopf);
+    QFETCH(QStringList, texte);
+    modus(qPrintable(knopf));
+    auto* btn = m_root->findChild<QToolButton*>(QStringLiteral("btn_uebersicht"));
+    QCOMPARE(btn->text(), QStringLiteral("\U0001F4CB \u00DCbersicht"));
+    QVERIFY(btn->isEnabled());
+    QCOMPARE(btn->popupMode(), QToolButton::InstantPopup);
+    // Row 0, column 2 of the button row.
+    auto* raster = qobject_cast<QGridLayout*>(btn->parentWidget()->layout());
+    QVERIFY(raster);
+    int zeile = -1, spalte = -1, zeilen = 0, spalten = 0;
+    raster->getItemPosition(raster->indexOf(btn), &zeile, &spalte, &zeilen, &spalten);
+    QCOMPARE(QPoint(spalte, zeile), QPoint(2, 0));
+
+    QCOMPARE(menue_texte(menue()), texte);
+    QVERIFY(!menue()->isTearOffEnabled());
+    for (QAction* aktion : menue()->actions()) {
+        QVERIFY(aktion->shortcut().isEmpty());
+        QVERIFY2(QKeySequence::mnemonic(aktion->text()).isEmpty(), qPrintable(aktion->text()));
+    }
+    QVERIFY(QKeySequence::mnemonic(btn->text()).isEmpty());
+    // An "&" in a label stays a character and marks no mnemonic.
+    QCOMPARE(ohne_mnemonik(QStringLiteral("Fragen & Antworten")),
+             QStringLiteral("Fragen && Antworten"));
+    QVERIFY(QKeySequence::mnemonic(ohne_mnemonik(QStringLiteral("&Fragen"))).isEmpty());
+}
+
+// Colour pixels: the emoji are pictures, not grey text.
+static int farbige_pixel(const QImage& bild, QRect* umriss = nullptr) {
+    int anzahl = 0;
+    QRect r;
+    for (int y = 0; y < bild.height(); ++y)
+        for (int x = 0; x < bild.width(); ++x) {
+            const QColor c = bild.pixelColor(x, y);
+            if (c.hsvSaturation() > 60 && c.value() > 60) {
+                ++anzahl;
+                r |= QRect(x, y, 1, 1);
+            }
+        }
+    if (umriss)
+        *umriss = r;
+    return anzahl;
+}
+
+void TestUebersicht::emoji_in_farbe() {
+    if (!QFontDatabase::families().contains(QStringLiteral("Noto Color Emoji")))
+        QSKIP("Die Schrift Noto Color Emoji fehlt (Paket fonts-noto-color-emoji).");
+    modus("btn_punkte");
+    auto* btn = m_root->findChild<QToolButton*>(QStringLiteral("btn_uebersicht"));
+    QRect umriss;
+    QVERIFY(farbige_pixel(btn->grab().toImage(), &umriss) > 40);
+    // As tall as the letters at least: the clipboard is at least 12 pixels high.
+    QVERIFY2(umriss.height() >= 12, qPrintable(QString::number(umriss.height())));
+
+    menue()->popup(m_root->mapToGlobal(QPoint(0, 0)));
+    QTRY_VERIFY(menue()->isVisible());
+    const QImage bild = menue()->grab().toImage();
+    menue()->close();
+    // Colour in the menu, and in every entry a picture in front of the words
+    // as tall as the letters at least (the white speech bubble has no colour).
+    QVERIFY(farbige_pixel(bild) > 8 * 40);
+    for (QAction* aktion : menue()->actions()) {
+        if (aktion->isSeparator())
+            continue;
+        const QRect zeile = menue()->actionGeometry(aktion);
+        const QColor grund = bild.pixelColor(zeile.right() - 2, zeile.center().y());
+        QRect tinte;
+        for (int y = zeile.top(); y <= zeile.bottom(); ++y)
+            for (int x = zeile.left(); x < zeile.left() + 24; ++x) {
+                const QColor c = bild.pixelColor(x, y);
+                if (std::abs(c.red() - grund.red()) + std::abs(c.green() - grund.green()) +
+                        std::abs(c.blue() - grund.blue()) >
+                    60)
+                    tinte |= QRect(x, y, 1, 1);
+            }
+        QVERIFY2(tinte.height() >= 12, qPrintable(aktion->text()));
+    }
+}
+
+void TestUebersicht::changelog_fehlt_oder_kaputt_data() {
+    QTest::addColumn<QByteArray>("inhalt"); // "<fehlt>": no file; "<ordner>": a folder
+    QTest::addColumn<int>("art");
+    QTest::addColumn<QString>("titel");
+    QTest::addColumn<QString>("text");
+    const int info = int(MeldungsArt::Info), fehler = int(MeldungsArt::Fehler);
+    QTest::newRow("fehlt") << QByteArray("<fehlt>") << info << "Changelog"
+                           << "Keine Changelog-Datei gefunden.";
+    QTest::newRow("kein utf-8") << QByteArray("Version 1.0\n- Gr\xfc\xdf"
+                                              "e\n")
+                                << fehler << "Fehler"
+                                << "Changelog konnte nicht angezeigt werden:\n";
+    QTest::newRow("ordner") << QByteArray("<ordner>") << fehler << "Fehler"
+                            << "Changelog konnte nicht angezeigt werden:\n";
+}
+
+void TestUebersicht::changelog_fehlt_oder_kaputt() {
+    QFETCH(QByteArray, inhalt);
+    QFETCH(int, art);
+    QFETCH(QString, titel);
+    QFETCH(QString, text);
+    QTemporaryDir ordner;
+    setze_base_dir(ordner.path());
+    const QString pfad = ordner.filePath(QStringLiteral("changelog.txt"));
+    if (inhalt == "<ordner>")
+        QVERIFY(QDir().mkdir(pfad));
+    else if (inhalt != "<fehlt>")
+        schreibe(pfad, inhalt);
+    modus("btn_diktat");
+    waehle(QStringLiteral("🆕  Änderungen anzeigen"));
+    QCOMPARE(m_meldungen.size(), 1);
+    QCOMPARE(int(m_meldungen[0].art), art);
+    QCOMPARE(m_meldungen[0].titel, titel);
+    QVERIFY2(m_meldungen[0].text.startsWith(text), qPrintable(m_meldungen[0].text));
+    if (art == int(MeldungsArt::Fehler)) // the failure's own description follows
+        QVERIFY(m_meldungen[0].text.contains(QStringLiteral("changelog.txt")));
+    else
+        QCOMPARE(m_meldungen[0].text, text);
+    QVERIFY(fenster(QStringLiteral("changelog")).isEmpty());
+}
+
+void TestUebersicht::changelog_fenster() {
+    QTemporaryDir ordner;
+    setze_base_dir(ordner.path());
+    const QString pfad = ordner.filePath(QStringLiteral("changelog.txt"));
+    modus("btn_punkte");
+
+    schreibe(pfad, QByteArray());
+    waehle(QStringLiteral("🆕  Änderungen anzeigen"));
+    QCOMPARE(fenster(QStringLiteral("changelog")).size(), 1);
+    QCOMPARE(fenster(QStringLiteral("changelog"))[0]->findChild<QPlainTextEdit*>()->toPlainText(),
+             QString());
+
+    // Windows, Mac and Unix line ends all become line feeds; a leading U+FEFF stays.
+    schreibe(pfad, QByteArray("\xef\xbb\xbf"
+                              "1.5.2\r\n- \xc3\x84nderung\rzwei\n\r\ndrei"));
+    waehle(QStringLiteral("🆕  Änderungen anzeigen"));
+    QCOMPARE(m_meldungen.size(), 0);
+    const QList<QWidget*> offen = fenster(QStringLiteral("changelog"));
+    QCOMPARE(offen.size(), 2);
+    QWidget* neu =
+        offen[0]->findChild<QPlainTextEdit*>()->toPlainText().isEmpty() ? offen[1] : offen[0];
+    QVERIFY(neu->isWindow() && neu->isVisible());
+    QCOMPARE(neu->windowTitle(), QStringLiteral("\U0001F4DC \u00C4nderungen (Changelog)"));
+    QCOMPARE(neu->size(), QSize(500, 400));
+    QVERIFY(neu->minimumSize() != neu->maximumSize()); // resizable
+    auto* bereich = neu->findChild<QPlainTextEdit*>();
+    QCOMPARE(bereich->toPlainText(), QStringLiteral("\uFEFF1.5.2\n- Änderung\nzwei\n\ndrei"));
+    QVERIFY(bereich->isReadOnly());
+    QCOMPARE(bereich->font().pointSize(), 10);
+    QCOMPARE(bereich->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    bereich->setFocus();
+    QTest::keyClicks(bereich, QStringLiteral("xyz"));
+    QTest::keyClick(bereich, Qt::Key_Backspace);
+    QCOMPARE(bereich->toPlainText(), QStringLiteral("\uFEFF1.5.2\n- Änderung\nzwei\n\ndrei"));
+
+    // "Schließen" closes one window; a mode press closes the rest.
+    QTest::mouseClick(neu->findChild<QPushButton*>(QStringLiteral("btn_schliessen")),
+                      Qt::LeftButton);
+    QTRY_COMPARE(fenster(QStringLiteral("changelog")).size(), 1);
+    waehle(QStringLiteral("🆕  Änderungen anzeigen"));
+    QCOMPARE(fenster(QStringLiteral("changelog")).size(), 2);
+    modus("btn_diktat");
+    QVERIFY(fenster(QStringLiteral("changelog")).isEmpty());
+}
+
+void TestUebersicht::feedback_link_und_dank() {
+    const QByteArray erwartet =
+        "mailto:" + FEEDBACK_EMPFAENGER.toUtf8() +
+        "?subject=Feedback%20/%20Fehlerbericht%20%E2%80%93%20Zensurwerk%20Demo%20v1.5.2%20%28Demo%"
+        "29&body=Hallo%20Kreidelicht-Team%2C%0A%0Aich%20m%C3%B6chte%20folgendes%20Feedback%20geben%"
+        "20oder%20einen%20Fehler%20melden%3A%0A%0A%28Bitte%20hier%20deinen%20Text%20eingeben%29%0A%"
+        "0AViele%20Gr%C3%BC%C3%9Fe%2C%0A";
+    QCOMPARE(feedback_link(), erwartet);
+
+    Starter starter;
+    QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &starter, "oeffne");
+    const auto abmelden =
+        qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("mailto")); });
+    modus("btn_punkte");
+    waehle(QStringLiteral("💬  Feedback / Fehler melden"));
+    QCOMPARE(starter.urls.size(), 1);
+    // The launcher gets the link byte for byte: QUrl changed nothing.
+    QCOMPARE(starter.urls[0].toEncoded(), erwartet);
+    QCOMPARE(starter.urls[0].toString(QUrl::FullyEncoded).toUtf8(), erwartet);
+    const QByteArray ohne_empfaenger = starter.urls[0].toEncoded().mid(
+        int(qstrlen("mailto:")) + FEEDBACK_EMPFAENGER.toUtf8().size());
+    for (const char c : ohne_empfaenger)
+        QVERIFY2(c > ' ' && c < 0x7f, ohne_empfaenger.constData());
+    QCOMPARE(m_meldungen.size(), 1);
+    QCOMPARE(m_meldungen[0].art, MeldungsArt::Info);
+    QCOMPARE(m_meldungen[0].titel, QStringLiteral("Danke für dein Feedback!"));
+    QCOMPARE(m_meldungen[0].text,
+             QStringLiteral("Dein Standard-Mailprogramm wurde geöffnet.\n\nDort kannst du dein "
+                            "Feedback oder deinen Fehlerbericht direkt absenden.\nVielen Dank für "
+                            "deine Unterstützung!"));
+
+    // No program takes the link: thanks all the same.
+    QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
+    modus("btn_diktat");
+    waehle(QStringLiteral("💬  Feedback / Fehler melden"));
+    QCOMPARE(m_meldungen.size(), 2);
+    QCOMPARE(m_meldungen[1].titel, QStringLiteral("Danke für dein Feedback!"));
+}
+
+void TestUebersicht::frage_antworten_data() {
+    QTest::addColumn<bool>("ja_nein");
+    QTest::addColumn<QString>("aktion"); // a button's name, "schliessen", or keys
+    QTest::addColumn<bool>("antwort");
+    QTest::newRow("Ja") << true << "btn_ja" << true;
+    QTest::newRow("Nein") << true << "btn_nein" << false;
+    QTest::newRow("OK") << false << "btn_ok" << true;
+    QTest::newRow("Abbrechen") << false << "btn_abbrechen" << false;
+    QTest::newRow("Fenstermanager ja/nein") << true << "schliessen" << false;
+    QTest::newRow("Fenstermanager ok") << false << "schliessen" << false;
+    QTest::newRow("Tab Leertaste") << true << "tab leer" << true;
+    QTest::newRow("Tab Tab Leertaste") << false << "tab tab leer" << false;
+    QTest::newRow("Eingabetaste antwortet nicht")
+        << true << "eingabe tab eingabe schliessen" << false;
+}
+
+void TestUebersicht::frage_antworten() {
+    QFETCH(bool, ja_nein);
+    QFETCH(QString, aktion);
+    QFETCH(bool, antwort);
+    setze_fragen_abfang({});
+    bool zurueck = false;
+    bool offen_beim_antworten = false;
+    beantworte([&](QWidget* w) {
+        offen_beim_antworten = !zurueck;
+        QApplication::setActiveWindow(w);
+        for (const QString& schritt : aktion.split(QLatin1Char(' '))) {
+            QWidget* ziel = QApplication::focusWidget() ? QApplication::focusWidget() : w;
+            if (schritt == QLatin1String("tab"))
+                QTest::keyClick(ziel, Qt::Key_Tab);
+            else if (schritt == QLatin1String("leer"))
+                QTest::keyClick(ziel, Qt::Key_Space);
+            else if (schritt == QLatin1String("eingabe")) {
+                QTest::keyClick(ziel, Qt::Key_Return);
+                QTest::keyClick(ziel, Qt::Key_Enter);
+                QTest::keyClick(ziel, Qt::Key_Escape);
+                QVERIFY(w->isVisible()); // still waiting for an answer
+            } else if (schritt == QLatin1String("schliessen"))
+                QVERIFY(w->close()); // what the window manager's close control sends
+            else
+                QTest::mouseClick(w->findChild<QPushButton*>(schritt), Qt::LeftButton);
+        }
+    });
+    const bool ergebnis =
+        ja_nein ? frage_ja_nein(QStringLiteral("Titel"), QStringLiteral("Text?"))
+                : frage_ok_abbrechen(QStringLiteral("Titel"), QStringLiteral("Text?"));
+    zurueck = true;
+    QVERIFY(offen_beim_antworten);
+    QCOMPARE(ergebnis, antwort);
+    // The window is gone when the call returns.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        QVERIFY(w->objectName() != QLatin1String("frage"));
+}
+
+void TestUebersicht::frage_fenster() {
+    setze_fragen_abfang({});
+    const QString lang = QStringLiteral("Sollen wirklich alle gespeicherten Ergebnisse der "
+                                        "Lernzielkontrollen endgültig gelöscht werden? Das kann "
+                                        "nicht rückgängig gemacht werden.");
+    beantworte([&](QWidget* w) {
+        QCOMPARE(w->windowTitle(), QStringLiteral("Löschen?"));
+        QCOMPARE(w->parentWidget(), m_root.get()); // a window of the main window
+        QVERIFY(w->isWindow());
+        QCOMPARE(w->windowModality(), Qt::ApplicationModal);
+        QCOMPARE(w->minimumSize(), w->maximumSize()); // not resizable
+        auto* label = w->findChild<QLabel*>(QStringLiteral("lbl_frage"));
+        QCOMPARE(label->text(), lang);
+        QVERIFY(label->wordWrap());
+        // Wrapped at 320 pixels, plus 12 of padding on each side.
+        QVERIFY(label->width() <= 320 + 24 + 1);
+        QVERIFY(label->height() > 2 * QFontMetrics(label->font()).height() + 24);
+        QCOMPARE(label->contentsMargins(), QMargins(12, 12, 12, 12));
+        const QList<QPushButton*> knoepfe = w->findChildren<QPushButton*>();
+        QCOMPARE(knoepfe.size(), 2);
+        for (QPushButton* k : knoepfe) {
+            QVERIFY(!k->autoDefault() && !k->isDefault());
+            QVERIFY(k->width() >= QFontMetrics(k->font()).horizontalAdvance(QLatin1Char('0')) * 10);
+        }
+        // No button has the focus at first, so no key answers by accident.
+        QApplication::setActiveWindow(w);
+        QVERIFY(!qobject_cast<QPushButton*>(QApplication::focusWidget()));
+        // The main window takes no input meanwhile.
+        QVERIFY(QApplication::activeModalWidget() == w);
+        w->findChild<QPushButton*>(QStringLiteral("btn_ja"))->click();
+    });
+    QVERIFY(frage_ja_nein(QStringLiteral("Löschen?"), lang));
+}
+
+// Each deleting command: nothing happens without a yes; after it the files are gone.
+void TestUebersicht::loeschen_nur_nach_ja_data() {
+    QTest::addColumn<QString>("knopf");
+    QTest::addColumn<QString>("eintrag");
+    QTest::addColumn<QStringList>("dateien");
+    QTest::addColumn<bool>("ok_abbrechen");
+    QTest::addColumn<QString>("titel_danach");
+    const QStringList gesamt = {QString::fromLatin1(GESAMT_CSV_FILE),
+                                QString::fromLatin1(GESAMT_PDF_FILE)};
+    QTest::newRow("punkte tabelle")
+        << "btn_punkte"
+        << "🗑️  Tabelle Endergebnis löschen" << QStringList{QString::fromLatin1(EXPORT_FILE)}
+        << false << "Gelöscht";
+    QTest::newRow("diktat tabelle")
+        << "btn_diktat"
+        << "🗑️  Tabelle Endergebnis löschen"
+        << QStringList{QString::fromLatin1(DIKTAT_EXPORT_FILE)} << false << "Gelöscht";
+    QTest::newRow("punkte gesamt")
+        << "btn_punkte"
+        << "🗑️  Gesamtübersicht löschen" << gesamt << false << "Gelöscht";
+    QTest::newRow("diktat gesamt")
+        << "btn_diktat"
+        << "🗑️  Gesamtübersicht löschen" << gesamt << false << "Gelöscht";
+    QTest::newRow("diktat zuruecksetzen")
+        << "btn_diktat"
+        << "🔁  Notenspiegel zurücksetzen" << QStringList{QString::fromLatin1(DIKTAT_EXPORT_FILE)}
+        << true << "Zurückgesetzt";
+}
+
+void TestUebersicht::loeschen_nur_nach_ja() {
+    QFETCH(QString, knopf);
+    QFETCH(QString, eintrag);
+    QFETCH(QStringList, dateien);
+    QFETCH(bool, ok_abbrechen);
+    QFETCH(QString, titel_danach);
+    erstelle_datenverzeichnis();
+    // All data files, so a command that deletes too much shows.
+    const QStringList alle = {
+        QString::fromLatin1(EXPORT_FILE), QString::fromLatin1(DIKTAT_EXPORT_FILE),
+        QString::fromLatin1(GESAMT_CSV_FILE), QString::fromLatin1(GESAMT_PDF_FILE)};
+    for (const QString& datei : alle)
+        schreibe(datenpfad(qPrintable(datei)), "Datum;Name\r\n01.02.2025 10:00;Lena\r\n");
+    modus(qPrintable(knopf));
+
+    // "Nein"/"Abbrechen", and the window manager's close, which answers the same.
+    m_antwort = false;
+    waehle(eintrag);
+    QCOMPARE(m_fragen.size(), 1);
+    QCOMPARE(m_fragen[0].art, ok_abbrechen ? FragenArt::OkAbbrechen : FragenArt::JaNein);
+    QVERIFY(!m_fragen[0].titel.isEmpty() && !m_fragen[0].text.isEmpty());
+    QVERIFY(m_meldungen.isEmpty());
+    for (const QString& datei : alle)
+        QCOMPARE(test::lies_datendatei(qPrintable(datei)),
+                 QByteArray("Datum;Name\r\n01.02.2025 10:00;Lena\r\n"));
+
+    setze_fragen_abfang({});
+    beantworte([](QWidget* w) { w->close(); });
+    waehle(eintrag);
+    QVERIFY(m_meldungen.isEmpty());
+    for (const QString& datei : alle)
+        QVERIFY(QFile::exists(datenpfad(qPrintable(datei))));
+
+    m_antwort = true;
+    setze_fragen_abfang([this](const Frage& f) {
+        m_fragen.append(f);
+        return m_antwort;
+    });
+    waehle(eintrag);
+    QCOMPARE(m_meldungen.size(), 1);
+    QCOMPARE(m_meldungen[0].art, MeldungsArt::Info);
+    QCOMPARE(m_meldungen[0].titel, titel_danach);
+    for (const QString& datei : alle) {
+        if (!dateien.contains(datei))
+            QVERIFY(QFile::exists(datenpfad(qPrintable(datei))));
+        else if (ok_abbrechen) // emptied down to the header row
+            QCOMPARE(test::lies_datendatei(qPrintable(datei)),
+                     QByteArray("Datum;Name;Diktat-Thema;Art;Fehler;Note;Beschreibung\r\n"));
+        else
+            QVERIFY(!QFile::exists(datenpfad(qPrintable(datei))));
+    }
+
+    // The next grading starts the log anew, with its header row once.
+    if (eintrag.contains(QStringLiteral("Tabelle")) || ok_abbrechen) {
+        if (auto* punkte = m_root->findChild<QLineEdit*>(QStringLiteral("e_punkte")))
+            punkte->setText(QStringLiteral("42"));
+        QTest::mouseClick(m_root->findChild<QPushButton*>(QStringLiteral("btn_berechnen")),
+                          Qt::LeftButton);
+        const QByteArray log = test::lies_datendatei(qPrintable(dateien[0]));
+        QVERIFY2(log.startsWith("Datum;Name;") && log.count("Datum") == 1 && log.count("\r\n") == 2,
+                 log.constData());
+    }
+}
+
+void TestUebersicht::loeschen_ohne_dateien() {
+    m_antwort = true;
+    for (const char* knopf : {"btn_punkte", "btn_diktat"}) {
+        modus(knopf);
+        for (const QString& eintrag : {QStringLiteral("🗑️  Tabelle Endergebnis löschen"),
+                                       QStringLiteral("🗑️  Gesamtübersicht löschen")}) {
+            m_meldungen.clear();
+            waehle(eintrag);
+            QCOMPARE(m_meldungen.size(), 1);
+            QCOMPARE(m_meldungen[0].art, MeldungsArt::Info);
+            QCOMPARE(m_meldungen[0].titel, QStringLiteral("Nichts zu löschen"));
+        }
+    }
+    m_meldungen.clear();
+    waehle(QStringLiteral("🔁  Notenspiegel zurücksetzen"));
+    QCOMPARE(m_meldungen.size(), 1);
+    QCOMPARE(m_meldungen[0].titel, QStringLiteral("Nichts zurückzusetzen"));
+    QVERIFY(m_fragen.isEmpty()); // nothing to delete, nothing to ask
+    QVERIFY(!QFile::exists(datenpfad(DIKTAT_EXPORT_FILE)));
+}
+
+// A file the system won't let go: the error box, and the file stays.
+void TestUebersicht::loeschen_verweigert() {
+    if (geteuid() != 0)
+        QSKIP("Braucht root, um ein schreibgeschütztes tmpfs einzuhängen.");
+    QTemporaryDir ort;
+    const QString home = ort.path();
+    if (QProcess::execute(QStringLiteral("mount"),
+                          {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                           QStringLiteral("size=1m"), QStringLiteral("tmpfs"), home}) != 0)
+        QSKIP("tmpfs lässt sich hier nicht einhängen.");
+    const QByteArray altes_home = qgetenv("HOME");
+    qputenv("HOME", home.toUtf8());
+    const auto aufraeumen = qScopeGuard([&] {
+        qputenv("HOME", altes_home);
+        QProcess::execute(QStringLiteral("umount"), {home});
+    });
+    erstelle_datenverzeichnis();
+    for (const char* datei : {EXPORT_FILE, GESAMT_CSV_FILE, GESAMT_PDF_FILE})
+        schreibe(datenpfad(datei), "x\r\n");
+    QCOMPARE(QProcess::execute(QStringLiteral("mount"),
+                               {QStringLiteral("-o"), QStringLiteral("remount,ro"), home}),
+             0);
+
+    m_antwort = true;
+    modus("btn_punkte");
+    waehle(QStringLiteral("🗑️  Tabelle Endergebnis löschen"));
+    waehle(QStringLiteral("🗑️  Gesamtübersicht löschen"));
+    QCOMPARE(m_meldungen.size(), 2);
+    for (const Meldung& m : m_meldungen) {
+        QCOMPARE(m.art, MeldungsArt::Fehler);
+        QCOMPARE(m.titel, QStringLiteral("Fehler"));
+        QVERIFY2(m.text.contains(QStringLiteral("konnte nicht gelöscht werden: Das Dateisystem "
+                                                "ist schreibgeschützt.")),
+                 qPrintable(m.text));
+    }
+    QVERIFY(m_meldungen[1].text.contains(QString::fromLatin1(GESAMT_CSV_FILE)) &&
+            m_meldungen[1].text.contains(QString::fromLatin1(GESAMT_PDF_FILE)));
+    for (const char* datei : {EXPORT_FILE, GESAMT_CSV_FILE, GESAMT_PDF_FILE})
+        QVERIFY(QFile::exists(datenpfad(datei)));
+}
+
+void TestUebersicht::endergebnis_oeffnen() {
+    Starter starter;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &starter, "oeffne");
+    const auto abmelden =
+        qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); });
+    for (const auto& [knopf, datei] :
+         {std::pair{"btn_punkte", EXPORT_FILE}, std::pair{"btn_diktat", DIKTAT_EXPORT_FILE}}) {
+        modus(knopf);
+        m_meldungen.clear();
+        waehle(QStringLiteral("📄  Endergebnis öffnen"));
+        QCOMPARE(m_meldungen.size(), 1);
+        QCOMPARE(m_meldungen[0].art, MeldungsArt::Info);
+        QCOMPARE(m_meldungen[0].titel, QStringLiteral("Endergebnis"));
+        QVERIFY(starter.urls.isEmpty());
+
+        if (auto* punkte = m_root->findChild<QLineEdit*>(QStringLiteral("e_punkte")))
+            punkte->setText(QStringLiteral("42"));
+        QTest::mouseClick(m_root->findChild<QPushButton*>(QStringLiteral("btn_berechnen")),
+                          Qt::LeftButton);
+        QVERIFY(QFile::exists(datenpfad(datei)));
+        m_meldungen.clear();
+        waehle(QStringLiteral("📄  Endergebnis öffnen"));
+        QVERIFY(m_meldungen.isEmpty());
+        QCOMPARE(starter.urls.size(), 1);
+        QCOMPARE(starter.urls.takeFirst(), QUrl::fromLocalFile(datenpfad(datei)));
+    }
+}
+
+void TestUebersicht::diktat_notenspiegel() {
+    modus("btn_diktat");
+    waehle(QStringLiteral("📊  Notenspiegel anzeigen"));
+    QCOMPARE(m_meldungen.size(), 1);
+    QCOMPARE(m_meldungen[0].titel, QStringLiteral("Leer"));
+
+    // Three counting rows (2-, 2, 3+) and one whose grade counts nothing.
+    erstelle_datenverzeichnis();
+    schreibe(datenpfad(DIKTAT_EXPORT_FILE),
+             "Datum;Name;Diktat-Thema;Art;Fehler;Note;Beschreibung\r\n"
+             "01.02.2025 10:00;Lena;Tiere;Hördiktat;2.5;2-;gut (2-)\r\n"
+             "01.02.2025 10:01;Tom;Tiere;Hördiktat;2.0;2;gut (2)\r\n"
+             "01.02.2025 10:02;Ali;Tiere;Hördiktat;3.0;3+;befriedigend (3+)\r\n"
+             "01.02.2025 10:03;Eva;Tiere;Hördiktat;3.0;x;?\r\n");
+    waehle(QStringLiteral("📊  Notenspiegel anzeigen"));
+    QCOMPARE(m_meldungen.size(), 1);
+    QList<QWidget*> offen = fenster(QStringLiteral("notenspiegel"));
+    QCOMPARE(offen.size(), 1);
+    const auto zelle = [&](int z, int s) {
+        return offen[0]->findChild<QLabel*>(QStringLiteral("zelle_%1_%2").arg(z).arg(s))->text();
+    };
+    const QStringList anzahl = {"0", "2", "1", "0", "0", "0"};
+    const QStringList anteil = {"0.0 %", "66.7 %", "33.3 %", "0.0 %", "0.0 %", "0.0 %"};
+    for (int note = 1; note <= 6; ++note) {
+        QCOMPARE(zelle(note + 1, 1), anzahl[note - 1]);
+        QCOMPARE(zelle(note + 1, 2), anteil[note - 1]);
+    }
+    QCOMPARE(zelle(8, 0), QStringLiteral("Ergebnisse: 3"));
+    QCOMPARE(zelle(9, 0), QStringLiteral("Durchschnitt: 2.33"));
+
+    // Only the rows that count: none, then "Leer".
+    schreibe(datenpfad(DIKTAT_EXPORT_FILE),
+             "Datum;Name;Diktat-Thema;Art;Fehler;Note;Beschreibung\r\n"
+             "01.02.2025 10:03;Eva;Tiere;Hördiktat;3.0;x;?\r\n");
+    waehle(QStringLiteral("📊  Notenspiegel anzeigen"));
+    QCOMPARE(m_meldungen.size(), 2);
+    QCOMPARE(m_meldungen[1].titel, QStringLiteral("Leer"));
+
+    // A log that can't be read: the error box with the reader's description.
+    schreibe(datenpfad(DIKTAT_EXPORT_FILE), "Datum;Name\r\n\xff\xfe;kaputt\r\n");
+    waehle(QStringLiteral("📊  Notenspiegel anzeigen"));
+    QCOMPARE(m_meldungen.size(), 3);
+    QCOMPARE(m_meldungen[2].art, MeldungsArt::Fehler);
+    QCOMPARE(m_meldungen[2].titel, QStringLiteral("Fehler"));
+    QVERIFY2(m_meldungen[2].text.contains(QString::fromLatin1(DIKTAT_EXPORT_FILE)),
+             qPrintable(m_meldungen[2].text));
+    QCOMPARE(fenster(QStringLiteral("notenspiegel")).size(), 1);
+}
+
+ZW_TEST_MAIN(TestUebersicht)
+#include "test_uebersicht.moc"
