@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTimer>
@@ -47,6 +48,7 @@ private Q_SLOTS:
     void keine_ergebnisse();
     void fehler_laesst_alte_uebersicht();
     void fortschritt_und_abbruch();
+    void echte_box_mit_knopf();
 
 private:
     // Opens `ansicht` ("btn_punkte" or "btn_diktat") and chooses the menu entry.
@@ -211,6 +213,32 @@ void TestGesamtuebersichtBefehl::fortschritt_und_abbruch() {
     QVERIFY(!QFile::exists(datenpfad(GESAMT_CSV_FILE)));
     QVERIFY(!QFile::exists(datenpfad(GESAMT_PDF_FILE)));
     QVERIFY(!m_root->findChild<QProgressDialog*>());
+}
+
+// The real box (nothing captured): the extra button beside OK, and its answer.
+void TestGesamtuebersichtBefehl::echte_box_mit_knopf() {
+    setze_meldungs_abfang({});
+    for (const bool druecken : {true, false}) {
+        QStringList knoepfe;
+        QTimer::singleShot(0, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            for (QAbstractButton* k : box->buttons())
+                knoepfe.append(k->text());
+            knoepfe.sort();
+            QAbstractButton* ziel = box->button(QMessageBox::Ok);
+            for (QAbstractButton* k : box->buttons()) {
+                if (druecken && k->text() == QStringLiteral("PDF öffnen"))
+                    ziel = k;
+            }
+            ziel->click();
+        });
+        QCOMPARE(zeige_info_mit_knopf(m_root.get(), QStringLiteral("Gesamtübersicht erstellt"),
+                                      QStringLiteral("Text"), QStringLiteral("PDF öffnen")),
+                 druecken);
+        QCOMPARE(knoepfe, (QStringList{QStringLiteral("OK"), QStringLiteral("PDF öffnen")}));
+    }
 }
 
 ZW_TEST_MAIN(TestGesamtuebersichtBefehl)
