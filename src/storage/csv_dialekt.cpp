@@ -16,21 +16,23 @@ bool _braucht_anfuehrungszeichen(const QString& feld) {
     return false;
 }
 
-void _haenge_utf8_an(QByteArray& ziel, QStringEncoder& kodierer, QStringView text) {
-    const qsizetype alt = ziel.size();
-    ziel.resize(alt + kodierer.requiredSpace(text.size()));
-    char* ende = kodierer.appendToBuffer(ziel.data() + alt, text);
-    ziel.resize(ende - ziel.constData());
-}
-
 } // namespace
 
 void haenge_csv_zeile_an(QByteArray& ziel, std::initializer_list<QStringView> felder) {
+    // Room for the worst case once (three bytes per UTF-16 unit, every
+    // character a doubled quote, the quotes, separators and CR LF), then
+    // straight writes, and one cut to the real length.
+    qsizetype hoechstens = 2;
+    for (const QStringView feld : felder)
+        hoechstens += 6 * feld.size() + 3;
+    const qsizetype alt = ziel.size();
+    ziel.resize(alt + hoechstens);
+    char* p = ziel.data() + alt;
     QStringEncoder kodierer(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
     bool erstes = true;
     for (const QStringView feld : felder) {
         if (!erstes)
-            ziel += ';';
+            *p++ = ';';
         erstes = false;
         bool quoten = false;
         for (const QChar c : feld) {
@@ -41,22 +43,24 @@ void haenge_csv_zeile_an(QByteArray& ziel, std::initializer_list<QStringView> fe
             }
         }
         if (!quoten) {
-            _haenge_utf8_an(ziel, kodierer, feld);
+            p = kodierer.appendToBuffer(p, feld);
             continue;
         }
-        ziel += '"';
+        *p++ = '"';
         qsizetype anfang = 0;
         for (qsizetype i = 0; i < feld.size(); ++i) {
             if (feld[i] == u'"') {
-                _haenge_utf8_an(ziel, kodierer, feld.sliced(anfang, i + 1 - anfang));
-                ziel += '"';
+                p = kodierer.appendToBuffer(p, feld.sliced(anfang, i + 1 - anfang));
+                *p++ = '"';
                 anfang = i + 1;
             }
         }
-        _haenge_utf8_an(ziel, kodierer, feld.sliced(anfang));
-        ziel += '"';
+        p = kodierer.appendToBuffer(p, feld.sliced(anfang));
+        *p++ = '"';
     }
-    ziel += "\r\n";
+    *p++ = '\r';
+    *p++ = '\n';
+    ziel.resize(p - ziel.constData());
 }
 
 QByteArray csv_zeile(const QStringList& felder) {

@@ -8,27 +8,37 @@
 #include <QFile>
 
 #include <cerrno>
+#include <cstring>
 
 namespace zw {
 
 namespace {
 
-inline bool _ist_satzende(char16_t c) {
-    return c == u'\r' || c == u'\n';
+inline bool _ist_satzende(char c) {
+    return c == '\r' || c == '\n';
 }
 
-inline bool _ist_feldende(char16_t c) {
-    return c == u';' || c == u'\r' || c == u'\n';
+inline bool _ist_feldende(char c) {
+    return c == ';' || c == '\r' || c == '\n';
 }
 
-// Offset of the first byte that does not start a valid UTF-8 sequence
-// (overlong forms, encoded surrogates and values above U+10FFFF included),
-// or -1. Only used to say where a file went wrong.
-qsizetype _erste_ungueltige_stelle(QByteArrayView bytes) {
+} // namespace
+
+qsizetype erste_ungueltige_utf8_stelle(QByteArrayView bytes) {
     const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
     const qsizetype n = bytes.size();
     qsizetype i = 0;
     while (i < n) {
+        // Runs of ASCII, eight bytes at a time.
+        while (i + 8 <= n) {
+            quint64 acht;
+            std::memcpy(&acht, b + i, 8);
+            if (acht & 0x8080808080808080ULL)
+                break;
+            i += 8;
+        }
+        if (i >= n)
+            break;
         const unsigned char c = b[i];
         int laenge = 0;
         unsigned char min2 = 0x80, max2 = 0xBF;
@@ -63,27 +73,25 @@ qsizetype _erste_ungueltige_stelle(QByteArrayView bytes) {
     return -1;
 }
 
-} // namespace
-
-bool CsvLeser::naechster_datensatz(std::vector<QStringView>& felder) {
+bool CsvLeser::naechster_datensatz(std::vector<QByteArrayView>& felder) {
     felder.clear();
-    const qsizetype n = m_text.size();
+    const qsizetype n = m_bytes.size();
     if (m_pos >= n)
         return false;
-    const char16_t* t = m_text.utf16();
+    const char* t = m_bytes.data();
     if (!_ist_satzende(t[m_pos])) {
         for (;;) {
             felder.push_back(_feld(felder.size()));
-            if (m_pos < n && t[m_pos] == u';') {
+            if (m_pos < n && t[m_pos] == ';') {
                 ++m_pos;
                 continue;
             }
             break;
         }
     }
-    // Here m_pos stands on CR, LF or the end of the text.
+    // Here m_pos stands on CR, LF or the end of the bytes.
     if (m_pos < n) {
-        if (t[m_pos] == u'\r' && m_pos + 1 < n && t[m_pos + 1] == u'\n')
+        if (t[m_pos] == '\r' && m_pos + 1 < n && t[m_pos + 1] == '\n')
             m_pos += 2;
         else
             ++m_pos;
@@ -91,21 +99,21 @@ bool CsvLeser::naechster_datensatz(std::vector<QStringView>& felder) {
     return true;
 }
 
-QStringView CsvLeser::_feld(std::size_t nummer) {
-    const char16_t* t = m_text.utf16();
-    const qsizetype n = m_text.size();
-    if (m_pos < n && t[m_pos] == u'"')
+QByteArrayView CsvLeser::_feld(std::size_t nummer) {
+    const char* t = m_bytes.data();
+    const qsizetype n = m_bytes.size();
+    if (m_pos < n && t[m_pos] == '"')
         return _gequotetes_feld(nummer);
     const qsizetype anfang = m_pos;
     while (m_pos < n && !_ist_feldende(t[m_pos]))
         ++m_pos;
-    return m_text.sliced(anfang, m_pos - anfang);
+    return m_bytes.sliced(anfang, m_pos - anfang);
 }
 
-QStringView CsvLeser::_gequotetes_feld(std::size_t nummer) {
-    const char16_t* t = m_text.utf16();
-    const qsizetype n = m_text.size();
-    QString* puffer = nullptr;
+QByteArrayView CsvLeser::_gequotetes_feld(std::size_t nummer) {
+    const char* t = m_bytes.data();
+    const qsizetype n = m_bytes.size();
+    QByteArray* puffer = nullptr;
     const auto puffer_holen = [&]() {
         if (m_puffer.size() <= nummer)
             m_puffer.resize(nummer + 1);
@@ -116,22 +124,21 @@ QStringView CsvLeser::_gequotetes_feld(std::size_t nummer) {
     ++m_pos; // the opening quote
     qsizetype stueck = m_pos;
     for (;;) {
-        qsizetype q = m_pos;
-        while (q < n && t[q] != u'"')
-            ++q;
-        if (q == n) {
-            // Never closed: the field takes the rest of the text.
+        const void* fund = std::memchr(t + m_pos, '"', std::size_t(n - m_pos));
+        if (!fund) {
+            // Never closed: the field takes the rest of the bytes.
             m_pos = n;
             if (!puffer)
-                return m_text.sliced(stueck);
-            puffer->append(m_text.sliced(stueck));
+                return m_bytes.sliced(stueck);
+            puffer->append(m_bytes.sliced(stueck));
             return *puffer;
         }
-        if (q + 1 < n && t[q + 1] == u'"') {
+        const qsizetype q = static_cast<const char*>(fund) - t;
+        if (q + 1 < n && t[q + 1] == '"') {
             // A doubled quote stands for one.
             if (!puffer)
                 puffer_holen();
-            puffer->append(m_text.sliced(stueck, q + 1 - stueck));
+            puffer->append(m_bytes.sliced(stueck, q + 1 - stueck));
             m_pos = q + 2;
             stueck = m_pos;
             continue;
@@ -142,30 +149,37 @@ QStringView CsvLeser::_gequotetes_feld(std::size_t nummer) {
         while (m_pos < n && !_ist_feldende(t[m_pos]))
             ++m_pos;
         if (!puffer && rest == m_pos)
-            return m_text.sliced(stueck, q - stueck);
+            return m_bytes.sliced(stueck, q - stueck);
         if (!puffer)
             puffer_holen();
-        puffer->append(m_text.sliced(stueck, q - stueck));
-        puffer->append(m_text.sliced(rest, m_pos - rest));
+        puffer->append(m_bytes.sliced(stueck, q - stueck));
+        puffer->append(m_bytes.sliced(rest, m_pos - rest));
         return *puffer;
     }
 }
 
-std::vector<QStringList> lies_csv(QStringView text) {
+QString feld_text(QByteArrayView feld) {
+    // QString::fromUtf8 would drop a leading byte-order mark.
+    if (feld.startsWith("\xEF\xBB\xBF"))
+        return utf8_text(feld).value_or(QString());
+    return QString::fromUtf8(feld);
+}
+
+std::vector<QStringList> lies_csv(QByteArrayView bytes) {
     std::vector<QStringList> datensaetze;
-    CsvLeser leser(text);
-    std::vector<QStringView> felder;
+    CsvLeser leser(bytes);
+    std::vector<QByteArrayView> felder;
     while (leser.naechster_datensatz(felder)) {
         QStringList liste;
         liste.reserve(qsizetype(felder.size()));
-        for (const QStringView feld : felder)
-            liste.append(feld.toString());
+        for (const QByteArrayView feld : felder)
+            liste.append(feld_text(feld));
         datensaetze.push_back(std::move(liste));
     }
     return datensaetze;
 }
 
-QString lies_utf8_datei(const QString& pfad) {
+QByteArray lies_utf8_datei(const QString& pfad) {
     const auto fehlschlag = [&pfad](const QString& grund) {
         return Fehler(QStringLiteral("Die Datei „%1“ konnte nicht gelesen werden: %2")
                           .arg(QDir::toNativeSeparators(pfad), grund));
@@ -175,23 +189,25 @@ QString lies_utf8_datei(const QString& pfad) {
     if (!datei.open(QIODevice::ReadOnly))
         throw fehlschlag(dateifehler_text(datei, errno));
     errno = 0;
-    const QByteArray bytes = datei.readAll();
+    QByteArray bytes = datei.readAll();
     if (datei.error() != QFileDevice::NoError)
         throw fehlschlag(dateifehler_text(datei, errno));
     datei.close();
 
-    std::optional<QString> text = utf8_text(bytes);
-    if (!text) {
-        const qsizetype stelle = _erste_ungueltige_stelle(bytes);
-        const qsizetype zeile =
-            stelle < 0 ? 1 : QByteArrayView(bytes).first(stelle).count('\n') + 1;
+    const qsizetype stelle = erste_ungueltige_utf8_stelle(bytes);
+    if (stelle >= 0) {
+        qsizetype zeile = 1;
+        for (qsizetype i = 0; i < stelle; ++i) {
+            if (bytes[i] == '\n' || (bytes[i] == '\r' && bytes[i + 1] != '\n'))
+                ++zeile;
+        }
         throw fehlschlag(
             QStringLiteral("Sie ist nicht als UTF-8 gespeichert (ungültige Bytes in Zeile %1). "
                            "Wurde sie in einem anderen Programm mit einer anderen "
                            "Zeichenkodierung gespeichert?")
                 .arg(zeile));
     }
-    return std::move(*text);
+    return bytes;
 }
 
 } // namespace zw

@@ -1,8 +1,9 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
-#include <QStringView>
 
 #include <vector>
 
@@ -19,33 +20,45 @@ namespace zw {
 // - a double quote inside an unquoted field is an ordinary character;
 // - a quoted field left open takes the rest of the text and ends the last record.
 //
-// A pull parser over text already in memory: one pass, no copies of fields
-// that need no change (their views point into the text).
+// A pull parser over the file's bytes in memory: one pass, no copies of
+// fields that need no change (their views point into the bytes). It works on
+// UTF-8 bytes because every character the rules name is ASCII, and no byte
+// of a multi-byte UTF-8 sequence is ASCII; fields are decoded by the caller,
+// only where it needs them (feld_text).
 class CsvLeser {
 public:
-    explicit CsvLeser(QStringView text) : m_text(text) {}
+    explicit CsvLeser(QByteArrayView bytes) : m_bytes(bytes) {}
 
-    // Reads the next record into `felder`; false when the text is used up.
-    // The views stay valid until the next call or the end of the text.
-    bool naechster_datensatz(std::vector<QStringView>& felder);
+    // Reads the next record into `felder`; false when the bytes are used up.
+    // The views stay valid until the next call or the end of the bytes.
+    bool naechster_datensatz(std::vector<QByteArrayView>& felder);
 
 private:
-    QStringView _feld(std::size_t nummer);
-    QStringView _gequotetes_feld(std::size_t nummer);
+    QByteArrayView _feld(std::size_t nummer);
+    QByteArrayView _gequotetes_feld(std::size_t nummer);
 
-    QStringView m_text;
+    QByteArrayView m_bytes;
     qsizetype m_pos = 0;
     // One buffer per field position for fields that must be rebuilt (doubled
     // quotes, text after the closing quote); their capacity is reused.
-    std::vector<QString> m_puffer;
+    std::vector<QByteArray> m_puffer;
 };
 
-// All records of a text (tests and small files).
-std::vector<QStringList> lies_csv(QStringView text);
+// The text of a field's bytes, which must be valid UTF-8; a leading U+FEFF
+// stays a character.
+QString feld_text(QByteArrayView feld);
 
-// The whole file as text: read in one go and decoded as strict UTF-8 (a
-// leading U+FEFF stays a character). Throws Fehler naming the file when it
-// can't be read or holds bytes that are not UTF-8.
-QString lies_utf8_datei(const QString& pfad);
+// All records of valid UTF-8 bytes (tests and small files).
+std::vector<QStringList> lies_csv(QByteArrayView bytes);
+
+// Offset of the first byte that is not part of a valid UTF-8 sequence
+// (overlong forms, encoded surrogates and values above U+10FFFF are not), or
+// -1 when all bytes are valid.
+qsizetype erste_ungueltige_utf8_stelle(QByteArrayView bytes);
+
+// The whole file, read in one go and checked to be strict UTF-8. Throws
+// Fehler naming the file when it can't be read or holds bytes that are not
+// UTF-8 (with the line of the first bad byte).
+QByteArray lies_utf8_datei(const QString& pfad);
 
 } // namespace zw

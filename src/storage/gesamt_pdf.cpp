@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QLocale>
 #include <QPageLayout>
 #include <QPageSize>
@@ -24,16 +25,12 @@ namespace {
 // Page frame.
 constexpr qreal RAND_LINKS = 510; // 18 mm
 constexpr qreal RAND_RECHTS = 510;
-constexpr qreal RAND_OBEN = 480;
-constexpr qreal FUSS_HOEHE = 330; // footer line and text, below the content
-constexpr qreal RAND_UNTEN = 400;
 constexpr qreal INHALT_BREITE = SEITE_BREITE - RAND_LINKS - RAND_RECHTS;
-constexpr qreal INHALT_UNTEN = SEITE_HOEHE - RAND_UNTEN - FUSS_HOEHE;
 
 // Table.
 constexpr qreal ZELLE_X = 45;          // inner padding left and right of a cell
 constexpr qreal ZELLE_Y = 24;          // inner padding above and below a row's text
-constexpr qreal GRUPPEN_ABSTAND = 300; // space above a pupil's heading
+constexpr qreal GRUPPEN_ABSTAND = 230; // space above a pupil's heading
 constexpr qreal TITEL_HOEHE = 2700;
 
 // A heading longer than this many lines is cut with "…" (a name of whole
@@ -195,7 +192,8 @@ private:
         };
         auto& b = m_m.spalten_breite;
         b[0] = mindestens(0, QStringLiteral("00.00.0000 00:00"));
-        b[2] = mindestens(2, QStringLiteral("Lernzielkontrolle"));
+        b[2] = std::max(mindestens(2, QStringLiteral("Lernzielkontrolle")),
+                        mindestens(2, QStringLiteral("klassisches Diktat")));
         b[3] = mindestens(3, QStringLiteral("000.0"));
         b[4] = mindestens(4, QStringLiteral("0-"));
         const qreal rest = INHALT_BREITE - b[0] - b[2] - b[3] - b[4];
@@ -390,6 +388,37 @@ private:
         m_p.drawText(QPointF(x, grundlinie), t);
     }
 
+    // A table cell's text. The cells repeat their values (grades, kinds,
+    // subjects, names), so each value is shaped once into glyph runs and
+    // drawn from those; the cache stops growing at a bound.
+    void _zellentext(qreal x, qreal grundlinie, const QString& t) {
+        auto it = m_laeufe.constFind(t);
+        if (it == m_laeufe.constEnd()) {
+            if (m_laeufe.size() >= MAX_LAEUFE) {
+                _text(m_s.zelle, FARBE_TEXT, x, grundlinie, t);
+                return;
+            }
+            QTextLayout layout(t, m_s.zelle);
+            layout.beginLayout();
+            QTextLine zeile = layout.createLine();
+            layout.endLayout();
+            Laeufe l{layout.glyphRuns(), zeile.isValid() ? zeile.ascent() : 0};
+            it = m_laeufe.insert(t, std::move(l));
+        }
+        if (m_p.pen().color() != FARBE_TEXT)
+            m_p.setPen(FARBE_TEXT);
+        const QPointF oben(x, grundlinie - it->ascent);
+        for (const QGlyphRun& lauf : it->laeufe)
+            m_p.drawGlyphRun(oben, lauf);
+    }
+
+    struct Laeufe {
+        QList<QGlyphRun> laeufe;
+        qreal ascent = 0;
+    };
+    static constexpr qsizetype MAX_LAEUFE = 20000;
+    QHash<QString, Laeufe> m_laeufe;
+
     void _titel(const Block& b) {
         const QFontMetricsF titel_fm(m_s.titel);
         qreal y = b.y + titel_fm.ascent();
@@ -510,14 +539,13 @@ private:
                     versatz = innen - m_m.breiten.value(text);
                 else if (s == 4)
                     versatz = (innen - m_m.breiten.value(text)) / 2;
-                _text(m_s.zelle, FARBE_TEXT, x + versatz, grundlinie, text);
+                _zellentext(x + versatz, grundlinie, text);
                 continue;
             }
             const int ende = std::min(int(zeilen->size()), b.erste_textzeile + b.textzeilen);
             for (int i = b.erste_textzeile; i < ende; ++i)
-                _text(m_s.zelle, FARBE_TEXT, x,
-                      grundlinie + (i - b.erste_textzeile) * m_zelle_fm.lineSpacing(),
-                      zeilen->at(i));
+                _zellentext(x, grundlinie + (i - b.erste_textzeile) * m_zelle_fm.lineSpacing(),
+                            zeilen->at(i));
         }
     }
 
@@ -586,7 +614,10 @@ Seitenmodell gesamt_pdf_layout(const UnifiedRows& rows, const QString& stempel) 
 
 QByteArray gesamt_pdf_bytes(const UnifiedRows& rows, const Seitenmodell& modell,
                             const Fortschritt& fortschritt) {
-    QBuffer puffer;
+    // Room for about 6 KB per page from the start saves copying a growing buffer.
+    QByteArray pdf;
+    pdf.reserve(qsizetype(modell.seiten.size()) * 6000 + 300000);
+    QBuffer puffer(&pdf);
     puffer.open(QIODevice::WriteOnly);
     {
         QPdfWriter writer(&puffer);
@@ -609,7 +640,8 @@ QByteArray gesamt_pdf_bytes(const UnifiedRows& rows, const Seitenmodell& modell,
         }
         painter.end();
     }
-    return puffer.data();
+    puffer.close();
+    return pdf;
 }
 
 } // namespace zw::pdf

@@ -24,6 +24,10 @@ namespace pdf {
 inline constexpr int DPI = 720;
 inline constexpr qreal SEITE_BREITE = 210.0 / 25.4 * DPI; // A4 portrait
 inline constexpr qreal SEITE_HOEHE = 297.0 / 25.4 * DPI;
+inline constexpr qreal RAND_OBEN = 480;  // top of the content
+inline constexpr qreal RAND_UNTEN = 400; // below the footer
+inline constexpr qreal FUSS_HOEHE = 330; // footer line and text, below the content
+inline constexpr qreal INHALT_UNTEN = SEITE_HOEHE - RAND_UNTEN - FUSS_HOEHE;
 inline constexpr int SPALTEN = 6; // Datum, Fach/Thema, Art, Punkte/Fehler, Note, Beschreibung
 
 enum class BlockArt {

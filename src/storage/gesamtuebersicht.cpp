@@ -15,69 +15,124 @@
 #include <algorithm>
 #include <numeric>
 #include <string_view>
-#include <unordered_set>
+#include <unordered_map>
 
 namespace zw {
 
 namespace {
 
-// Shares one QString among equal field values: a log repeats its grades,
-// grade texts, kinds, subjects, names and stamps many times, and each shared
-// value costs its characters once.
+QString _oder(QString text, const QString& ersatz) {
+    return text.isEmpty() ? ersatz : text;
+}
+
+// Shares one QString among equal values of a column: a log repeats its
+// names, subjects, kinds, grades and grade texts many times, and each shared
+// value costs its characters once and is decoded once. A column whose values
+// turn out to be mostly distinct stops being shared (its look-ups would only
+// cost time).
 class Textvorrat {
 public:
-    QString teile(QStringView text) {
-        if (text.isEmpty())
+    QString teile(QByteArrayView bytes) {
+        if (bytes.isEmpty())
             return QString();
-        const auto it = m_texte.find(text);
+        if (m_aus)
+            return feld_text(bytes);
+        const auto it = m_texte.find(bytes);
         if (it != m_texte.end())
-            return *it;
-        return *m_texte.insert(text.toString()).first;
+            return it->second;
+        if (m_texte.size() >= GRENZE) {
+            m_aus = true;
+            m_texte.clear();
+            return feld_text(bytes);
+        }
+        return m_texte.emplace(bytes.toByteArray(), feld_text(bytes)).first->second;
     }
 
 private:
+    static constexpr std::size_t GRENZE = 4096;
     struct Hash {
         using is_transparent = void;
-        std::size_t operator()(QStringView s) const noexcept { return qHash(s); }
-        std::size_t operator()(const QString& s) const noexcept { return qHash(QStringView(s)); }
+        std::size_t operator()(QByteArrayView b) const noexcept { return qHash(b); }
     };
     struct Gleich {
         using is_transparent = void;
-        bool operator()(QStringView a, QStringView b) const noexcept { return a == b; }
+        bool operator()(QByteArrayView a, QByteArrayView b) const noexcept { return a == b; }
     };
-    std::unordered_set<QString, Hash, Gleich> m_texte;
+    std::unordered_map<QByteArray, QString, Hash, Gleich> m_texte;
+    bool m_aus = false;
 };
 
-// Reads one log by the common steps; `zeile` maps a record of at least
-// `spalten` fields to its row.
+struct Vorraete {
+    std::array<Textvorrat, 7> spalte;
+    // Stamps are mostly distinct over a log, but records written in the same
+    // minute follow each other: the last one is kept.
+    QByteArray datum_bytes;
+    QString datum;
+    QString teile_datum(QByteArrayView bytes) {
+        if (bytes != datum_bytes) {
+            datum_bytes = bytes.toByteArray();
+            datum = feld_text(bytes);
+        }
+        return datum;
+    }
+};
+
+// An upper bound of the records in the bytes: their line ends.
+std::size_t _hoechstens_datensaetze(QByteArrayView bytes) {
+    std::size_t n = 1;
+    for (const char c : bytes)
+        n += c == '\n' || c == '\r';
+    return n;
+}
+
+// Appends the rows of one log to `rows` by the common steps; `zeile` maps a
+// record of at least `spalten` fields to its row. `rows` has room reserved.
 template <typename Abbildung>
-UnifiedRows _lies_protokoll(const char* dateiname, std::size_t spalten, Abbildung zeile) {
-    UnifiedRows rows;
-    const QString pfad = datenpfad(dateiname);
-    // A missing log is no failure; anything else at that path is read (and
-    // fails with the reason when it is, say, a folder).
-    if (!QFileInfo::exists(pfad))
-        return rows;
-    const QString text = lies_utf8_datei(pfad);
-    CsvLeser leser(text);
-    std::vector<QStringView> felder;
-    Textvorrat vorrat;
+void _lies_protokoll(QByteArrayView bytes, std::size_t spalten, Abbildung zeile,
+                     UnifiedRows& rows) {
+    CsvLeser leser(bytes);
+    std::vector<QByteArrayView> felder;
+    Vorraete vorraete;
     // The first record stands for the header row, whatever it holds.
     if (!leser.naechster_datensatz(felder))
-        return rows;
-    // A log of records of about 60 characters; the guess only saves regrowth.
-    rows.reserve(std::size_t(text.size() / 64));
+        return;
     while (leser.naechster_datensatz(felder)) {
         if (felder.size() < spalten)
             continue;
-        rows.push_back(zeile(felder, vorrat));
+        rows.push_back(zeile(felder, vorraete));
     }
-    rows.shrink_to_fit();
-    return rows;
 }
 
-QString _oder(QString text, const QString& ersatz) {
-    return text.isEmpty() ? ersatz : text;
+// The bytes of a log; empty when it does not exist (no failure).
+QByteArray _protokoll_bytes(const char* dateiname) {
+    const QString pfad = datenpfad(dateiname);
+    // Anything else at that path is read, and fails with the reason when it
+    // is, say, a folder.
+    if (!QFileInfo::exists(pfad))
+        return QByteArray();
+    return lies_utf8_datei(pfad);
+}
+
+UnifiedRow _noten_zeile(const std::vector<QByteArrayView>& f, Vorraete& v) {
+    static const QString LERNZIELKONTROLLE = QStringLiteral("Lernzielkontrolle");
+    static const QString STRICH = QStringLiteral("-");
+    auto& s = v.spalte;
+    return {v.teile_datum(f[0]), s[1].teile(f[1]), _oder(s[2].teile(f[2]), STRICH),
+            LERNZIELKONTROLLE,   s[4].teile(f[3]), s[5].teile(f[4]),
+            s[6].teile(f[5])};
+}
+
+UnifiedRow _diktat_zeile(const std::vector<QByteArrayView>& f, Vorraete& v) {
+    static const QString DIKTAT = QStringLiteral("Diktat");
+    static const QString STRICH = QStringLiteral("-");
+    auto& s = v.spalte;
+    return {v.teile_datum(f[0]),
+            s[1].teile(f[1]),
+            _oder(s[2].teile(f[2]), STRICH),
+            _oder(s[3].teile(f[3]), DIKTAT),
+            s[4].teile(f[4]),
+            s[5].teile(f[5]),
+            s[6].teile(f[6])};
 }
 
 // Parses a stamp into minutes since 1 Jan 0001 00:00; 0 for anything else.
@@ -122,29 +177,34 @@ qint64 _datum_minuten(QStringView s) {
 } // namespace
 
 UnifiedRows _read_noten_csv_rows() {
-    static const QString LERNZIELKONTROLLE = QStringLiteral("Lernzielkontrolle");
-    static const QString STRICH = QStringLiteral("-");
-    return _lies_protokoll(
-        EXPORT_FILE, 6, [](const std::vector<QStringView>& f, Textvorrat& v) -> UnifiedRow {
-            return {v.teile(f[0]),     v.teile(f[1]), _oder(v.teile(f[2]), STRICH),
-                    LERNZIELKONTROLLE, v.teile(f[3]), v.teile(f[4]),
-                    v.teile(f[5])};
-        });
+    const QByteArray bytes = _protokoll_bytes(EXPORT_FILE);
+    UnifiedRows rows;
+    rows.reserve(_hoechstens_datensaetze(bytes));
+    _lies_protokoll(bytes, 6, _noten_zeile, rows);
+    rows.shrink_to_fit();
+    return rows;
 }
 
 UnifiedRows _read_diktat_csv_rows() {
-    static const QString DIKTAT = QStringLiteral("Diktat");
-    static const QString STRICH = QStringLiteral("-");
-    return _lies_protokoll(DIKTAT_EXPORT_FILE, 7,
-                           [](const std::vector<QStringView>& f, Textvorrat& v) -> UnifiedRow {
-                               return {v.teile(f[0]),
-                                       v.teile(f[1]),
-                                       _oder(v.teile(f[2]), STRICH),
-                                       _oder(v.teile(f[3]), DIKTAT),
-                                       v.teile(f[4]),
-                                       v.teile(f[5]),
-                                       v.teile(f[6])};
-                           });
+    const QByteArray bytes = _protokoll_bytes(DIKTAT_EXPORT_FILE);
+    UnifiedRows rows;
+    rows.reserve(_hoechstens_datensaetze(bytes));
+    _lies_protokoll(bytes, 7, _diktat_zeile, rows);
+    rows.shrink_to_fit();
+    return rows;
+}
+
+UnifiedRows _lies_beide_protokolle() {
+    // Both logs into one list, its room reserved once: a second list joined
+    // to the first would hold every row twice for a moment.
+    QByteArray noten = _protokoll_bytes(EXPORT_FILE);
+    QByteArray diktat = _protokoll_bytes(DIKTAT_EXPORT_FILE);
+    UnifiedRows rows;
+    rows.reserve(_hoechstens_datensaetze(noten) + _hoechstens_datensaetze(diktat));
+    _lies_protokoll(noten, 6, _noten_zeile, rows);
+    QByteArray().swap(noten);
+    _lies_protokoll(diktat, 7, _diktat_zeile, rows);
+    return rows;
 }
 
 QByteArray _gesamt_csv_bytes(const UnifiedRows& rows) {
@@ -249,11 +309,26 @@ void _ordne_nach_schueler(UnifiedRows& rows) {
         return a.index < b.index;
     });
 
-    UnifiedRows geordnet;
-    geordnet.reserve(rows.size());
-    for (const Schluessel& s : folge)
-        geordnet.push_back(std::move(rows[s.index]));
-    rows = std::move(geordnet);
+    // Put the rows in place by following the permutation's cycles: a second
+    // list would hold every row twice.
+    std::vector<bool> fertig(rows.size());
+    for (std::size_t start = 0; start < rows.size(); ++start) {
+        if (fertig[start])
+            continue;
+        // Position i receives the row from folge[i].index.
+        UnifiedRow merk = std::move(rows[start]);
+        std::size_t i = start;
+        for (;;) {
+            fertig[i] = true;
+            const std::size_t von = folge[i].index;
+            if (von == start) {
+                rows[i] = std::move(merk);
+                break;
+            }
+            rows[i] = std::move(rows[von]);
+            i = von;
+        }
+    }
 }
 
 GesamtErgebnis erstelle_gesamtuebersicht(const Fortschritt& fortschritt) {
@@ -262,12 +337,7 @@ GesamtErgebnis erstelle_gesamtuebersicht(const Fortschritt& fortschritt) {
             fortschritt(promille, schritt);
     };
     melde(0, QStringLiteral("Die Ergebnistabellen werden gelesen …"));
-    UnifiedRows rows = _read_noten_csv_rows();
-    melde(40, QStringLiteral("Die Ergebnistabellen werden gelesen …"));
-    UnifiedRows diktat = _read_diktat_csv_rows();
-    rows.insert(rows.end(), std::make_move_iterator(diktat.begin()),
-                std::make_move_iterator(diktat.end()));
-    UnifiedRows().swap(diktat);
+    UnifiedRows rows = _lies_beide_protokolle();
     if (rows.empty())
         return {};
 

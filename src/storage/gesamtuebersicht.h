@@ -32,6 +32,8 @@ struct Statistik {
 // file when the log can't be read or is not UTF-8.
 UnifiedRows _read_noten_csv_rows();
 UnifiedRows _read_diktat_csv_rows();
+// Both in one list, points rows first (the overview's reading).
+UnifiedRows _lies_beide_protokolle();
 
 // Replaces GESAMT_CSV_FILE atomically with the header row and the rows in
 // the given order. Throws Fehler naming the file or the data directory.

@@ -5,6 +5,7 @@
 #include "common/zahlen.h"
 #include "grading/punkte.h"
 #include "storage/result_logs.h"
+#include "ui/gesamtuebersicht_befehl.h"
 #include "ui/meldungen.h"
 #include "ui/stil.h"
 #include "ui/tabellen_dialoge.h"
@@ -69,7 +70,7 @@ void DiktatGUI::_layout() {
                               .zeige_spiegel = [this] { _zeige_spiegel(); },
                               .reset_spiegel = [this] { _reset_spiegel(); },
                               .oeffne_csv = [this] { _oeffne_csv(); },
-                              .gesamtuebersicht = {},
+                              .gesamtuebersicht = [this] { _gesamtuebersicht(); },
                               .csv_loeschen = [this] { _csv_loeschen(); },
                               .gesamtuebersicht_loeschen = [this] { _gesamtuebersicht_loeschen(); },
                           });
@@ -145,6 +146,10 @@ void DiktatGUI::_csv_loeschen() {
 
 void DiktatGUI::_gesamtuebersicht_loeschen() {
     loesche_gesamtuebersicht(m_root);
+}
+
+void DiktatGUI::_gesamtuebersicht() {
+    gesamtuebersicht_befehl(m_root);
 }
 
 } // namespace zw

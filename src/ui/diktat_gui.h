@@ -33,6 +33,7 @@ public:
     void _oeffne_csv();
     void _csv_loeschen();
     void _gesamtuebersicht_loeschen();
+    void _gesamtuebersicht();
 
     const DiktatGrenzen& grenzen() const { return m_grenzen; }
     const QString& art_var() const { return m_art_var; }

@@ -4,6 +4,7 @@
 #include "common/pfade.h"
 #include "common/zahlen.h"
 #include "storage/result_logs.h"
+#include "ui/gesamtuebersicht_befehl.h"
 #include "ui/meldungen.h"
 #include "ui/notenspiegel.h"
 #include "ui/stil.h"
@@ -54,7 +55,7 @@ void NotenGUI::_layout() {
                               .zeige_spiegel = [this] { _zeige_spiegel(); },
                               .reset_spiegel = [this] { _reset_spiegel(); },
                               .oeffne_csv = [this] { _oeffne_csv(); },
-                              .gesamtuebersicht = {},
+                              .gesamtuebersicht = [this] { _gesamtuebersicht(); },
                               .csv_loeschen = [this] { _csv_loeschen(); },
                               .gesamtuebersicht_loeschen = [this] { _gesamtuebersicht_loeschen(); },
                           });
@@ -133,6 +134,10 @@ void NotenGUI::_csv_loeschen() {
 
 void NotenGUI::_gesamtuebersicht_loeschen() {
     loesche_gesamtuebersicht(m_root);
+}
+
+void NotenGUI::_gesamtuebersicht() {
+    gesamtuebersicht_befehl(m_root);
 }
 
 } // namespace zw

@@ -32,6 +32,7 @@ public:
     void _oeffne_csv();
     void _csv_loeschen();
     void _gesamtuebersicht_loeschen();
+    void _gesamtuebersicht();
 
     const Schluessel& schluessel() const { return m_schluessel; }
     const std::array<int, 6>& statistik() const { return m_statistik; }

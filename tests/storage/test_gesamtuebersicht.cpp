@@ -105,9 +105,8 @@ void TestGesamtuebersicht::lesen_data() {
 void TestGesamtuebersicht::lesen() {
     QFETCH(QByteArray, bytes);
     QFETCH(QList<QStringList>, erwartet);
-    const std::optional<QString> text = utf8_text(bytes);
-    QVERIFY(text);
-    const std::vector<QStringList> gelesen = lies_csv(*text);
+    QCOMPARE(erste_ungueltige_utf8_stelle(bytes), -1);
+    const std::vector<QStringList> gelesen = lies_csv(bytes);
     QCOMPARE(QList<QStringList>(gelesen.begin(), gelesen.end()), erwartet);
 }
 
@@ -243,7 +242,7 @@ void TestGesamtuebersicht::schreiben() {
     _write_gesamt_csv(rows);
     QCOMPARE(test::lies_datendatei(GESAMT_CSV_FILE), erwartet);
     // What it wrote reads back through the reader as the same fields.
-    const std::vector<QStringList> gelesen = lies_csv(*utf8_text(erwartet));
+    const std::vector<QStringList> gelesen = lies_csv(erwartet);
     QCOMPARE(QList<QStringList>(gelesen.begin() + 1, gelesen.end()), zeilen);
 }
 
