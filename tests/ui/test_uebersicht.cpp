@@ -369,7 +369,10 @@ void TestUebersicht::feedback_link_und_dank() {
                             "Feedback oder deinen Fehlerbericht direkt absenden.\nVielen Dank für "
                             "deine Unterstützung!"));
 
-    // No program takes the link: thanks all the same.
+    // No program takes the link: thanks all the same. Only offscreen, where no
+    // launcher exists; on a desktop the test would start the mail program.
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        return;
     QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
     modus("btn_diktat");
     waehle(QStringLiteral("💬  Feedback / Fehler melden"));
