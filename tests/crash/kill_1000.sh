@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Runs the crash tests with 1,000 SIGKILLs each (CI runs a few dozen) and
+# prints their counts: kills, kills in the middle of a save, torn records,
+# leftovers removed, losses (always 0, else the test fails).
+#   tests/crash/kill_1000.sh [build folder] [number of kills]
+set -euo pipefail
+build="${1:-$(dirname "$0")/../../build}"
+export ZW_ABSTURZ_ANZAHL="${2:-1000}"
+export QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8
+exec "$build/tests/test_absturz" -o -,txt 2>&1 | grep -E "QINFO|FAIL|Totals|Loc:"
