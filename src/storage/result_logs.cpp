@@ -109,17 +109,20 @@ Ergebnis _haenge_an_bestehendes(const QString& pfad, const QByteArray& datensatz
 
     // One write(2) on an O_APPEND descriptor: the kernel puts the bytes at the
     // end of the file; nothing before that end is read, moved or rewritten.
-    const auto [geschrieben, fehler] = _schreibe_alles(fd, puffer);
+    auto [geschrieben, fehler] = _schreibe_alles(fd, puffer);
+    // Synced, so a power cut after the grade was shown does not take the
+    // record with it.
+    if (fehler == 0 && ::fdatasync(fd) != 0)
+        fehler = errno;
     if (fehler != 0) {
-        // Cut back exactly the bytes this call added (when no one else wrote
-        // meanwhile), so no torn record of ours stays behind.
+        // A failure reported is a record not written: cut back exactly the
+        // bytes this call added (when no one else wrote meanwhile), so no torn
+        // record and no doubtful one of ours stays behind.
         if (geschrieben > 0 && ::fstat(fd, &info) == 0 &&
             info.st_size == groesse_vorher + geschrieben)
             (void)::ftruncate(fd, groesse_vorher);
         throw schliesse_und_wirf(_grund(fehler));
     }
-    if (::fdatasync(fd) != 0)
-        throw schliesse_und_wirf(_grund(errno));
     if (::close(fd) != 0)
         throw _schreibfehler(pfad, _grund(errno));
     return Ergebnis::Fertig;

@@ -5,7 +5,10 @@
 //   zw_absturz_kind tabellen    saves both tables, candidate after candidate
 //   zw_absturz_kind protokoll   appends records to both result logs
 //
-// "bereit" on standard output says that the loop begins.
+// "bereit" on standard output says that the loop begins. With "einmal-tabelle"
+// or "einmal-protokoll" it saves the points key or appends one record once
+// and ends, 0 on success, else 1 with the failure's description on standard
+// error: the system-fault tests run it under an LD_PRELOAD shim.
 
 #include "absturz_tabellen.h"
 #include "common/fehler.h"
@@ -18,6 +21,20 @@
 int main(int argc, char** argv) {
     if (argc != 2)
         return 2;
+    if (std::strcmp(argv[1], "einmal-tabelle") == 0 ||
+        std::strcmp(argv[1], "einmal-protokoll") == 0) {
+        try {
+            if (argv[1][7] == 't')
+                zw::speichere_schluessel(zw::test::kandidat_schluessel(1));
+            else
+                zw::schreibe_csv_zeile(QStringLiteral("Lena"), QStringLiteral("-"), 42.0,
+                                       QStringLiteral("2-"), QStringLiteral("gut (2-)"));
+        } catch (const zw::Fehler& f) {
+            std::fprintf(stderr, "%s", f.what());
+            return 1;
+        }
+        return 0;
+    }
     const bool tabellen = std::strcmp(argv[1], "tabellen") == 0;
     if (!tabellen && std::strcmp(argv[1], "protokoll") != 0)
         return 2;

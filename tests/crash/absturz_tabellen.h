@@ -25,9 +25,10 @@ inline DiktatGrenzen kandidat_grenzen(int i) {
     return grenzen;
 }
 
-// Names from 50 to about 4,000 bytes, so records often cross a 4 KiB page.
+// Names from 50 bytes to about 20 KiB, so records cross 4 KiB pages and a kill
+// can stop a write between two of them.
 inline QString kandidat_name(int i) {
-    return QString(50 + (i * 977) % 3950, QChar(u'a' + i % 26));
+    return QString(50 + (i * 7919) % 20000, QChar(u'a' + i % 26));
 }
 
 } // namespace zw::test

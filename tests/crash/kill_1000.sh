@@ -7,4 +7,4 @@ set -euo pipefail
 build="${1:-$(dirname "$0")/../../build}"
 export ZW_ABSTURZ_ANZAHL="${2:-1000}"
 export QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8
-exec "$build/tests/test_absturz" -o -,txt 2>&1 | grep -E "QINFO|FAIL|Totals|Loc:"
+"$build/tests/test_absturz" -o -,txt 2>&1 | grep -v -E "^(PASS|Config|QStandardPaths)"

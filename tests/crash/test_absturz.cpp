@@ -45,14 +45,15 @@ std::mt19937& zufall() {
 }
 
 // Starts the helper in `art`, waits for its "bereit", lets it work for a
-// random moment and kills it. False when it ended on its own (a failure).
-bool starte_und_toete(const char* art) {
+// random moment and kills it. Empty when all went so, else what went wrong
+// (the helper ended on its own: its failure is on standard error).
+QString starte_und_toete(const char* art) {
     int rohr[2];
     if (::pipe(rohr) != 0)
-        return false;
+        return QStringLiteral("pipe");
     const pid_t kind = ::fork();
     if (kind < 0)
-        return false;
+        return QStringLiteral("fork");
     if (kind == 0) {
         ::dup2(rohr[1], STDOUT_FILENO);
         ::close(rohr[0]);
@@ -73,7 +74,11 @@ bool starte_und_toete(const char* art) {
     ::kill(kind, SIGKILL);
     int status = 0;
     ::waitpid(kind, &status, 0);
-    return gestartet && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    if (!gestartet)
+        return QStringLiteral("Das Hilfsprogramm meldete sich nicht (Status %1).").arg(status);
+    if (!WIFSIGNALED(status) || WTERMSIG(status) != SIGKILL)
+        return QStringLiteral("Das Hilfsprogramm endete vor dem Abbruch (Status %1).").arg(status);
+    return QString();
 }
 
 QStringList im_datenordner() {
@@ -121,7 +126,8 @@ void TestAbsturz::tabellen_speichern() {
     const int anzahl = anzahl_abbrueche();
     int mit_resten = 0, reste = 0;
     for (int n = 0; n < anzahl; ++n) {
-        QVERIFY2(starte_und_toete("tabellen"), "Das Hilfsprogramm lief nicht bis zum Abbruch.");
+        const QString problem = starte_und_toete("tabellen");
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
         QVERIFY2(schluessel_dateien.contains(test::lies_datendatei(CONFIG_FILE)),
                  qPrintable(kurz(test::lies_datendatei(CONFIG_FILE))));
         QVERIFY2(grenzen_dateien.contains(test::lies_datendatei(DIKTAT_CONFIG_FILE)),
@@ -173,7 +179,8 @@ void TestAbsturz::protokolle_anhaengen() {
                 p.inhalt = FEHLT;
             }
         }
-        QVERIFY2(starte_und_toete("protokoll"), "Das Hilfsprogramm lief nicht bis zum Abbruch.");
+        const QString problem = starte_und_toete("protokoll");
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
         reste += entferne_temporaere_reste_im_datenverzeichnis();
 
         for (Protokoll& p : protokolle) {
