@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 
 #include <csignal>
 #include <sys/file.h>
@@ -52,6 +53,7 @@ private Q_SLOTS:
     void keine_inodes_mehr();
     void dateigroessengrenze();
     void reste_aufraeumen();
+    void programmstart();
 };
 
 // On a really full disk every whole-file save reports the German reason and
@@ -196,6 +198,41 @@ void TestDatei::reste_aufraeumen() {
     QCOMPARE(eintraege(config_dir()), erwartet);
     QCOMPARE(entferne_temporaere_reste_im_datenverzeichnis(), 1); // now unlocked
     test::leere_datenverzeichnis();
+}
+
+// The program itself, started: it removes a leftover of a killed save and
+// keeps a file of the user's, and it ignores SIGXFSZ, so a write over the file
+// size limit is a write error and not its end.
+void TestDatei::programmstart() {
+    QTemporaryDir home;
+    QVERIFY(QDir(home.path()).mkpath(QStringLiteral(".zensurwerk_demo")));
+    const QString ordner = home.path() + QStringLiteral("/.zensurwerk_demo/");
+    for (const char* name : {"noten_schluessel.json.AbCd12", "noten_schluessel.json.kopie"}) {
+        QFile f(ordner + QString::fromUtf8(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+
+    QProcess programm;
+    QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
+    umgebung.insert(QStringLiteral("HOME"), home.path());
+    umgebung.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    programm.setProcessEnvironment(umgebung);
+    programm.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    programm.start(QStringLiteral(ZW_PROGRAMM), {});
+    QVERIFY(programm.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !QFileInfo::exists(ordner + QStringLiteral("noten_schluessel.json.AbCd12")), 10000);
+    QFile status(QStringLiteral("/proc/%1/status").arg(programm.processId()));
+    QVERIFY(status.open(QIODevice::ReadOnly));
+    quint64 ignoriert = 0;
+    for (const QByteArray& zeile : status.readAll().split('\n'))
+        if (zeile.startsWith("SigIgn:"))
+            ignoriert = zeile.mid(7).trimmed().toULongLong(nullptr, 16);
+    programm.kill();
+    programm.waitForFinished();
+
+    QVERIFY(ignoriert & (quint64(1) << (SIGXFSZ - 1)));
+    QCOMPARE(eintraege(ordner), QStringList{QStringLiteral("noten_schluessel.json.kopie")});
 }
 
 ZW_TEST_MAIN(TestDatei)
