@@ -78,6 +78,16 @@ void schreibe_datei(const QString& pfad, const QByteArray& inhalt) {
     errno = 0;
     if (!datei.commit())
         throw _speicherfehler(pfad, dateifehler_text(datei, errno));
+    synchronisiere_ordner(pfad);
+}
+
+void synchronisiere_ordner(const QString& pfad) noexcept {
+    const QByteArray ordner = QFile::encodeName(QFileInfo(pfad).absolutePath());
+    const int fd = ::open(ordner.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
 }
 
 std::optional<QByteArray> lies_datei(const QString& pfad) {

@@ -17,6 +17,11 @@ namespace zw {
 // entferne_temporaere_reste removes at the next start.
 void schreibe_datei(const QString& pfad, const QByteArray& inhalt);
 
+// Syncs the folder that holds `pfad`, so a file just renamed or linked into
+// it is still there after a power cut. Failures are ignored: the file itself
+// is complete either way.
+void synchronisiere_ordner(const QString& pfad) noexcept;
+
 // The whole content of a file, or nullopt when it can't be read.
 std::optional<QByteArray> lies_datei(const QString& pfad);
 

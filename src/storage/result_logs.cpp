@@ -1,5 +1,6 @@
 #include "storage/result_logs.h"
 
+#include "common/datei.h"
 #include "common/dateifehler.h"
 #include "common/fehler.h"
 #include "common/pfade.h"
@@ -170,8 +171,10 @@ Ergebnis _lege_neu_an(const QString& pfad, const QByteArray& inhalt) {
             ::renameat2(AT_FDCWD, temp.constData(), AT_FDCWD, ziel.constData(), RENAME_NOREPLACE);
     const int linkfehler = errno;
     ::unlink(temp.constData());
-    if (ergebnis == 0)
+    if (ergebnis == 0) {
+        synchronisiere_ordner(pfad);
         return Ergebnis::Fertig;
+    }
     if (linkfehler == EEXIST)
         return Ergebnis::FehltNoch;
     throw _schreibfehler(pfad, _grund(linkfehler));

@@ -46,8 +46,9 @@ void TestSystemfehler::fehler_data() {
     QTest::newRow("tabelle, write EDQUOT") << Fall::Tabelle << "write=EDQUOT" << KONTINGENT;
     QTest::newRow("tabelle, write ENOSPC nach 20 bytes")
         << Fall::Tabelle << "write=ENOSPC@20" << VOLL;
-    QTest::newRow("tabelle, umbenennen EIO")
+    QTest::newRow("tabelle, einhaengen EIO")
         << Fall::Tabelle << "linkat=EIO,rename=EIO" << EIO_TEXT;
+    QTest::newRow("tabelle, umbenennen EIO") << Fall::Tabelle << "rename=EIO" << EIO_TEXT;
     QTest::newRow("protokoll, fdatasync EIO") << Fall::Protokoll << "fdatasync=EIO" << EIO_TEXT;
     QTest::newRow("protokoll, write EIO nach 10 bytes")
         << Fall::Protokoll << "write=EIO@10" << EIO_TEXT;
