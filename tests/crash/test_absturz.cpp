@@ -7,6 +7,7 @@
 #include "common/datei.h"
 #include "common/pfade.h"
 #include "common/uhr.h"
+#include "kleines_dateisystem.h"
 #include "storage/result_logs.h"
 #include "test_umgebung.h"
 
@@ -15,6 +16,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <optional>
 #include <random>
 #include <sys/wait.h>
 #include <thread>
@@ -104,14 +106,35 @@ private Q_SLOTS:
         setze_uhr({});
         test::leere_datenverzeichnis();
     }
+    void tabellen_speichern_data() { ordner_data(); }
     void tabellen_speichern();
+    void protokolle_anhaengen_data() { ordner_data(); }
     void protokolle_anhaengen();
+
+private:
+    // Where the data directory lies: in the test's HOME on the machine's disk,
+    // or on a tmpfs, where no sync takes time and a kill hits the writes
+    // themselves far more often.
+    static void ordner_data() {
+        QTest::addColumn<bool>("auf_tmpfs");
+        QTest::newRow("festplatte") << false;
+        QTest::newRow("tmpfs") << true;
+    }
 };
 
 // After every kill both tables are byte for byte one of the tables written,
 // never empty or torn; the temporary files of interrupted saves are the only
 // other files, and the clean-up at start removes them.
 void TestAbsturz::tabellen_speichern() {
+    QFETCH(bool, auf_tmpfs);
+    std::optional<test::KleinesDateisystem> platte;
+    std::optional<test::HomeAuf> home;
+    if (auf_tmpfs) {
+        platte.emplace(qint64(512) << 20);
+        if (!platte->eingehaengt())
+            QSKIP("Kein tmpfs einhängbar; das geht nur als root.");
+        home.emplace(platte->pfad());
+    }
     QSet<QByteArray> schluessel_dateien, grenzen_dateien;
     for (int i = 0; i < test::KANDIDATEN; ++i) {
         speichere_schluessel(test::kandidat_schluessel(i));
@@ -145,8 +168,8 @@ void TestAbsturz::tabellen_speichern() {
         reste += entfernt;
         QCOMPARE(im_datenordner(), tabellen);
     }
-    qInfo("Tabellen: %d Abbrüche, %d davon mitten im Speichern, %d Reste entfernt, 0 Verluste",
-          anzahl, mit_resten, reste);
+    qInfo("Tabellen (%s): %d Abbrüche, %d davon mitten im Speichern, %d Reste entfernt, 0 Verluste",
+          QTest::currentDataTag(), anzahl, mit_resten, reste);
 }
 
 // After every kill each result log still begins with the bytes it had before
@@ -154,6 +177,15 @@ void TestAbsturz::tabellen_speichern() {
 // header and first record, and the next append starts on a fresh line even
 // after a torn record.
 void TestAbsturz::protokolle_anhaengen() {
+    QFETCH(bool, auf_tmpfs);
+    std::optional<test::KleinesDateisystem> platte;
+    std::optional<test::HomeAuf> home;
+    if (auf_tmpfs) {
+        platte.emplace(qint64(512) << 20);
+        if (!platte->eingehaengt())
+            QSKIP("Kein tmpfs einhängbar; das geht nur als root.");
+        home.emplace(platte->pfad());
+    }
     setze_uhr([] { return QDateTime(QDate(2025, 3, 7), QTime(14, 5)); });
     const QByteArray noten_kopf = "Datum;Name;Fach;Punkte;Note;Beschreibung\r\n";
     const QByteArray diktat_kopf = "Datum;Name;Diktat-Thema;Art;Fehler;Note;Beschreibung\r\n";
@@ -214,9 +246,9 @@ void TestAbsturz::protokolle_anhaengen() {
         }
         QCOMPARE(im_datenordner(), (QStringList{DIKTAT_EXPORT_FILE, EXPORT_FILE}));
     }
-    qInfo("Protokolle: %d Abbrüche, %d abgerissene Datensätze, %d Reste entfernt, "
+    qInfo("Protokolle (%s): %d Abbrüche, %d abgerissene Datensätze, %d Reste entfernt, "
           "%d Neuanlagen ohne Datei abgebrochen, 0 leere Protokolle, 0 Verluste",
-          anzahl, abgerissen, reste, neu_abgebrochen);
+          QTest::currentDataTag(), anzahl, abgerissen, reste, neu_abgebrochen);
 }
 
 ZW_TEST_MAIN(TestAbsturz)
