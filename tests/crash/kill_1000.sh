@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs the crash tests with 1,000 SIGKILLs each (CI runs a few dozen) and
-# prints their counts: kills, kills in the middle of a save, torn records,
+# Runs the crash tests with 1,000 SIGKILLs each, with the data directory on the
+# disk and (as root) on a tmpfs; CI runs 40 of each. Prints the counts:
+# kills, kills in the middle of a save, torn records,
 # leftovers removed, losses (always 0, else the test fails).
 #   tests/crash/kill_1000.sh [build folder] [number of kills]
 set -euo pipefail
