@@ -2,31 +2,92 @@
 
 #include "common/dateifehler.h"
 #include "common/fehler.h"
+#include "common/pfade.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace zw {
 
-void schreibe_datei(const QString& pfad, const QByteArray& inhalt) {
-    QSaveFile datei(pfad);
-    const auto fehlschlag = [&pfad](const QString& grund) {
-        return Fehler(QStringLiteral("Die Datei „%1“ konnte nicht gespeichert werden: %2")
-                          .arg(QDir::toNativeSeparators(pfad), grund));
-    };
-    errno = 0;
-    if (!datei.open(QIODevice::WriteOnly))
-        throw fehlschlag(dateifehler_text(datei, errno));
-    if (datei.write(inhalt) != inhalt.size()) {
-        const QString grund = dateifehler_text(datei, errno);
-        datei.cancelWriting();
-        throw fehlschlag(grund);
+namespace {
+
+Fehler _speicherfehler(const QString& pfad, const QString& grund) {
+    return Fehler(QStringLiteral("Die Datei „%1“ konnte nicht gespeichert werden: %2")
+                      .arg(QDir::toNativeSeparators(pfad), grund));
+}
+
+// A temporary file of the program's own: the name of a file in the data
+// directory, a dot and six letters or digits (the pattern of QSaveFile and of
+// the result logs' new-log files).
+bool _ist_eigene_temporaere_datei(const QString& name, const QStringList& eigene) {
+    for (const QString& datei : eigene) {
+        if (name.size() != datei.size() + 7 || !name.startsWith(datei) ||
+            name.at(datei.size()) != QLatin1Char('.'))
+            continue;
+        bool passt = true;
+        for (qsizetype i = datei.size() + 1; i < name.size() && passt; ++i) {
+            const char16_t c = name.at(i).unicode();
+            passt =
+                (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
+        }
+        if (passt)
+            return true;
     }
+    return false;
+}
+
+} // namespace
+
+void schreibe_datei(const QString& pfad, const QByteArray& inhalt) {
+    // QSaveFile writes to a temporary file beside the target and renames it
+    // over the target in commit(). Buffered, a write that fails for lack of
+    // space only fails in the flush inside commit(), which commit() does not
+    // check, and the rename then puts a short or empty file in place of the
+    // old one. Unbuffered, every write reaches the kernel at once and its
+    // failure is seen here. commit() also ignores a failed fsync, so the data
+    // is synced and checked here before the rename.
+    QSaveFile datei(pfad);
+    errno = 0;
+    if (!datei.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        throw _speicherfehler(pfad, dateifehler_text(datei, errno));
+    // Held until the temporary file is renamed or removed: the clean-up at
+    // start leaves a locked temporary file alone, it belongs to a running save.
+    ::flock(datei.handle(), LOCK_EX | LOCK_NB);
+
+    const auto abbrechen = [&datei, &pfad](int systemfehler) {
+        const QString grund = dateifehler_text(datei, systemfehler);
+        datei.cancelWriting(); // the destructor removes the temporary file
+        return _speicherfehler(pfad, grund);
+    };
+
+    errno = 0;
+    const qint64 geschrieben = datei.write(inhalt);
+    if (geschrieben != inhalt.size())
+        throw abbrechen(errno != 0 ? errno : EIO);
+    if (::fsync(datei.handle()) != 0)
+        throw abbrechen(errno);
+
+    errno = 0;
     if (!datei.commit())
-        throw fehlschlag(dateifehler_text(datei, errno));
+        throw _speicherfehler(pfad, dateifehler_text(datei, errno));
+    synchronisiere_ordner(pfad);
+}
+
+void synchronisiere_ordner(const QString& pfad) noexcept {
+    const QByteArray ordner = QFile::encodeName(QFileInfo(pfad).absolutePath());
+    const int fd = ::open(ordner.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
 }
 
 std::optional<QByteArray> lies_datei(const QString& pfad) {
@@ -37,6 +98,34 @@ std::optional<QByteArray> lies_datei(const QString& pfad) {
     if (datei.error() != QFileDevice::NoError)
         return std::nullopt;
     return inhalt;
+}
+
+int entferne_temporaere_reste(const QString& ordner, const QStringList& eigene_dateien) {
+    int entfernt = 0;
+    const QStringList namen = QDir(ordner).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : namen) {
+        if (!_ist_eigene_temporaere_datei(name, eigene_dateien))
+            continue;
+        const QByteArray pfad = QFile::encodeName(ordner + QLatin1Char('/') + name);
+        // Only a regular file (no link, no pipe) that no running save holds locked.
+        const int fd = ::open(pfad.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat info {};
+        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(pfad.constData()) == 0)
+            ++entfernt;
+        ::close(fd);
+    }
+    return entfernt;
+}
+
+int entferne_temporaere_reste_im_datenverzeichnis() {
+    QStringList eigene;
+    for (const char* name : {CONFIG_FILE, DIKTAT_CONFIG_FILE, EXPORT_FILE, DIKTAT_EXPORT_FILE,
+                             GESAMT_CSV_FILE, GESAMT_PDF_FILE})
+        eigene << QString::fromUtf8(name);
+    return entferne_temporaere_reste(config_dir(), eigene);
 }
 
 } // namespace zw

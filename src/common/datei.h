@@ -2,16 +2,36 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
 namespace zw {
 
-// Replaces a file's whole content atomically (QSaveFile): a crash or a full
-// disk leaves the old file. Throws Fehler naming the file.
+// Replaces a file's whole content atomically (QSaveFile): the bytes go to a
+// temporary file "<name>.XXXXXX" beside it, are synced to the disk and then
+// renamed over the old file. Any failure (full disk, file size limit, I/O
+// error, ...) throws Fehler naming the file with the German reason and leaves
+// the old file byte-identical and no temporary file behind. A crash leaves
+// the old or the new file, and at worst a temporary file that
+// entferne_temporaere_reste removes at the next start.
 void schreibe_datei(const QString& pfad, const QByteArray& inhalt);
+
+// Syncs the folder that holds `pfad`, so a file just renamed or linked into
+// it is still there after a power cut. Failures are ignored: the file itself
+// is complete either way.
+void synchronisiere_ordner(const QString& pfad) noexcept;
 
 // The whole content of a file, or nullopt when it can't be read.
 std::optional<QByteArray> lies_datei(const QString& pfad);
+
+// Removes from `ordner` the temporary files that saves of the files named in
+// `eigene_dateien` left behind when the program was killed: regular files
+// named "<own file name>.XXXXXX" (six letters or digits) that no running
+// save holds. Nothing else is touched. Returns how many were removed.
+int entferne_temporaere_reste(const QString& ordner, const QStringList& eigene_dateien);
+
+// The same for the data directory and the program's six files; called at start.
+int entferne_temporaere_reste_im_datenverzeichnis();
 
 } // namespace zw

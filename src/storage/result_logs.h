@@ -6,8 +6,11 @@ namespace zw {
 
 // Appends one record (date-time stamp of the moment of writing, then the
 // arguments in their order) to the points result log EXPORT_FILE. The header
-// row is written only by the append that creates the file. Arguments are
-// written as given; the number by zahl_text. Throws Fehler naming the file.
+// row is written only by the append that creates the file, and a new log
+// appears with header and record at once. A record follows a torn last record
+// on a fresh line. Only a regular file is appended to. Arguments are written
+// as given; the number by zahl_text. Throws Fehler naming the file; a failed
+// append leaves the log as it was.
 void schreibe_csv_zeile(const QString& name, const QString& fach, double punkte,
                         const QString& note, const QString& beschreibung);
 

@@ -1,5 +1,6 @@
 #include "ui/anwendung.h"
 
+#include "common/datei.h"
 #include "common/fehler.h"
 #include "common/pfade.h"
 #include "ui/main_view.h"
@@ -14,6 +15,8 @@
 #include <QTextStream>
 #include <QTranslator>
 #include <QWidget>
+
+#include <csignal>
 
 namespace zw {
 
@@ -45,6 +48,10 @@ void start_app(QWidget* root) {
 }
 
 int main(int argc, char** argv) {
+    // A write beyond the file size limit (RLIMIT_FSIZE) then fails with EFBIG
+    // like any other write error and is reported, instead of killing the
+    // program in the middle of a record.
+    std::signal(SIGXFSZ, SIG_IGN);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zensurwerk"));
 
@@ -60,6 +67,9 @@ int main(int argc, char** argv) {
         QTextStream(stderr) << f.beschreibung() << Qt::endl;
         return 1;
     }
+    // Temporary files of saves that a crash interrupted; they never hold the
+    // only copy of anything (the rename happened or the old file is there).
+    entferne_temporaere_reste_im_datenverzeichnis();
 
     HauptFenster root;
     root.hide();

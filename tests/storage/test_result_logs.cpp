@@ -1,6 +1,7 @@
 #include "common/fehler.h"
 #include "common/pfade.h"
 #include "common/uhr.h"
+#include "kleines_dateisystem.h"
 #include "storage/csv_dialekt.h"
 #include "storage/result_logs.h"
 #include "test_umgebung.h"
@@ -14,6 +15,8 @@
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace zw;
@@ -84,7 +87,14 @@ private Q_SLOTS:
 
     void fehler_data();
     void fehler();
-    void unvollstaendiges_schreiben();
+    void dateigroessengrenze_data();
+    void dateigroessengrenze();
+    void volle_platte_data();
+    void volle_platte();
+    void abgerissener_datensatz_data();
+    void abgerissener_datensatz();
+    void fifo_data();
+    void fifo();
 };
 
 void TestResultLogs::init() {
@@ -270,33 +280,171 @@ void TestResultLogs::fehler() {
         QCOMPARE(inhalt(genannt), alt);
 }
 
-// A write cut short (here by the file size limit, as by a full disk) is a
-// failure, and the torn record does not stay behind the earlier content.
-void TestResultLogs::unvollstaendiges_schreiben() {
-    const QString protokoll = datenpfad(EXPORT_FILE);
-    const QByteArray alt = NOTEN_KOPF + "06.03.2025 08:00;Lena;-;1.0;6;ungenügend (6)\r\n";
-    erstelle_datenverzeichnis();
-    lege_an(protokoll, alt);
+namespace {
 
-    rlimit vorher{};
-    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &vorher), 0);
-    rlimit eng = vorher;
-    eng.rlim_cur = rlim_t(alt.size()) + 10;
-    const auto signal_vorher = std::signal(SIGXFSZ, SIG_IGN);
-    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &eng), 0);
-    QString meldung;
+// A record of the points log as schreibe_csv_zeile writes it at 14:05.
+QByteArray lena_datensatz() {
+    return "07.03.2025 14:05;Lena;-;42.0;2-;gut (2-)\r\n";
+}
+
+void haenge_lena_an() {
+    schreibe_csv_zeile(QStringLiteral("Lena"), QStringLiteral("-"), 42.0, QStringLiteral("2-"),
+                       QStringLiteral("gut (2-)"));
+}
+
+// The failure's description of haenge_lena_an, or "<kein Fehler>".
+QString fehler_beim_anhaengen() {
     try {
-        schreibe_csv_zeile(QStringLiteral("Lena"), QStringLiteral("-"), 42.0, QStringLiteral("2-"),
-                           QStringLiteral("gut (2-)"));
+        haenge_lena_an();
     } catch (const Fehler& f) {
-        meldung = f.beschreibung();
+        return f.beschreibung();
     }
-    ::setrlimit(RLIMIT_FSIZE, &vorher);
-    std::signal(SIGXFSZ, signal_vorher);
+    return QStringLiteral("<kein Fehler>");
+}
 
-    QVERIFY2(meldung.contains(QDir::toNativeSeparators(protokoll)), qPrintable(meldung));
-    QVERIFY2(meldung.contains(QStringLiteral("Nur 10 von")), qPrintable(meldung));
-    QCOMPARE(inhalt(protokoll), alt);
+QStringList im_datenordner() {
+    return QDir(config_dir())
+        .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+} // namespace
+
+// A write cut short by the file size limit: in a child process that, like the
+// program, ignores SIGXFSZ, so the write fails with EFBIG instead of killing it.
+// The torn bytes are cut back; a new log does not appear at all.
+void TestResultLogs::dateigroessengrenze_data() {
+    QTest::addColumn<QByteArray>("alt"); // "<fehlt>": no log yet
+    QTest::addColumn<int>("grenze");
+    QTest::newRow("bestehendes protokoll")
+        << NOTEN_KOPF + "06.03.2025 08:00;Lena;-;1.0;6;ungenügend (6)\r\n"
+        << int(NOTEN_KOPF.size() + 60);
+    QTest::newRow("neues protokoll") << QByteArray("<fehlt>") << 20;
+}
+
+void TestResultLogs::dateigroessengrenze() {
+    QFETCH(QByteArray, alt);
+    QFETCH(int, grenze);
+    erstelle_datenverzeichnis();
+    if (alt != "<fehlt>")
+        lege_an(datenpfad(EXPORT_FILE), alt);
+
+    int rohr[2];
+    QCOMPARE(::pipe(rohr), 0);
+    const pid_t kind = ::fork();
+    QVERIFY(kind >= 0);
+    if (kind == 0) {
+        ::close(rohr[0]);
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit eng{rlim_t(grenze), rlim_t(grenze)};
+        ::setrlimit(RLIMIT_FSIZE, &eng);
+        const QByteArray meldung = fehler_beim_anhaengen().toUtf8();
+        (void)!::write(rohr[1], meldung.constData(), size_t(meldung.size()));
+        ::_exit(0);
+    }
+    ::close(rohr[1]);
+    QByteArray meldung;
+    char puffer[512];
+    for (ssize_t n; (n = ::read(rohr[0], puffer, sizeof puffer)) > 0;)
+        meldung.append(puffer, n);
+    ::close(rohr[0]);
+    int status = 0;
+    QCOMPARE(::waitpid(kind, &status, 0), kind);
+    QVERIFY2(WIFEXITED(status), "Das Kind wurde von einem Signal beendet.");
+
+    QCOMPARE(
+        QString::fromUtf8(meldung),
+        QStringLiteral("Die Datei „%1“ konnte nicht geschrieben werden: Die Datei ist zu groß.")
+            .arg(QDir::toNativeSeparators(datenpfad(EXPORT_FILE))));
+    QCOMPARE(test::lies_datendatei(EXPORT_FILE), alt);
+    QCOMPARE(im_datenordner(), alt == "<fehlt>" ? QStringList() : QStringList{EXPORT_FILE});
+}
+
+// On a really full disk (a tmpfs of 64 KiB): the first append leaves no empty
+// log, and an append to an existing log leaves it byte-identical, also when
+// the first bytes still fit into the log's last page. With space again, the
+// next append goes on as if nothing had happened.
+void TestResultLogs::volle_platte_data() {
+    QTest::addColumn<int>("alt_groesse"); // 0: no log yet
+    QTest::newRow("erster datensatz") << 0;
+    QTest::newRow("bestehendes protokoll, seite fast voll") << 4090;
+    QTest::newRow("bestehendes protokoll, seite voll") << 4096;
+}
+
+void TestResultLogs::volle_platte() {
+    QFETCH(int, alt_groesse);
+    ZW_KLEINES_DATEISYSTEM(platte, 64 * 1024);
+    test::HomeAuf home(platte.pfad());
+    erstelle_datenverzeichnis();
+    QByteArray alt = "<fehlt>";
+    if (alt_groesse > 0) {
+        const QByteArray anfang = NOTEN_KOPF + "06.03.2025 08:00;";
+        alt = anfang + QByteArray(alt_groesse - anfang.size() - 2, 'x') + "\r\n";
+        lege_an(datenpfad(EXPORT_FILE), alt);
+    }
+    QVERIFY(platte.fuelle() > 0);
+
+    QCOMPARE(fehler_beim_anhaengen(),
+             QStringLiteral("Die Datei „%1“ konnte nicht geschrieben werden: Auf dem Datenträger "
+                            "ist kein Speicherplatz mehr frei.")
+                 .arg(QDir::toNativeSeparators(datenpfad(EXPORT_FILE))));
+    QCOMPARE(test::lies_datendatei(EXPORT_FILE), alt);
+    QCOMPARE(im_datenordner(), alt_groesse > 0 ? QStringList{EXPORT_FILE} : QStringList());
+
+    QVERIFY(QFile::remove(platte.pfad() + QStringLiteral("/fueller")));
+    haenge_lena_an();
+    QCOMPARE(test::lies_datendatei(EXPORT_FILE),
+             (alt_groesse > 0 ? alt : NOTEN_KOPF) + lena_datensatz());
+}
+
+// A record torn by a crash or another program: the next record starts on a
+// fresh line, and the torn one stays as it is.
+void TestResultLogs::abgerissener_datensatz_data() {
+    QTest::addColumn<QByteArray>("alt");
+    QTest::addColumn<QByteArray>("dazwischen");
+    const QByteArray ganz = NOTEN_KOPF + "06.03.2025 08:00;Lena;-;1.0;6;ungenügend (6)";
+    QTest::newRow("ohne zeilenende") << ganz.left(ganz.size() - 9) << QByteArray("\r\n");
+    QTest::newRow("cr ohne lf") << ganz + "\r" << QByteArray("\n");
+    QTest::newRow("kopf abgerissen") << NOTEN_KOPF.left(8) << QByteArray("\r\n");
+    QTest::newRow("mitten in utf-8") << ganz.left(ganz.size() - 4) << QByteArray("\r\n");
+    QTest::newRow("vollständig") << ganz + "\r\n" << QByteArray();
+    QTest::newRow("nur lf") << ganz + "\n" << QByteArray();
+}
+
+void TestResultLogs::abgerissener_datensatz() {
+    QFETCH(QByteArray, alt);
+    QFETCH(QByteArray, dazwischen);
+    erstelle_datenverzeichnis();
+    lege_an(datenpfad(EXPORT_FILE), alt);
+    haenge_lena_an();
+    QCOMPARE(test::lies_datendatei(EXPORT_FILE), alt + dazwischen + lena_datensatz());
+}
+
+// Only a regular file is appended to: a FIFO at the log's path gives the
+// error at once instead of blocking, with or without a reader.
+void TestResultLogs::fifo_data() {
+    QTest::addColumn<bool>("mit_leser");
+    QTest::newRow("ohne leser") << false;
+    QTest::newRow("mit leser") << true;
+}
+
+void TestResultLogs::fifo() {
+    QFETCH(bool, mit_leser);
+    erstelle_datenverzeichnis();
+    const QByteArray pfad = QFile::encodeName(datenpfad(EXPORT_FILE));
+    QCOMPARE(::mkfifo(pfad.constData(), 0644), 0);
+    const int leser = mit_leser ? ::open(pfad.constData(), O_RDONLY | O_NONBLOCK) : -1;
+    QVERIFY(!mit_leser || leser >= 0);
+
+    const QString meldung = fehler_beim_anhaengen();
+    char puffer[16];
+    const ssize_t gelesen = mit_leser ? ::read(leser, puffer, sizeof puffer) : 0;
+    if (leser >= 0)
+        ::close(leser);
+    QCOMPARE(meldung, QStringLiteral("Die Datei „%1“ konnte nicht geschrieben werden: Das Ziel ist "
+                                     "keine gewöhnliche Datei.")
+                          .arg(QDir::toNativeSeparators(datenpfad(EXPORT_FILE))));
+    QVERIFY(gelesen <= 0); // nothing went into the pipe
+    QVERIFY(QFile::remove(datenpfad(EXPORT_FILE)));
 }
 
 ZW_TEST_MAIN(TestResultLogs)

@@ -1,0 +1,239 @@
+#include "common/datei.h"
+#include "common/fehler.h"
+#include "common/pfade.h"
+#include "grading/diktat.h"
+#include "grading/punkte.h"
+#include "kleines_dateisystem.h"
+#include "test_umgebung.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+#include <csignal>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+using namespace zw;
+
+namespace {
+
+const QString VOLL = QStringLiteral("Auf dem Datenträger ist kein Speicherplatz mehr frei.");
+
+QStringList eintraege(const QString& ordner) {
+    QStringList namen = QDir(ordner).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                               QDir::NoDotAndDotDot);
+    namen.sort();
+    return namen;
+}
+
+// Runs `speichern`, which must fail; returns the failure's description.
+template <typename F> QString fehler_von(F speichern) {
+    try {
+        speichern();
+    } catch (const Fehler& f) {
+        return f.beschreibung();
+    }
+    return QStringLiteral("<kein Fehler>");
+}
+
+enum class Ziel { Punkteschluessel, Diktatgrenzen, GrosseDatei };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Ziel)
+
+class TestDatei : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void volle_platte_data();
+    void volle_platte();
+    void keine_inodes_mehr();
+    void dateigroessengrenze();
+    void reste_aufraeumen();
+    void programmstart();
+};
+
+// On a really full disk every whole-file save reports the German reason and
+// leaves the old file byte-identical, with no temporary file beside it. The
+// buffered QSaveFile reported success here and left an empty file.
+void TestDatei::volle_platte_data() {
+    QTest::addColumn<Ziel>("ziel");
+    QTest::addColumn<bool>("ganz_voll"); // else some space is left, less than the new file needs
+    QTest::newRow("punkteschluessel, platte voll") << Ziel::Punkteschluessel << true;
+    QTest::newRow("diktatgrenzen, platte voll") << Ziel::Diktatgrenzen << true;
+    QTest::newRow("große datei, platte voll") << Ziel::GrosseDatei << true;
+    QTest::newRow("große datei, teils platz") << Ziel::GrosseDatei << false;
+}
+
+void TestDatei::volle_platte() {
+    QFETCH(Ziel, ziel);
+    QFETCH(bool, ganz_voll);
+    ZW_KLEINES_DATEISYSTEM(platte, 64 * 1024);
+    test::HomeAuf home(platte.pfad());
+
+    const Schluessel anderer{{1, 97.5}, {2, 81.0}, {3, 66.0}, {4, 49.0}, {5, 22.0}, {6, 0.0}};
+    const DiktatGrenzen andere{{QStringLiteral("1"), 0.0}, {QStringLiteral("6"), 9.5}};
+    const QString pdf = datenpfad(GESAMT_PDF_FILE);
+    const QString datei = ziel == Ziel::Punkteschluessel ? datenpfad(CONFIG_FILE)
+                          : ziel == Ziel::Diktatgrenzen  ? datenpfad(DIKTAT_CONFIG_FILE)
+                                                         : pdf;
+    switch (ziel) {
+    case Ziel::Punkteschluessel:
+        speichere_schluessel(DEFAULT_SCHLUESSEL);
+        break;
+    case Ziel::Diktatgrenzen:
+        speichere_diktat_schluessel(DIKTAT_DEFAULT);
+        break;
+    case Ziel::GrosseDatei:
+        erstelle_datenverzeichnis();
+        schreibe_datei(pdf, QByteArray(3000, 'a'));
+        break;
+    }
+    const QByteArray alt = test::lies_datendatei(QFileInfo(datei).fileName().toUtf8().constData());
+    if (ganz_voll)
+        QVERIFY(platte.fuelle() > 0);
+    const QStringList vorher = eintraege(config_dir());
+
+    const QString meldung = fehler_von([&] {
+        switch (ziel) {
+        case Ziel::Punkteschluessel:
+            speichere_schluessel(anderer);
+            break;
+        case Ziel::Diktatgrenzen:
+            speichere_diktat_schluessel(andere);
+            break;
+        case Ziel::GrosseDatei:
+            schreibe_datei(pdf, QByteArray(200 * 1024, 'b')); // like an overview PDF
+            break;
+        }
+    });
+
+    QCOMPARE(meldung, QStringLiteral("Die Datei „%1“ konnte nicht gespeichert werden: %2")
+                          .arg(QDir::toNativeSeparators(datei), VOLL));
+    QCOMPARE(test::lies_datendatei(QFileInfo(datei).fileName().toUtf8().constData()), alt);
+    QCOMPARE(eintraege(config_dir()), vorher);
+    if (ziel == Ziel::Punkteschluessel)
+        QCOMPARE(lade_schluessel(), DEFAULT_SCHLUESSEL);
+}
+
+// No room for the temporary file itself.
+void TestDatei::keine_inodes_mehr() {
+    ZW_KLEINES_DATEISYSTEM(platte, 64 * 1024, 4); // root, data directory, table, one more
+    test::HomeAuf home(platte.pfad());
+    speichere_schluessel(DEFAULT_SCHLUESSEL);
+    const QByteArray alt = test::lies_datendatei(CONFIG_FILE);
+    QFile belegt(config_dir() + QStringLiteral("/belegt"));
+    QVERIFY(belegt.open(QIODevice::WriteOnly));
+    belegt.close();
+
+    const QString meldung = fehler_von([] { speichere_schluessel({{1, 90.0}, {6, 0.0}}); });
+    QVERIFY2(meldung.endsWith(VOLL), qPrintable(meldung));
+    QCOMPARE(test::lies_datendatei(CONFIG_FILE), alt);
+    QCOMPARE(eintraege(config_dir()), (QStringList{QStringLiteral("belegt"), CONFIG_FILE}));
+}
+
+// A save across the file size limit fails with EFBIG (SIGXFSZ ignored, as the
+// program does) and changes nothing.
+void TestDatei::dateigroessengrenze() {
+    erstelle_datenverzeichnis();
+    const QString pfad = datenpfad(GESAMT_CSV_FILE);
+    schreibe_datei(pfad, "alt\r\n");
+
+    rlimit vorher{};
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &vorher), 0);
+    rlimit eng = vorher;
+    eng.rlim_cur = 1000;
+    const auto signal_vorher = std::signal(SIGXFSZ, SIG_IGN);
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &eng), 0);
+    const QString meldung = fehler_von([&] { schreibe_datei(pfad, QByteArray(5000, 'x')); });
+    ::setrlimit(RLIMIT_FSIZE, &vorher);
+    std::signal(SIGXFSZ, signal_vorher);
+
+    QVERIFY2(meldung.endsWith(QStringLiteral("Die Datei ist zu groß.")), qPrintable(meldung));
+    QCOMPARE(test::lies_datendatei(GESAMT_CSV_FILE), QByteArray("alt\r\n"));
+    QCOMPARE(eintraege(config_dir()), QStringList{GESAMT_CSV_FILE});
+    test::leere_datenverzeichnis();
+}
+
+// Only the program's own temporary files go, and none that a running save holds.
+void TestDatei::reste_aufraeumen() {
+    test::leere_datenverzeichnis();
+    erstelle_datenverzeichnis();
+    const QDir ordner(config_dir());
+    const auto lege_an = [&ordner](const QString& name) {
+        QFile f(ordner.filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("{\n}");
+    };
+    const QStringList weg{"noten_schluessel.json.aB3xY9",  "diktat_schluessel.json.000000",
+                          "noten_export_demo.csv.Qw12Er",  "diktat_export_demo.csv.zzzzzz",
+                          "gesamt_export_demo.csv.A1b2C3", "gesamt_export_demo.pdf.x1Y2z3"};
+    const QStringList bleiben{"noten_schluessel.json",         "noten_schluessel.json.bak",
+                              "noten_schluessel.json.abc1234", "noten_schluessel.json.abc12-",
+                              "noten_schluessel.jsonXaB3xY9",  "fremd.json.abc123",
+                              "noten_schluessel.json.gesprt",  "Noten_schluessel.json.abcdef"};
+    for (const QString& name : weg + bleiben)
+        lege_an(name);
+    // A folder and a link with the pattern's names stay, and so does the link's target.
+    QVERIFY(ordner.mkdir(QStringLiteral("diktat_schluessel.json.ORDNER")));
+    QVERIFY(QFile::link(ordner.filePath(QStringLiteral("noten_schluessel.json.bak")),
+                        ordner.filePath(QStringLiteral("noten_schluessel.json.LINK01"))));
+    // A temporary file that a running save holds locked.
+    const int gesperrt =
+        ::open(QFile::encodeName(ordner.filePath(QStringLiteral("noten_schluessel.json.gesprt")))
+                   .constData(),
+               O_RDONLY | O_CLOEXEC);
+    QVERIFY(gesperrt >= 0);
+    QCOMPARE(::flock(gesperrt, LOCK_EX | LOCK_NB), 0);
+
+    QCOMPARE(entferne_temporaere_reste_im_datenverzeichnis(), int(weg.size()));
+    ::close(gesperrt);
+
+    QStringList erwartet =
+        bleiben + QStringList{"diktat_schluessel.json.ORDNER", "noten_schluessel.json.LINK01"};
+    erwartet.sort();
+    QCOMPARE(eintraege(config_dir()), erwartet);
+    QCOMPARE(entferne_temporaere_reste_im_datenverzeichnis(), 1); // now unlocked
+    test::leere_datenverzeichnis();
+}
+
+// The program itself, started: it removes a leftover of a killed save and
+// keeps a file of the user's, and it ignores SIGXFSZ, so a write over the file
+// size limit is a write error and not its end.
+void TestDatei::programmstart() {
+    QTemporaryDir home;
+    QVERIFY(QDir(home.path()).mkpath(QStringLiteral(".zensurwerk_demo")));
+    const QString ordner = home.path() + QStringLiteral("/.zensurwerk_demo/");
+    for (const char* name : {"noten_schluessel.json.AbCd12", "noten_schluessel.json.kopie"}) {
+        QFile f(ordner + QString::fromUtf8(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+
+    QProcess programm;
+    QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
+    umgebung.insert(QStringLiteral("HOME"), home.path());
+    umgebung.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    programm.setProcessEnvironment(umgebung);
+    programm.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    programm.start(QStringLiteral(ZW_PROGRAMM), {});
+    QVERIFY(programm.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !QFileInfo::exists(ordner + QStringLiteral("noten_schluessel.json.AbCd12")), 10000);
+    QFile status(QStringLiteral("/proc/%1/status").arg(programm.processId()));
+    QVERIFY(status.open(QIODevice::ReadOnly));
+    quint64 ignoriert = 0;
+    for (const QByteArray& zeile : status.readAll().split('\n'))
+        if (zeile.startsWith("SigIgn:"))
+            ignoriert = zeile.mid(7).trimmed().toULongLong(nullptr, 16);
+    programm.kill();
+    programm.waitForFinished();
+
+    QVERIFY(ignoriert & (quint64(1) << (SIGXFSZ - 1)));
+    QCOMPARE(eintraege(ordner), QStringList{QStringLiteral("noten_schluessel.json.kopie")});
+}
+
+ZW_TEST_MAIN(TestDatei)
+#include "test_datei.moc"

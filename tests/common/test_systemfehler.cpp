@@ -1,0 +1,112 @@
+// Faults that a tmpfs can't produce (I/O errors in fsync, link or rename, a
+// quota, short writes at a chosen byte) come from an LD_PRELOAD shim in a
+// child process: every save and append reports the German reason and leaves
+// the old file byte-identical and no temporary file behind.
+
+#include "absturz_tabellen.h"
+#include "common/pfade.h"
+#include "test_umgebung.h"
+
+#include <QDir>
+#include <QProcess>
+
+using namespace zw;
+
+namespace {
+
+const QByteArray NOTEN_KOPF = "Datum;Name;Fach;Punkte;Note;Beschreibung\r\n";
+const QByteArray ALTES_PROTOKOLL =
+    NOTEN_KOPF + "06.03.2025 08:00;Lena;-;1.0;6;ungen\xC3\xBCgend (6)\r\n";
+const QString EIO_TEXT = QStringLiteral("Ein-/Ausgabefehler des Datenträgers.");
+const QString VOLL = QStringLiteral("Auf dem Datenträger ist kein Speicherplatz mehr frei.");
+const QString KONTINGENT = QStringLiteral("Das Speicherkontingent ist erschöpft.");
+
+enum class Fall { Tabelle, Protokoll, NeuesProtokoll };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Fall)
+
+class TestSystemfehler : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { test::leere_datenverzeichnis(); }
+    void cleanup() { test::leere_datenverzeichnis(); }
+    void fehler_data();
+    void fehler();
+};
+
+void TestSystemfehler::fehler_data() {
+    QTest::addColumn<Fall>("fall");
+    QTest::addColumn<QString>("zw_fehler");
+    QTest::addColumn<QString>("grund"); // empty: the operation succeeds
+
+    QTest::newRow("tabelle, fsync EIO") << Fall::Tabelle << "fsync=EIO" << EIO_TEXT;
+    QTest::newRow("tabelle, write EDQUOT") << Fall::Tabelle << "write=EDQUOT" << KONTINGENT;
+    QTest::newRow("tabelle, write ENOSPC nach 20 bytes")
+        << Fall::Tabelle << "write=ENOSPC@20" << VOLL;
+    QTest::newRow("tabelle, einhaengen EIO")
+        << Fall::Tabelle << "linkat=EIO,rename=EIO" << EIO_TEXT;
+    QTest::newRow("tabelle, umbenennen EIO") << Fall::Tabelle << "rename=EIO" << EIO_TEXT;
+    QTest::newRow("protokoll, fdatasync EIO") << Fall::Protokoll << "fdatasync=EIO" << EIO_TEXT;
+    QTest::newRow("protokoll, write EIO nach 10 bytes")
+        << Fall::Protokoll << "write=EIO@10" << EIO_TEXT;
+    QTest::newRow("protokoll, write EDQUOT") << Fall::Protokoll << "write=EDQUOT" << KONTINGENT;
+    QTest::newRow("neues protokoll, fsync EIO") << Fall::NeuesProtokoll << "fsync=EIO" << EIO_TEXT;
+    QTest::newRow("neues protokoll, write ENOSPC nach 30 bytes")
+        << Fall::NeuesProtokoll << "write=ENOSPC@30" << VOLL;
+    QTest::newRow("neues protokoll, link EIO") << Fall::NeuesProtokoll << "link=EIO" << EIO_TEXT;
+    QTest::newRow("neues protokoll, keine harten links")
+        << Fall::NeuesProtokoll << "link=EPERM" << QString();
+}
+
+void TestSystemfehler::fehler() {
+    QFETCH(Fall, fall);
+    QFETCH(QString, zw_fehler);
+    QFETCH(QString, grund);
+
+    erstelle_datenverzeichnis();
+    const char* datei = fall == Fall::Tabelle ? CONFIG_FILE : EXPORT_FILE;
+    if (fall == Fall::Tabelle)
+        speichere_schluessel(test::kandidat_schluessel(0));
+    else if (fall == Fall::Protokoll) {
+        QFile f(datenpfad(EXPORT_FILE));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(ALTES_PROTOKOLL);
+    }
+    const QByteArray alt = test::lies_datendatei(datei);
+
+    QProcess kind;
+    QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
+    umgebung.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(ZW_FEHLER_SHIM));
+    umgebung.insert(QStringLiteral("ZW_FEHLER"), zw_fehler);
+    kind.setProcessEnvironment(umgebung);
+    kind.start(QStringLiteral(ZW_ABSTURZ_KIND),
+               {fall == Fall::Tabelle ? QStringLiteral("einmal-tabelle")
+                                      : QStringLiteral("einmal-protokoll")});
+    QVERIFY(kind.waitForFinished(10000));
+    const QString meldung = QString::fromUtf8(kind.readAllStandardError());
+
+    const QStringList im_ordner = QDir(config_dir()).entryList(QDir::Files | QDir::Hidden);
+    if (grund.isEmpty()) {
+        QCOMPARE(kind.exitCode(), 0);
+        const QByteArray neu = test::lies_datendatei(datei);
+        QVERIFY2(neu.startsWith(NOTEN_KOPF) && neu.endsWith(";Lena;-;42.0;2-;gut (2-)\r\n") &&
+                     neu.count("\r\n") == 2,
+                 neu.constData());
+    } else {
+        QCOMPARE(kind.exitCode(), 1);
+        const QString verb =
+            fall == Fall::Tabelle ? QStringLiteral("gespeichert") : QStringLiteral("geschrieben");
+        QCOMPARE(meldung, QStringLiteral("Die Datei „%1“ konnte nicht %2 werden: %3")
+                              .arg(QDir::toNativeSeparators(datenpfad(datei)), verb, grund));
+        QCOMPARE(test::lies_datendatei(datei), alt);
+    }
+    QCOMPARE(im_ordner, fall == Fall::NeuesProtokoll && !grund.isEmpty()
+                            ? QStringList()
+                            : QStringList{QString::fromUtf8(datei)});
+}
+
+ZW_TEST_MAIN(TestSystemfehler)
+#include "test_systemfehler.moc"

@@ -1,0 +1,62 @@
+// Saves tables or appends result records in an endless loop until it is
+// killed. The crash tests start it, kill it with SIGKILL at a random moment
+// and check what the kill left in the data directory.
+//
+//   zw_absturz_kind tabellen    saves both tables, candidate after candidate
+//   zw_absturz_kind protokoll   appends records to both result logs
+//
+// "bereit" on standard output says that the loop begins. With "einmal-tabelle"
+// or "einmal-protokoll" it saves the points key or appends one record once
+// and ends, 0 on success, else 1 with the failure's description on standard
+// error: the system-fault tests run it under an LD_PRELOAD shim.
+
+#include "absturz_tabellen.h"
+#include "common/fehler.h"
+#include "storage/result_logs.h"
+
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+int main(int argc, char** argv) {
+    if (argc != 2)
+        return 2;
+    if (std::strcmp(argv[1], "einmal-tabelle") == 0 ||
+        std::strcmp(argv[1], "einmal-protokoll") == 0) {
+        try {
+            if (argv[1][7] == 't')
+                zw::speichere_schluessel(zw::test::kandidat_schluessel(1));
+            else
+                zw::schreibe_csv_zeile(QStringLiteral("Lena"), QStringLiteral("-"), 42.0,
+                                       QStringLiteral("2-"), QStringLiteral("gut (2-)"));
+        } catch (const zw::Fehler& f) {
+            std::fprintf(stderr, "%s", f.what());
+            return 1;
+        }
+        return 0;
+    }
+    const bool tabellen = std::strcmp(argv[1], "tabellen") == 0;
+    if (!tabellen && std::strcmp(argv[1], "protokoll") != 0)
+        return 2;
+    if (::write(STDOUT_FILENO, "bereit\n", 7) != 7)
+        return 3;
+    try {
+        for (int i = 0;; ++i) {
+            if (tabellen) {
+                zw::speichere_schluessel(zw::test::kandidat_schluessel(i % zw::test::KANDIDATEN));
+                zw::speichere_diktat_schluessel(
+                    zw::test::kandidat_grenzen(i % zw::test::KANDIDATEN));
+            } else if (i % 2 == 0) {
+                zw::schreibe_csv_zeile(zw::test::kandidat_name(i), QStringLiteral("Mathe"), i,
+                                       QStringLiteral("2-"), QStringLiteral("gut (2-)"));
+            } else {
+                zw::diktat_csv_zeile(zw::test::kandidat_name(i), QStringLiteral("Bäume"),
+                                     QStringLiteral("Hördiktat"), i, QStringLiteral("3"),
+                                     QStringLiteral("befriedigend (3)"));
+            }
+        }
+    } catch (const zw::Fehler& f) {
+        std::fprintf(stderr, "%s\n", f.what());
+        return 1;
+    }
+}
