@@ -576,7 +576,8 @@ void TestUpdatePruefung::gesamtfrist() {
     uhr.start();
     pruefung->starte();
     QTRY_VERIFY_WITH_TIMEOUT(ergebnis->fertig, 10000);
-    QVERIFY2(uhr.elapsed() >= 1500, qPrintable(QString::number(uhr.elapsed())));
+    // Not before the bound (a coarse timer may fire up to 5 % early).
+    QVERIFY2(uhr.elapsed() >= 1500 * 95 / 100, qPrintable(QString::number(uhr.elapsed())));
     QVERIFY(ergebnis->gelesen > 0); // data was flowing
     QVERIFY(ergebnis->dialog.isNull());
     QVERIFY(takt.laengste_luecke() < 1000);
