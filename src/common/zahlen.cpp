@@ -21,15 +21,15 @@ bool ist_leerraum(char32_t c) noexcept {
 }
 
 QString trimme(QStringView text) {
-    const QList<uint> cps = text.toUcs4();
+    // Every white-space character lies in the BMP, so comparing UTF-16 units is
+    // exact. (A round trip through fromUcs4 would drop a leading U+FEFF.)
     qsizetype anfang = 0;
-    qsizetype ende = cps.size();
-    while (anfang < ende && ist_leerraum(cps[anfang]))
+    qsizetype ende = text.size();
+    while (anfang < ende && ist_leerraum(text[anfang].unicode()))
         ++anfang;
-    while (ende > anfang && ist_leerraum(cps[ende - 1]))
+    while (ende > anfang && ist_leerraum(text[ende - 1].unicode()))
         --ende;
-    return QString::fromUcs4(reinterpret_cast<const char32_t*>(cps.constData() + anfang),
-                             ende - anfang);
+    return text.mid(anfang, ende - anfang).toString();
 }
 
 namespace {

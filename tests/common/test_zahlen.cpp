@@ -158,6 +158,9 @@ void TestZahlen::zeitstempel_format() {
 void TestZahlen::trimmen() {
     QCOMPARE(trimme(QStringLiteral("\u2003 Lena Maria\u00a0\n")), QStringLiteral("Lena Maria"));
     QCOMPARE(trimme(QStringLiteral(" \u3000 ")), QString());
+    // U+FEFF is no white space and is kept, also at the start.
+    QCOMPARE(trimme(QStringLiteral("\uFEFFa \uFEFF ")), QStringLiteral("\uFEFFa \uFEFF"));
+    QCOMPARE(trimme(QStringLiteral(" \U0001F195 ")), QStringLiteral("\U0001F195"));
 }
 
 ZW_TEST_MAIN(TestZahlen)
