@@ -42,7 +42,8 @@ constexpr int MAX_TIEFE = 512;
 struct RohWert {
     enum class Art { Null, Wahr, Falsch, Zahl, Text, Behaelter };
     Art art = Art::Null;
-    QString text; // the number token or the string's characters
+    QString text;     // a string's characters
+    std::string zahl; // a number token (ASCII, short ones without allocation)
 };
 
 // Converts the text of a JSON number token (already checked against the
@@ -50,14 +51,13 @@ struct RohWert {
 // literal beyond the double range is +-infinity, below it +-0.0. A whole
 // number (no fraction, no exponent) is an integer: -0 is 0.0, and one too
 // large for a double is a failure.
-std::optional<double> _zahl_aus_token(const QString& token) {
-    if (token == QLatin1String("NaN"))
+std::optional<double> _zahl_aus_token(const std::string& ascii) {
+    if (ascii == "NaN")
         return std::numeric_limits<double>::quiet_NaN();
-    if (token == QLatin1String("Infinity"))
+    if (ascii == "Infinity")
         return std::numeric_limits<double>::infinity();
-    if (token == QLatin1String("-Infinity"))
+    if (ascii == "-Infinity")
         return -std::numeric_limits<double>::infinity();
-    const std::string ascii = token.toStdString();
     const char* anfang = ascii.data();
     const char* ende = anfang + ascii.size();
     const bool ganzzahl = ascii.find_first_of(".eE") == std::string::npos;
@@ -207,7 +207,7 @@ private:
             return true;
         }
         wert.art = RohWert::Art::Zahl;
-        return _zahl(wert.text);
+        return _zahl(wert.zahl);
     }
 
     // An array or object that is only checked, never kept.
@@ -323,11 +323,11 @@ private:
     }
 
     // -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?, NaN, Infinity, -Infinity.
-    bool _zahl(QString& token) {
+    bool _zahl(std::string& token) {
         const qsizetype anfang = m_pos;
         if (_wort(QLatin1StringView("NaN")) || _wort(QLatin1StringView("Infinity")) ||
             _wort(QLatin1StringView("-Infinity"))) {
-            token = m_text.mid(anfang, m_pos - anfang);
+            _token(anfang, token);
             return true;
         }
         _zeichen(u'-');
@@ -341,8 +341,15 @@ private:
             if (!_ziffern())
                 return false;
         }
-        token = m_text.mid(anfang, m_pos - anfang);
+        _token(anfang, token);
         return true;
+    }
+
+    // The characters from anfang to the current position, all ASCII.
+    void _token(qsizetype anfang, std::string& token) const {
+        token.clear();
+        for (qsizetype i = anfang; i < m_pos; ++i)
+            token.push_back(static_cast<char>(m_text[i].unicode()));
     }
 
     const QString& m_text;
@@ -356,7 +363,7 @@ std::optional<double> _umwandeln(const RohWert& wert) {
     case RohWert::Art::Falsch:
         return 0.0;
     case RohWert::Art::Zahl:
-        return _zahl_aus_token(wert.text);
+        return _zahl_aus_token(wert.zahl);
     case RohWert::Art::Text:
         try {
             return lese_zahl_ohne_komma(wert.text);
