@@ -6,6 +6,7 @@
 #include "ui/main_view.h"
 #include "ui/notenspiegel.h"
 #include "ui/stil.h"
+#include "ui/tabellen_dialoge.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -17,7 +18,7 @@ namespace {
 
 // Labels whose top-left pixel differs from the pixel just left of them (or
 // above, at the left edge): there the label's background is a tile.
-QStringList kacheln(QWidget* fenster) {
+QStringList kacheln(QWidget* fenster, int& geprueft) {
     QCoreApplication::processEvents();
     const QImage bild = fenster->grab().toImage();
     QStringList gefunden;
@@ -28,6 +29,7 @@ QStringList kacheln(QWidget* fenster) {
         const QPoint aussen = ecke.x() > 0 ? ecke - QPoint(1, 0) : ecke - QPoint(0, 1);
         if (aussen.y() < 0)
             continue;
+        ++geprueft;
         const QRgb innen_farbe = bild.pixel(ecke);
         const QRgb aussen_farbe = bild.pixel(aussen);
         if (innen_farbe != aussen_farbe) {
@@ -55,6 +57,9 @@ void TestStil::keine_kacheln_data() {
     QTest::newRow("diktat") << "diktat";
     QTest::newRow("notenspiegel") << "notenspiegel";
     QTest::newRow("meldung") << "meldung";
+    QTest::newRow("prozentdialog") << "prozente";
+    QTest::newRow("grenzendialog") << "grenzen";
+    QTest::newRow("leerer grenzendialog") << "leere grenzen";
 }
 
 void TestStil::keine_kacheln() {
@@ -69,6 +74,12 @@ void TestStil::keine_kacheln() {
     } else if (fenster == QLatin1String("notenspiegel")) {
         view.wechsel_modus(QStringLiteral("punkte"));
         pruefling = zeige_notenspiegel(view.content(), {1, 2, 1, 0, 0, 0});
+    } else if (fenster == QLatin1String("prozente")) {
+        pruefling = new ProzentDialog(&root, DEFAULT_SCHLUESSEL, {});
+    } else if (fenster == QLatin1String("grenzen")) {
+        pruefling = new DiktatGrenzenDialog(&root, DIKTAT_DEFAULT, {});
+    } else if (fenster == QLatin1String("leere grenzen")) {
+        pruefling = new DiktatGrenzenDialog(&root, DiktatGrenzen(), {});
     } else {
         box = std::make_unique<QMessageBox>(QMessageBox::Critical, QStringLiteral("Fehler"),
                                             QStringLiteral("Maximalpunkte: „zwei“ ist keine "
@@ -77,7 +88,9 @@ void TestStil::keine_kacheln() {
         box->show();
         pruefling = box.get();
     }
-    const QStringList gefunden = kacheln(pruefling);
+    int geprueft = 0;
+    const QStringList gefunden = kacheln(pruefling, geprueft);
+    QVERIFY(geprueft >= 2);
     QVERIFY2(gefunden.isEmpty(), qPrintable(gefunden.join(QLatin1Char('\n'))));
 }
 
