@@ -21,8 +21,9 @@ bool ist_leerraum(char32_t c) noexcept {
 }
 
 QString trimme(QStringView text) {
-    // Every white-space character lies in the BMP, so comparing UTF-16 units is
-    // exact. (A round trip through fromUcs4 would drop a leading U+FEFF.)
+    // Trimmed by UTF-16 units: every white-space character lies in the BMP and
+    // no surrogate is white space. (A round trip through UCS-4 would lose a
+    // leading U+FEFF, which QString::fromUcs4 takes for a byte-order mark.)
     qsizetype anfang = 0;
     qsizetype ende = text.size();
     while (anfang < ende && ist_leerraum(text[anfang].unicode()))
@@ -158,11 +159,19 @@ double _lese(const QString& original, const QString& text) {
             return *wert;
     }
     if (original.isEmpty())
-        throw Fehler(QStringLiteral("Bitte eine Zahl eingeben: Das Feld ist leer."));
+        throw Fehler(QStringLiteral("Bitte eine Zahl eingeben, das Feld ist leer."));
     throw Fehler(QStringLiteral("„%1“ ist keine gültige Zahl.").arg(original));
 }
 
 } // namespace
+
+double lese_zahl_feld(const QString& feld, const QString& text) {
+    try {
+        return lese_zahl(text);
+    } catch (const Fehler& f) {
+        throw Fehler(feld + QStringLiteral(": ") + f.beschreibung());
+    }
+}
 
 double lese_zahl(const QString& text) {
     QString mit_punkt = text;

@@ -75,7 +75,7 @@ std::optional<int> _lese_notennummer(const QString& name, bool& ungueltig) {
 } // namespace
 
 Schluessel lade_schluessel() {
-    const auto inhalt = lies_datei(datenpfad(CONFIG_FILE));
+    const auto inhalt = lies_tabellen_datei(datenpfad(CONFIG_FILE));
     if (!inhalt)
         return DEFAULT_SCHLUESSEL;
     const auto eintraege = lies_tabellen_json(*inhalt);
