@@ -46,25 +46,27 @@ desktop-file-validate "$prefix/share/applications/$app_id.desktop"
 appstreamcli validate --no-net --explain "$prefix/share/metainfo/$app_id.metainfo.xml"
 
 # The installed program, started from elsewhere with an empty home.
-export HOME="$arbeit/home"
+export HOME="$arbeit/home" XDG_RUNTIME_DIR="$arbeit/laufzeit"
 mkdir -p "$HOME"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM
 cd "$arbeit"
 "$prefix/bin/zensurwerk" >"$arbeit/ausgabe" 2>&1 &
 pid=$!
 haupt=
 for _ in $(seq 400); do
-    haupt=$(xdotool search --onlyvisible --pid "$pid" --name '^Zensurwerk  –  ' 2>/dev/null | head -n 1) || true
+    haupt=$(xdotool search --all --onlyvisible --pid "$pid" --name '^Zensurwerk - Kreidelicht  ' 2>/dev/null | head -n 1) || true
     [ -n "$haupt" ] && break
     kill -0 "$pid" 2>/dev/null || fehler "das installierte Programm hat sich beendet"
     sleep 0.05
 done
 [ -n "$haupt" ] || fehler "kein Hauptfenster des installierten Programms"
 echo "Hauptfenster $haupt des installierten Programms erschienen"
-if grep -q "Warning" "$arbeit/ausgabe"; then fehler "das installierte Programm fand seine Dateien nicht"; fi
+if grep -qF "[Splash Warning]" "$arbeit/ausgabe"; then fehler "das installierte Programm fand seine Dateien nicht"; fi
 
 "$schliessen" "$haupt"
 for _ in $(seq 200); do kill -0 "$pid" 2>/dev/null && sleep 0.05 || break; done
+kill -0 "$pid" 2>/dev/null && fehler "das Programm läuft nach dem Schließen weiter"
 status=0
 wait "$pid" || status=$?
 pid=

@@ -37,14 +37,15 @@ warte_bis() {
 
 # The id of the first visible window of the program whose name matches $1.
 sichtbares_fenster() {
-    xdotool search --onlyvisible --pid "$pid" --name "$1" 2>/dev/null | head -n 1
+    xdotool search --all --onlyvisible --pid "$pid" --name "$1" 2>/dev/null | head -n 1
 }
 splash_sichtbar() { splash=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n 1) && [ -n "$splash" ]; }
 splash_weg() { ! xwininfo -id "$splash" 2>/dev/null | grep -q "Map State: IsViewable"; }
-hauptfenster_da() { haupt=$(sichtbares_fenster '^Zensurwerk  –  ') && [ -n "$haupt" ]; }
+hauptfenster_da() { haupt=$(sichtbares_fenster '^Zensurwerk - Kreidelicht  ') && [ -n "$haupt" ]; }
 
-export HOME="$arbeit/home"
+export HOME="$arbeit/home" XDG_RUNTIME_DIR="$arbeit/laufzeit"
 mkdir -p "$HOME"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM
 cd "$arbeit"
 "$programm" >"$arbeit/ausgabe" 2>&1 &
@@ -72,7 +73,7 @@ xdotool type --window "$haupt" --delay 20 42
 xdotool key --window "$haupt" Return
 
 protokoll="$HOME/.zensurwerk_demo/noten_export_demo.csv"
-protokoll_hat_note() { [ -f "$protokoll" ] && grep -q ';42;2-;gut (2-)' "$protokoll"; }
+protokoll_hat_note() { [ -f "$protokoll" ] && grep -qF ';-;-;42.0;2-;gut (2-)' "$protokoll"; }
 warte_bis 10 protokoll_hat_note || fehler "keine Note im Ergebnisprotokoll: $(cat "$protokoll" 2>/dev/null)"
 echo "Ergebnisprotokoll: $(tail -n 1 "$protokoll")"
 

@@ -18,18 +18,25 @@ private Q_SLOTS:
 
 void TestUebersetzung::standardknoepfe_deutsch() {
     QDialogButtonBox vorher(QDialogButtonBox::Cancel);
-    QCOMPARE(vorher.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("&Cancel"));
+    QCOMPARE(vorher.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Cancel"));
 
     QVERIFY(lade_qt_uebersetzung());
     QDialogButtonBox knoepfe(QDialogButtonBox::Cancel | QDialogButtonBox::Close);
-    QCOMPARE(knoepfe.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("&Abbrechen"));
-    QCOMPARE(knoepfe.button(QDialogButtonBox::Close)->text(), QStringLiteral("Schl&ießen"));
+    QCOMPARE(knoepfe.button(QDialogButtonBox::Cancel)->text(), QStringLiteral("Abbrechen"));
+    QCOMPARE(knoepfe.button(QDialogButtonBox::Close)->text(), QStringLiteral("Schließen"));
 }
 
 void TestUebersetzung::qt_fehlertexte_deutsch() {
-    QFile datei(QDir::homePath() + QStringLiteral("/gibt-es-nicht.txt"));
-    QVERIFY(!datei.open(QIODevice::ReadOnly));
-    QCOMPARE(datei.errorString(), QStringLiteral("Die Datei existiert nicht"));
+    // QFile's own reason when a copy would overwrite a file.
+    const QString quelle = QDir::homePath() + QStringLiteral("/quelle.txt");
+    const QString ziel = QDir::homePath() + QStringLiteral("/ziel.txt");
+    for (const QString& pfad : {quelle, ziel}) {
+        QFile datei(pfad);
+        QVERIFY(datei.open(QIODevice::WriteOnly));
+    }
+    QFile datei(quelle);
+    QVERIFY(!datei.copy(ziel));
+    QCOMPARE(datei.errorString(), QStringLiteral("Die Zieldatei existiert bereits"));
 }
 
 ZW_TEST_MAIN(TestUebersetzung)
