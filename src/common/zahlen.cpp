@@ -21,15 +21,16 @@ bool ist_leerraum(char32_t c) noexcept {
 }
 
 QString trimme(QStringView text) {
-    const QList<uint> cps = text.toUcs4();
+    // Trimmed by UTF-16 units: every white-space character lies in the BMP and
+    // no surrogate is white space. (A round trip through UCS-4 would lose a
+    // leading U+FEFF, which QString::fromUcs4 takes for a byte-order mark.)
     qsizetype anfang = 0;
-    qsizetype ende = cps.size();
-    while (anfang < ende && ist_leerraum(cps[anfang]))
+    qsizetype ende = text.size();
+    while (anfang < ende && ist_leerraum(text[anfang].unicode()))
         ++anfang;
-    while (ende > anfang && ist_leerraum(cps[ende - 1]))
+    while (ende > anfang && ist_leerraum(text[ende - 1].unicode()))
         --ende;
-    return QString::fromUcs4(reinterpret_cast<const char32_t*>(cps.constData() + anfang),
-                             ende - anfang);
+    return text.mid(anfang, ende - anfang).toString();
 }
 
 namespace {

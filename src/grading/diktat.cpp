@@ -11,30 +11,34 @@
 namespace zw {
 
 DiktatGrenzen::DiktatGrenzen(std::initializer_list<Eintrag> eintraege) {
+    m_eintraege.reserve(eintraege.size());
+    m_platz.reserve(static_cast<qsizetype>(eintraege.size()));
     for (const auto& [code, grenze] : eintraege)
         setze(code, grenze);
 }
 
 void DiktatGrenzen::setze(const QString& code, double grenze) {
-    const auto it = std::find_if(m_eintraege.begin(), m_eintraege.end(),
-                                 [&code](const Eintrag& e) { return e.first == code; });
-    if (it != m_eintraege.end())
-        it->second = grenze;
-    else
-        m_eintraege.emplace_back(code, grenze);
+    const auto it = m_platz.constFind(code);
+    if (it != m_platz.cend()) {
+        m_eintraege[it.value()].second = grenze;
+        return;
+    }
+    m_platz.insert(code, m_eintraege.size());
+    m_eintraege.emplace_back(code, grenze);
+}
+
+void DiktatGrenzen::reserviere(std::size_t anzahl) {
+    m_eintraege.reserve(anzahl);
+    m_platz.reserve(static_cast<qsizetype>(anzahl));
 }
 
 bool DiktatGrenzen::enthaelt(const QString& code) const {
-    return std::any_of(m_eintraege.begin(), m_eintraege.end(),
-                       [&code](const Eintrag& e) { return e.first == code; });
+    return m_platz.contains(code);
 }
 
 double DiktatGrenzen::wert(const QString& code) const {
-    for (const auto& [c, grenze] : m_eintraege) {
-        if (c == code)
-            return grenze;
-    }
-    return 0.0;
+    const auto it = m_platz.constFind(code);
+    return it != m_platz.cend() ? m_eintraege[it.value()].second : 0.0;
 }
 
 QStringList DiktatGrenzen::codes() const {
@@ -53,7 +57,7 @@ const DiktatGrenzen DIKTAT_DEFAULT = {
 };
 
 DiktatGrenzen lade_diktat_schluessel() {
-    const auto inhalt = lies_datei(datenpfad(DIKTAT_CONFIG_FILE));
+    const auto inhalt = lies_tabellen_datei(datenpfad(DIKTAT_CONFIG_FILE));
     return inhalt ? diktat_grenzen_aus_json(*inhalt) : DIKTAT_DEFAULT;
 }
 
@@ -62,8 +66,9 @@ DiktatGrenzen diktat_grenzen_aus_json(const QByteArray& inhalt) {
     if (!eintraege)
         return DIKTAT_DEFAULT;
     DiktatGrenzen grenzen;
+    grenzen.reserviere(eintraege->size());
     for (const auto& [code, grenze] : *eintraege)
-        grenzen.setze(code, grenze); // a repeated code keeps its first place and its last value
+        grenzen.setze(code, grenze); // the reader has already merged repeated codes
     return grenzen;
 }
 
@@ -77,21 +82,16 @@ QByteArray diktat_grenzen_json(const DiktatGrenzen& s) {
 }
 
 QString diktat_note_von_fehlern(double fehler, const DiktatGrenzen& grenzen) {
-    // Stable insertion sort by limit. It only asks "<", so a NaN limit (possible
-    // through an edited file) cannot upset it the way it would std::sort.
-    std::vector<DiktatGrenzen::Eintrag> sortiert;
-    sortiert.reserve(grenzen.groesse());
+    // Same result as a stable sort by limit followed by the first limit not
+    // below the count, in one pass: the smallest such limit, the earliest code
+    // among equal ones (only a strictly smaller limit replaces the best so
+    // far). "grenze >= fehler" is false for a NaN on either side.
+    const DiktatGrenzen::Eintrag* bester = nullptr;
     for (const auto& eintrag : grenzen.eintraege()) {
-        auto pos = sortiert.end();
-        while (pos != sortiert.begin() && eintrag.second < std::prev(pos)->second)
-            --pos;
-        sortiert.insert(pos, eintrag);
+        if (eintrag.second >= fehler && (!bester || eintrag.second < bester->second))
+            bester = &eintrag;
     }
-    for (const auto& [code, grenze] : sortiert) {
-        if (grenze >= fehler)
-            return code;
-    }
-    return QStringLiteral("6");
+    return bester ? bester->first : QStringLiteral("6");
 }
 
 } // namespace zw

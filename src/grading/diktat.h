@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 
 #include <utility>
@@ -10,7 +11,9 @@ namespace zw {
 
 // Dictation limits: an ordered table of grade code -> largest error count
 // that still earns it. The order is the order of insertion; setting a code
-// that is already present keeps its place.
+// that is already present keeps its place. A hash index from code to place
+// keeps setze and the look-ups by code constant-time, also for tables of
+// tens of thousands of codes from an edited file.
 class DiktatGrenzen {
 public:
     using Eintrag = std::pair<QString, double>;
@@ -19,6 +22,7 @@ public:
     DiktatGrenzen(std::initializer_list<Eintrag> eintraege);
 
     void setze(const QString& code, double grenze);
+    void reserviere(std::size_t anzahl);
     bool enthaelt(const QString& code) const;
     double wert(const QString& code) const; // 0.0 when the code is absent
     QStringList codes() const;
@@ -27,10 +31,14 @@ public:
     bool leer() const { return m_eintraege.empty(); }
     std::size_t groesse() const { return m_eintraege.size(); }
 
-    friend bool operator==(const DiktatGrenzen&, const DiktatGrenzen&) = default;
+    // Equal entries in equal order (the index follows from them).
+    friend bool operator==(const DiktatGrenzen& a, const DiktatGrenzen& b) {
+        return a.m_eintraege == b.m_eintraege;
+    }
 
 private:
     std::vector<Eintrag> m_eintraege;
+    QHash<QString, std::size_t> m_platz; // code -> index in m_eintraege
 };
 
 extern const DiktatGrenzen DIKTAT_DEFAULT;
@@ -49,7 +57,9 @@ QByteArray diktat_grenzen_json(const DiktatGrenzen& s);
 void speichere_diktat_schluessel(const DiktatGrenzen& s);
 
 // The code of the smallest limit not below the count (ties: table order);
-// "6" when none is, the table is empty or the count is not a number.
+// "6" when none is, the table is empty or the count is not a number. A NaN
+// limit never matches and never keeps another code from matching. One pass,
+// no sorting.
 QString diktat_note_von_fehlern(double fehler, const DiktatGrenzen& grenzen);
 
 } // namespace zw

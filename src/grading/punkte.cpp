@@ -75,7 +75,7 @@ std::optional<int> _lese_notennummer(const QString& name, bool& ungueltig) {
 } // namespace
 
 Schluessel lade_schluessel() {
-    const auto inhalt = lies_datei(datenpfad(CONFIG_FILE));
+    const auto inhalt = lies_tabellen_datei(datenpfad(CONFIG_FILE));
     return inhalt ? schluessel_aus_json(*inhalt) : DEFAULT_SCHLUESSEL;
 }
 

@@ -1,13 +1,27 @@
 #include "grading/tabellen_json.h"
 
 #include "common/fehler.h"
+#include "common/text.h"
 #include "common/zahlen.h"
 
-#include <rapidjson/encodings.h>
-#include <rapidjson/memorystream.h>
-#include <rapidjson/reader.h>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QScopeGuard>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <limits>
+#include <string>
+#include <system_error>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace zw {
 
@@ -20,87 +34,409 @@ constexpr char ZEILENENDE[] = "\r\n";
 constexpr char ZEILENENDE[] = "\n";
 #endif
 
-// Converts the text of a JSON number token. Besides JSON's own numbers the
-// reader admits exactly NaN, Infinity and -Infinity. A whole-number literal
-// too large for a double is a failure; a fractional one overflows to infinity.
-std::optional<double> _zahl_aus_token(const char* text, rapidjson::SizeType laenge) {
-    const QString token = QString::fromLatin1(text, laenge);
+// Arrays and objects are only admitted as values that a later duplicate
+// replaces; they are checked but never used. Deeper nesting is refused.
+constexpr int MAX_TIEFE = 512;
+
+// A member value as read, converted only once duplicates are resolved.
+struct RohWert {
+    enum class Art { Null, Wahr, Falsch, Zahl, Text, Behaelter };
+    Art art = Art::Null;
+    QString text; // the number token or the string's characters
+};
+
+// Converts the text of a JSON number token (already checked against the
+// grammar). The value is correctly rounded however long the mantissa; a
+// literal beyond the double range is +-infinity, below it +-0.0. A whole
+// number (no fraction, no exponent) is an integer: -0 is 0.0, and one too
+// large for a double is a failure.
+std::optional<double> _zahl_aus_token(const QString& token) {
     if (token == QLatin1String("NaN"))
-        return std::nan("");
+        return std::numeric_limits<double>::quiet_NaN();
     if (token == QLatin1String("Infinity"))
-        return HUGE_VAL;
+        return std::numeric_limits<double>::infinity();
     if (token == QLatin1String("-Infinity"))
-        return -HUGE_VAL;
-    if (token.contains(QLatin1Char('I')) || token.contains(QLatin1Char('N')))
-        return std::nullopt; // "Inf", "-NaN" and the like are not JSON
-    try {
-        const double wert = lese_zahl_ohne_komma(token);
-        const bool ganzzahl = !token.contains(QLatin1Char('.')) &&
-                              !token.contains(QLatin1Char('e')) &&
-                              !token.contains(QLatin1Char('E'));
-        if (ganzzahl && std::isinf(wert))
-            return std::nullopt;
+        return -std::numeric_limits<double>::infinity();
+    const std::string ascii = token.toStdString();
+    const char* anfang = ascii.data();
+    const char* ende = anfang + ascii.size();
+    const bool ganzzahl = ascii.find_first_of(".eE") == std::string::npos;
+    double wert = 0.0;
+    const auto [ptr, ec] = std::from_chars(anfang, ende, wert);
+    if (ptr != ende)
+        return std::nullopt; // not reached after the grammar check
+    if (ec == std::errc()) {
+        if (ganzzahl && wert == 0.0)
+            return 0.0;
         return wert;
-    } catch (const Fehler&) {
-        return std::nullopt;
     }
+    if (ec != std::errc::result_out_of_range)
+        return std::nullopt;
+    // Out of range: overflow or underflow, told apart by the decimal magnitude
+    // of the first significant digit.
+    const bool negativ = ascii.front() == '-';
+    const std::size_t e_pos = ascii.find_first_of("eE");
+    const std::string mantisse =
+        ascii.substr(negativ ? 1 : 0,
+                     e_pos == std::string::npos ? std::string::npos : e_pos - (negativ ? 1 : 0));
+    long long exponent = 0;
+    if (e_pos != std::string::npos) {
+        std::size_t i = e_pos + 1;
+        const bool e_negativ = ascii[i] == '-';
+        if (ascii[i] == '-' || ascii[i] == '+')
+            ++i;
+        for (; i < ascii.size(); ++i)
+            exponent = std::min(exponent * 10 + (ascii[i] - '0'), 1'000'000'000'000LL);
+        if (e_negativ)
+            exponent = -exponent;
+    }
+    const std::size_t punkt = std::min(mantisse.find('.'), mantisse.size());
+    long long groesse = 0; // value lies in [10^(groesse-1), 10^groesse)
+    for (std::size_t i = 0, stelle = 0; i < mantisse.size(); ++i) {
+        if (mantisse[i] == '.')
+            continue;
+        if (mantisse[i] != '0') {
+            groesse = static_cast<long long>(punkt) - static_cast<long long>(stelle);
+            break;
+        }
+        ++stelle;
+    }
+    if (groesse + exponent > 0) {
+        if (ganzzahl)
+            return std::nullopt;
+        return negativ ? -std::numeric_limits<double>::infinity()
+                       : std::numeric_limits<double>::infinity();
+    }
+    return negativ ? -0.0 : 0.0;
 }
 
-// SAX handler that keeps the scalar members of one top-level object.
-class TabellenLeser : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, TabellenLeser> {
+// Recursive-descent reader for the table files' JSON: one object at the top.
+class TabellenLeser {
 public:
-    std::vector<JsonEintrag> eintraege;
+    explicit TabellenLeser(const QString& text) : m_text(text) {}
 
-    bool Default() { return false; } // null, and anything not handled below
-    bool Bool(bool b) { return _wert(b ? 1.0 : 0.0); }
-    bool RawNumber(const char* text, rapidjson::SizeType laenge, bool) {
-        const auto wert = _zahl_aus_token(text, laenge);
-        return wert && _wert(*wert);
-    }
-    bool String(const char* text, rapidjson::SizeType laenge, bool) {
-        if (m_tiefe != 1)
-            return false;
-        try {
-            return _wert(lese_zahl_ohne_komma(QString::fromUtf8(text, laenge)));
-        } catch (const Fehler&) {
-            return false;
+    // The members with duplicates resolved, or nullopt on any syntax error.
+    std::optional<std::vector<std::pair<QString, RohWert>>> lies() {
+        _leerraum();
+        if (!_zeichen(u'{'))
+            return std::nullopt;
+        std::vector<std::pair<QString, RohWert>> mitglieder;
+        QHash<QString, std::size_t> platz;
+        _leerraum();
+        if (!_zeichen(u'}')) {
+            for (;;) {
+                _leerraum();
+                QString name;
+                if (!_string(name))
+                    return std::nullopt;
+                _leerraum();
+                if (!_zeichen(u':'))
+                    return std::nullopt;
+                _leerraum();
+                RohWert wert;
+                if (!_wert(wert, 1))
+                    return std::nullopt;
+                const auto it = platz.constFind(name);
+                if (it == platz.cend()) {
+                    platz.insert(name, mitglieder.size());
+                    mitglieder.emplace_back(std::move(name), std::move(wert));
+                } else {
+                    mitglieder[it.value()].second = std::move(wert);
+                }
+                _leerraum();
+                if (_zeichen(u'}'))
+                    break;
+                if (!_zeichen(u','))
+                    return std::nullopt;
+            }
         }
+        _leerraum();
+        if (m_pos != m_text.size())
+            return std::nullopt; // every character up to the end must be used
+        return mitglieder;
     }
-    bool Key(const char* text, rapidjson::SizeType laenge, bool) {
-        m_name = QString::fromUtf8(text, laenge);
-        return true;
-    }
-    bool StartObject() { return ++m_tiefe == 1; }
-    bool EndObject(rapidjson::SizeType) {
-        --m_tiefe;
-        return true;
-    }
-    bool StartArray() { return false; }
 
 private:
-    bool _wert(double wert) {
-        if (m_tiefe != 1)
+    bool _am_ende() const { return m_pos >= m_text.size(); }
+    char16_t _jetzt() const { return _am_ende() ? u'\0' : m_text[m_pos].unicode(); }
+
+    bool _zeichen(char16_t c) {
+        if (_am_ende() || m_text[m_pos] != c)
             return false;
-        eintraege.emplace_back(m_name, wert);
+        ++m_pos;
         return true;
     }
 
-    int m_tiefe = 0;
-    QString m_name;
+    bool _wort(QLatin1StringView wort) {
+        if (!QStringView(m_text).mid(m_pos).startsWith(wort))
+            return false;
+        m_pos += wort.size();
+        return true;
+    }
+
+    // JSON white space only: space, tab, line feed, carriage return.
+    void _leerraum() {
+        while (!_am_ende()) {
+            const char16_t c = _jetzt();
+            if (c != u' ' && c != u'\t' && c != u'\n' && c != u'\r')
+                break;
+            ++m_pos;
+        }
+    }
+
+    bool _wert(RohWert& wert, int tiefe) {
+        const char16_t c = _jetzt();
+        if (c == u'"') {
+            wert.art = RohWert::Art::Text;
+            return _string(wert.text);
+        }
+        if (c == u'{' || c == u'[') {
+            wert.art = RohWert::Art::Behaelter;
+            return _behaelter(tiefe + 1);
+        }
+        if (_wort(QLatin1StringView("null"))) {
+            wert.art = RohWert::Art::Null;
+            return true;
+        }
+        if (_wort(QLatin1StringView("true"))) {
+            wert.art = RohWert::Art::Wahr;
+            return true;
+        }
+        if (_wort(QLatin1StringView("false"))) {
+            wert.art = RohWert::Art::Falsch;
+            return true;
+        }
+        wert.art = RohWert::Art::Zahl;
+        return _zahl(wert.text);
+    }
+
+    // An array or object that is only checked, never kept.
+    bool _behaelter(int tiefe) {
+        if (tiefe > MAX_TIEFE)
+            return false;
+        const bool objekt = _jetzt() == u'{';
+        const char16_t schluss = objekt ? u'}' : u']';
+        ++m_pos;
+        _leerraum();
+        if (_zeichen(schluss))
+            return true;
+        for (;;) {
+            _leerraum();
+            if (objekt) {
+                QString name;
+                if (!_string(name))
+                    return false;
+                _leerraum();
+                if (!_zeichen(u':'))
+                    return false;
+                _leerraum();
+            }
+            RohWert wert;
+            if (!_wert(wert, tiefe))
+                return false;
+            _leerraum();
+            if (_zeichen(schluss))
+                return true;
+            if (!_zeichen(u','))
+                return false;
+        }
+    }
+
+    static int _hex(char16_t c) {
+        if (c >= u'0' && c <= u'9')
+            return c - u'0';
+        if (c >= u'a' && c <= u'f')
+            return c - u'a' + 10;
+        if (c >= u'A' && c <= u'F')
+            return c - u'A' + 10;
+        return -1;
+    }
+
+    // A string keeps every character exactly, a U+FEFF included. \u escapes
+    // are UTF-16 units, so a surrogate pair becomes its character.
+    bool _string(QString& aus) {
+        if (!_zeichen(u'"'))
+            return false;
+        aus.clear();
+        for (;;) {
+            if (_am_ende())
+                return false;
+            const char16_t c = m_text[m_pos++].unicode();
+            if (c == u'"')
+                return true;
+            if (c < 0x20)
+                return false; // control characters must be escaped
+            if (c != u'\\') {
+                aus.append(QChar(c));
+                continue;
+            }
+            if (_am_ende())
+                return false;
+            switch (m_text[m_pos++].unicode()) {
+            case u'"':
+                aus.append(u'"');
+                break;
+            case u'\\':
+                aus.append(u'\\');
+                break;
+            case u'/':
+                aus.append(u'/');
+                break;
+            case u'b':
+                aus.append(u'\b');
+                break;
+            case u'f':
+                aus.append(u'\f');
+                break;
+            case u'n':
+                aus.append(u'\n');
+                break;
+            case u'r':
+                aus.append(u'\r');
+                break;
+            case u't':
+                aus.append(u'\t');
+                break;
+            case u'u': {
+                int einheit = 0;
+                for (int i = 0; i < 4; ++i) {
+                    const int ziffer = _hex(_jetzt());
+                    if (ziffer < 0)
+                        return false;
+                    einheit = einheit * 16 + ziffer;
+                    ++m_pos;
+                }
+                aus.append(QChar(static_cast<char16_t>(einheit)));
+                break;
+            }
+            default:
+                return false;
+            }
+        }
+    }
+
+    bool _ziffern() {
+        const qsizetype anfang = m_pos;
+        while (_jetzt() >= u'0' && _jetzt() <= u'9')
+            ++m_pos;
+        return m_pos > anfang;
+    }
+
+    // -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?, NaN, Infinity, -Infinity.
+    bool _zahl(QString& token) {
+        const qsizetype anfang = m_pos;
+        if (_wort(QLatin1StringView("NaN")) || _wort(QLatin1StringView("Infinity")) ||
+            _wort(QLatin1StringView("-Infinity"))) {
+            token = m_text.mid(anfang, m_pos - anfang);
+            return true;
+        }
+        _zeichen(u'-');
+        if (!_zeichen(u'0') && !_ziffern())
+            return false;
+        if (_zeichen(u'.') && !_ziffern())
+            return false;
+        if (_zeichen(u'e') || _zeichen(u'E')) {
+            if (!_zeichen(u'+'))
+                _zeichen(u'-');
+            if (!_ziffern())
+                return false;
+        }
+        token = m_text.mid(anfang, m_pos - anfang);
+        return true;
+    }
+
+    const QString& m_text;
+    qsizetype m_pos = 0;
 };
+
+std::optional<double> _umwandeln(const RohWert& wert) {
+    switch (wert.art) {
+    case RohWert::Art::Wahr:
+        return 1.0;
+    case RohWert::Art::Falsch:
+        return 0.0;
+    case RohWert::Art::Zahl:
+        return _zahl_aus_token(wert.text);
+    case RohWert::Art::Text:
+        try {
+            return lese_zahl_ohne_komma(wert.text);
+        } catch (const Fehler&) {
+            return std::nullopt;
+        }
+    case RohWert::Art::Null:
+    case RohWert::Art::Behaelter:
+        break;
+    }
+    return std::nullopt;
+}
 
 } // namespace
 
-std::optional<std::vector<JsonEintrag>> lies_tabellen_json(const QByteArray& inhalt) {
-    constexpr unsigned FLAGS = rapidjson::kParseNanAndInfFlag |
-                               rapidjson::kParseValidateEncodingFlag |
-                               rapidjson::kParseNumbersAsStringsFlag;
-    rapidjson::MemoryStream strom(inhalt.constData(), static_cast<std::size_t>(inhalt.size()));
-    TabellenLeser leser;
-    rapidjson::Reader reader;
-    if (reader.Parse<FLAGS>(strom, leser).IsError())
+std::optional<QByteArray> lies_tabellen_datei(const QString& pfad) {
+#ifdef Q_OS_UNIX
+    // O_NONBLOCK: opening a FIFO without a writer must not wait; the type
+    // check on the open descriptor then turns away everything but a file.
+    const QByteArray name = QFile::encodeName(pfad);
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
         return std::nullopt;
-    return std::move(leser.eintraege);
+    const auto schliessen = qScopeGuard([fd] { ::close(fd); });
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > TABELLEN_HOECHSTGROESSE)
+        return std::nullopt;
+    // Read until the end, never more than one byte beyond the limit: the
+    // file may have grown since fstat.
+    QByteArray inhalt;
+    inhalt.resize(static_cast<qsizetype>(info.st_size) + 1);
+    qsizetype gelesen = 0;
+    for (;;) {
+        if (gelesen == inhalt.size()) {
+            if (gelesen > TABELLEN_HOECHSTGROESSE)
+                return std::nullopt;
+            inhalt.resize(std::min<qsizetype>(2 * gelesen, TABELLEN_HOECHSTGROESSE + 1));
+        }
+        const ssize_t n =
+            ::read(fd, inhalt.data() + gelesen, static_cast<std::size_t>(inhalt.size() - gelesen));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            break;
+        gelesen += n;
+    }
+    inhalt.truncate(gelesen);
+    return inhalt;
+#else
+    const QFileInfo info(pfad);
+    if (!info.isFile() || info.size() > TABELLEN_HOECHSTGROESSE)
+        return std::nullopt;
+    QFile datei(pfad);
+    if (!datei.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray inhalt = datei.read(TABELLEN_HOECHSTGROESSE + 1);
+    if (datei.error() != QFileDevice::NoError || inhalt.size() > TABELLEN_HOECHSTGROESSE)
+        return std::nullopt;
+    return inhalt;
+#endif
+}
+
+std::optional<std::vector<JsonEintrag>> lies_tabellen_json(const QByteArray& inhalt) {
+    const std::optional<QString> text = utf8_text(inhalt);
+    if (!text)
+        return std::nullopt;
+    const auto mitglieder = TabellenLeser(*text).lies();
+    if (!mitglieder)
+        return std::nullopt;
+    std::vector<JsonEintrag> eintraege;
+    eintraege.reserve(mitglieder->size());
+    for (const auto& [name, roh] : *mitglieder) {
+        const std::optional<double> wert = _umwandeln(roh);
+        if (!wert)
+            return std::nullopt;
+        eintraege.emplace_back(name, *wert);
+    }
+    return eintraege;
 }
 
 QByteArray json_string(const QString& text) {

@@ -75,6 +75,11 @@ QPoint SplashScreen::position_auf(QSize bildschirm) {
 
 void SplashScreen::_setze_deckkraft(double deckkraft) {
     setWindowOpacity(deckkraft);
+    // The X11 backend only queues the property change; without a flush it
+    // reaches the server with the next input event, so under a compositing
+    // desktop the splash would stay at its first, nearly invisible step.
+    // sync() sends the queue and waits for the server to take it.
+    QGuiApplication::sync();
     Q_EMIT deckkraft_gesetzt(deckkraft);
 }
 

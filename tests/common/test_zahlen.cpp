@@ -158,6 +158,9 @@ void TestZahlen::zeitstempel_format() {
 void TestZahlen::trimmen() {
     QCOMPARE(trimme(QStringLiteral("\u2003 Lena Maria\u00a0\n")), QStringLiteral("Lena Maria"));
     QCOMPARE(trimme(QStringLiteral(" \u3000 ")), QString());
+    // U+FEFF is no white space and stays, also at the start.
+    QCOMPARE(trimme(QStringLiteral(" \uFEFF1\U0001F600 ")), QStringLiteral("\uFEFF1\U0001F600"));
+    QVERIFY_THROWS_EXCEPTION(Fehler, lese_zahl(QStringLiteral("\uFEFF2.5")));
 }
 
 ZW_TEST_MAIN(TestZahlen)

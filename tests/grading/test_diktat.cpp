@@ -74,6 +74,11 @@ void TestDiktat::nachschlagen_besondere_tabellen_data() {
     QTest::newRow("leer") << QByteArray("{}") << 0.0 << "6";
     QTest::newRow("ueber allen ohne code 6") << QByteArray(R"({"1": 0, "2": 1})") << 2.0 << "6";
     QTest::newRow("nan-grenze") << QByteArray(R"({"a": NaN, "b": 2})") << 1.0 << "b";
+    QTest::newRow("nan-grenze versperrt nichts")
+        << QByteArray(R"({"c": 3, "a": NaN, "b": 1, "d": 2})") << 1.5 << "d";
+    QTest::newRow("nur nan-grenzen") << QByteArray(R"({"a": NaN, "b": NaN})") << 0.0 << "6";
+    QTest::newRow("-0.0 und 0.0 gleich: tabellenfolge")
+        << QByteArray(R"({"x": 0.0, "y": -0.0})") << 0.0 << "x";
 }
 
 void TestDiktat::nachschlagen_besondere_tabellen() {
