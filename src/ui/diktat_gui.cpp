@@ -4,6 +4,7 @@
 #include "common/zahlen.h"
 #include "grading/punkte.h"
 #include "storage/result_logs.h"
+#include "ui/gesamtuebersicht_befehl.h"
 #include "ui/meldungen.h"
 #include "ui/stil.h"
 #include "ui/tabellen_dialoge.h"
@@ -61,9 +62,8 @@ void DiktatGUI::_layout() {
     lbl_info = m_geruest.lbl_info;
     lbl_note = m_geruest.lbl_note;
     lbl_info->setText(_format_info());
-    // The overview menu's entries arrive with the menu's commands; until then
-    // an empty menu would only open onto nothing.
-    m_geruest.btn_uebersicht->setEnabled(!m_geruest.menue->isEmpty());
+    connect(m_geruest.menue->addAction(QStringLiteral("📘  Gesamtübersicht (CSV + PDF) erstellen")),
+            &QAction::triggered, this, &DiktatGUI::_gesamtuebersicht);
 
     connect(m_geruest.btn_tabelle, &QPushButton::clicked, this, &DiktatGUI::_open_grenzen);
     connect(m_geruest.btn_berechnen, &QPushButton::clicked, this, &DiktatGUI::_berechnen);
@@ -106,6 +106,10 @@ void DiktatGUI::_open_grenzen() {
 void DiktatGUI::_update_grenzen(const DiktatGrenzen& s) {
     m_grenzen = s;
     lbl_info->setText(_format_info());
+}
+
+void DiktatGUI::_gesamtuebersicht() {
+    gesamtuebersicht_befehl(m_root);
 }
 
 } // namespace zw

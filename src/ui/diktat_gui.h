@@ -26,6 +26,7 @@ public:
     void _berechnen();
     void _open_grenzen();
     void _update_grenzen(const DiktatGrenzen& s);
+    void _gesamtuebersicht();
 
     const DiktatGrenzen& grenzen() const { return m_grenzen; }
     const QString& art_var() const { return m_art_var; }

@@ -1,6 +1,7 @@
 #include "ui/meldungen.h"
 
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace zw {
 
@@ -10,16 +11,28 @@ std::function<void(const Meldung&)>& _abfang() {
     return abfang;
 }
 
-void _zeige(QWidget* eltern, const Meldung& meldung) {
+bool& _knopf_antwort() {
+    static bool antwort = false;
+    return antwort;
+}
+
+// True when the box's extra button was pressed.
+bool _zeige(QWidget* eltern, const Meldung& meldung) {
     if (_abfang()) {
         _abfang()(meldung);
-        return;
+        return !meldung.knopf.isEmpty() && _knopf_antwort();
     }
     QMessageBox box(meldung.art == MeldungsArt::Info ? QMessageBox::Information
                                                      : QMessageBox::Critical,
                     meldung.titel, meldung.text, QMessageBox::Ok, eltern);
+    QPushButton* extra = nullptr;
+    if (!meldung.knopf.isEmpty())
+        extra = box.addButton(meldung.knopf, QMessageBox::ActionRole);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setEscapeButton(QMessageBox::Ok);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
+    return extra && box.clickedButton() == extra;
 }
 } // namespace
 
@@ -29,6 +42,15 @@ void zeige_info(QWidget* eltern, const QString& titel, const QString& text) {
 
 void zeige_fehler(QWidget* eltern, const QString& text, const QString& titel) {
     _zeige(eltern, {MeldungsArt::Fehler, titel, text});
+}
+
+bool zeige_info_mit_knopf(QWidget* eltern, const QString& titel, const QString& text,
+                          const QString& knopf) {
+    return _zeige(eltern, {MeldungsArt::Info, titel, text, knopf});
+}
+
+void setze_knopf_antwort(bool knopf_druecken) {
+    _knopf_antwort() = knopf_druecken;
 }
 
 void setze_meldungs_abfang(std::function<void(const Meldung&)> abfang) {

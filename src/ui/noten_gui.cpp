@@ -3,6 +3,7 @@
 #include "common/fehler.h"
 #include "common/zahlen.h"
 #include "storage/result_logs.h"
+#include "ui/gesamtuebersicht_befehl.h"
 #include "ui/meldungen.h"
 #include "ui/notenspiegel.h"
 #include "ui/stil.h"
@@ -50,6 +51,8 @@ void NotenGUI::_layout() {
             &NotenGUI::_zeige_spiegel);
     connect(menue->addAction(QStringLiteral("🔁  Notenspiegel zurücksetzen")), &QAction::triggered,
             this, &NotenGUI::_reset_spiegel);
+    connect(menue->addAction(QStringLiteral("📘  Gesamtübersicht (CSV + PDF) erstellen")),
+            &QAction::triggered, this, &NotenGUI::_gesamtuebersicht);
 
     connect(m_geruest.btn_tabelle, &QPushButton::clicked, this, &NotenGUI::_open_prozente);
     connect(m_geruest.btn_berechnen, &QPushButton::clicked, this, &NotenGUI::_berechnen);
@@ -105,6 +108,10 @@ void NotenGUI::_reset_spiegel() {
     m_statistik.fill(0);
     zeige_info(m_root, QStringLiteral("Zurückgesetzt"),
                QStringLiteral("Der Notenspiegel wurde auf 0 gesetzt."));
+}
+
+void NotenGUI::_gesamtuebersicht() {
+    gesamtuebersicht_befehl(m_root);
 }
 
 } // namespace zw

@@ -27,6 +27,7 @@ public:
     void _update_schluessel(const Schluessel& s);
     void _zeige_spiegel();
     void _reset_spiegel();
+    void _gesamtuebersicht();
 
     const Schluessel& schluessel() const { return m_schluessel; }
     const std::array<int, 6>& statistik() const { return m_statistik; }

@@ -224,9 +224,10 @@ void TestAnsichten::notenspiegel_leer_und_zuruecksetzen() {
     druecke(QStringLiteral("btn_punkte"));
     QMenu* menue = finde<QToolButton>(QStringLiteral("btn_uebersicht"))->menu();
     const QList<QAction*> eintraege = menue->actions();
-    QCOMPARE(eintraege.size(), 2);
+    QCOMPARE(eintraege.size(), 3);
     QCOMPARE(eintraege[0]->text(), QStringLiteral("📊  Notenspiegel anzeigen"));
     QCOMPARE(eintraege[1]->text(), QStringLiteral("🔁  Notenspiegel zurücksetzen"));
+    QCOMPARE(eintraege[2]->text(), QStringLiteral("📘  Gesamtübersicht (CSV + PDF) erstellen"));
 
     eintraege[0]->trigger();
     QCOMPARE(m_meldungen.size(), 1);

@@ -1,0 +1,67 @@
+#!/usr/bin/env python3
+"""Runs the overview benchmark side by side with the Python yardstick.
+
+Usage: bench/gesamt_vergleich.py [build/bench/bench_gesamtuebersicht] [--laeufe N]
+
+For 25,000, 50,000 and 100,000 log records (half in each log) it writes the
+logs into a temporary HOME, then runs, each in its own process and N times:
+  - our read + order + CSV write      (bench_gesamtuebersicht csv)
+  - the same in Python with csv       (gesamt_python.py)
+  - our read + order + layout + PDF   (bench_gesamtuebersicht pdf)
+and prints the medians, the peak memory (maximum resident set) of each
+process, the ratios and the PDF pages per second.
+"""
+import argparse
+import json
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+
+HIER = os.path.dirname(os.path.abspath(__file__))
+
+
+def lauf(befehl, home):
+    umgebung = dict(os.environ, HOME=home, QT_QPA_PLATFORM="offscreen")
+    prozess = subprocess.Popen(befehl, env=umgebung, stdout=subprocess.PIPE, text=True)
+    ausgabe, _ = prozess.communicate()
+    # wait4 is done by communicate; ru_maxrss of the child comes from the JSON it prints.
+    if prozess.returncode != 0:
+        sys.exit(f"{befehl} endete mit {prozess.returncode}")
+    return json.loads(ausgabe.strip().splitlines()[-1])
+
+
+def median(werte, schluessel):
+    return statistics.median(w[schluessel] for w in werte)
+
+
+def main():
+    argumente = argparse.ArgumentParser()
+    argumente.add_argument("programm", nargs="?",
+                           default=os.path.join(HIER, "..", "build", "bench", "bench_gesamtuebersicht"))
+    argumente.add_argument("--laeufe", type=int, default=5)
+    argumente.add_argument("--zeilen", type=int, nargs="*", default=[25000, 50000, 100000])
+    a = argumente.parse_args()
+    python = [sys.executable, os.path.join(HIER, "gesamt_python.py")]
+
+    print(f"{'Zeilen':>8} | {'C++ ms':>8} {'(lesen/ordnen/csv)':>20} {'MB':>6} | "
+          f"{'Python ms':>9} {'MB':>6} | {'Faktor':>6} {'Speicher':>8} | "
+          f"{'PDF-Seiten':>10} {'Layout ms':>9} {'PDF ms':>8} {'Seiten/s':>8} {'MB':>6}")
+    for zeilen in a.zeilen:
+        with tempfile.TemporaryDirectory() as home:
+            lauf([a.programm, "erzeugen", str(zeilen)], home)
+            cpp = [lauf([a.programm, "csv"], home) for _ in range(a.laeufe)]
+            py = [lauf(python, home) for _ in range(a.laeufe)]
+            pdf = [lauf([a.programm, "pdf"], home) for _ in range(max(1, a.laeufe // 2))]
+        c_ms, p_ms = median(cpp, "gesamt_ms"), median(py, "gesamt_ms")
+        c_mb, p_mb = median(cpp, "maxrss_kb") / 1024, median(py, "maxrss_kb") / 1024
+        teile = "/".join(f"{median(cpp, k):.0f}" for k in ("lesen_ms", "ordnen_ms", "csv_ms"))
+        print(f"{zeilen:>8} | {c_ms:>8.1f} {teile:>20} {c_mb:>6.1f} | {p_ms:>9.1f} {p_mb:>6.1f} | "
+              f"{p_ms / c_ms:>5.1f}x {c_mb / p_mb:>7.2f}x | {pdf[0]['seiten']:>10} "
+              f"{median(pdf, 'layout_ms'):>9.0f} {median(pdf, 'pdf_ms'):>8.0f} "
+              f"{median(pdf, 'seiten_pro_s'):>8.0f} {median(pdf, 'maxrss_kb') / 1024:>6.1f}")
+
+
+if __name__ == "__main__":
+    main()

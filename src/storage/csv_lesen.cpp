@@ -1,0 +1,213 @@
+#include "storage/csv_lesen.h"
+
+#include "common/dateifehler.h"
+#include "common/fehler.h"
+#include "common/text.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <cstring>
+
+namespace zw {
+
+namespace {
+
+inline bool _ist_satzende(char c) {
+    return c == '\r' || c == '\n';
+}
+
+inline bool _ist_feldende(char c) {
+    return c == ';' || c == '\r' || c == '\n';
+}
+
+} // namespace
+
+qsizetype erste_ungueltige_utf8_stelle(QByteArrayView bytes) {
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+    while (i < n) {
+        // Runs of ASCII, eight bytes at a time.
+        while (i + 8 <= n) {
+            quint64 acht;
+            std::memcpy(&acht, b + i, 8);
+            if (acht & 0x8080808080808080ULL)
+                break;
+            i += 8;
+        }
+        if (i >= n)
+            break;
+        const unsigned char c = b[i];
+        int laenge = 0;
+        unsigned char min2 = 0x80, max2 = 0xBF;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        } else if (c >= 0xC2 && c <= 0xDF) {
+            laenge = 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            laenge = 3;
+            if (c == 0xE0)
+                min2 = 0xA0; // overlong
+            if (c == 0xED)
+                max2 = 0x9F; // surrogates
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            laenge = 4;
+            if (c == 0xF0)
+                min2 = 0x90; // overlong
+            if (c == 0xF4)
+                max2 = 0x8F; // above U+10FFFF
+        } else {
+            return i;
+        }
+        if (i + laenge > n || b[i + 1] < min2 || b[i + 1] > max2)
+            return i;
+        for (int k = 2; k < laenge; ++k) {
+            if (b[i + k] < 0x80 || b[i + k] > 0xBF)
+                return i;
+        }
+        i += laenge;
+    }
+    return -1;
+}
+
+bool CsvLeser::naechster_datensatz(std::vector<QByteArrayView>& felder) {
+    felder.clear();
+    const qsizetype n = m_bytes.size();
+    if (m_pos >= n)
+        return false;
+    const char* t = m_bytes.data();
+    if (!_ist_satzende(t[m_pos])) {
+        for (;;) {
+            felder.push_back(_feld(felder.size()));
+            if (m_pos < n && t[m_pos] == ';') {
+                ++m_pos;
+                continue;
+            }
+            break;
+        }
+    }
+    // Here m_pos stands on CR, LF or the end of the bytes.
+    if (m_pos < n) {
+        if (t[m_pos] == '\r' && m_pos + 1 < n && t[m_pos + 1] == '\n')
+            m_pos += 2;
+        else
+            ++m_pos;
+    }
+    return true;
+}
+
+QByteArrayView CsvLeser::_feld(std::size_t nummer) {
+    const char* t = m_bytes.data();
+    const qsizetype n = m_bytes.size();
+    if (m_pos < n && t[m_pos] == '"')
+        return _gequotetes_feld(nummer);
+    const qsizetype anfang = m_pos;
+    while (m_pos < n && !_ist_feldende(t[m_pos]))
+        ++m_pos;
+    return m_bytes.sliced(anfang, m_pos - anfang);
+}
+
+QByteArrayView CsvLeser::_gequotetes_feld(std::size_t nummer) {
+    const char* t = m_bytes.data();
+    const qsizetype n = m_bytes.size();
+    QByteArray* puffer = nullptr;
+    const auto puffer_holen = [&]() {
+        if (m_puffer.size() <= nummer)
+            m_puffer.resize(nummer + 1);
+        puffer = &m_puffer[nummer];
+        puffer->clear();
+    };
+
+    ++m_pos; // the opening quote
+    qsizetype stueck = m_pos;
+    for (;;) {
+        const void* fund = std::memchr(t + m_pos, '"', std::size_t(n - m_pos));
+        if (!fund) {
+            // Never closed: the field takes the rest of the bytes.
+            m_pos = n;
+            if (!puffer)
+                return m_bytes.sliced(stueck);
+            puffer->append(m_bytes.sliced(stueck));
+            return *puffer;
+        }
+        const qsizetype q = static_cast<const char*>(fund) - t;
+        if (q + 1 < n && t[q + 1] == '"') {
+            // A doubled quote stands for one.
+            if (!puffer)
+                puffer_holen();
+            puffer->append(m_bytes.sliced(stueck, q + 1 - stueck));
+            m_pos = q + 2;
+            stueck = m_pos;
+            continue;
+        }
+        // The closing quote; what follows up to the field's end is appended.
+        m_pos = q + 1;
+        const qsizetype rest = m_pos;
+        while (m_pos < n && !_ist_feldende(t[m_pos]))
+            ++m_pos;
+        if (!puffer && rest == m_pos)
+            return m_bytes.sliced(stueck, q - stueck);
+        if (!puffer)
+            puffer_holen();
+        puffer->append(m_bytes.sliced(stueck, q - stueck));
+        puffer->append(m_bytes.sliced(rest, m_pos - rest));
+        return *puffer;
+    }
+}
+
+QString feld_text(QByteArrayView feld) {
+    // QString::fromUtf8 would drop a leading byte-order mark.
+    if (feld.startsWith("\xEF\xBB\xBF"))
+        return utf8_text(feld).value_or(QString());
+    return QString::fromUtf8(feld);
+}
+
+std::vector<QStringList> lies_csv(QByteArrayView bytes) {
+    std::vector<QStringList> datensaetze;
+    CsvLeser leser(bytes);
+    std::vector<QByteArrayView> felder;
+    while (leser.naechster_datensatz(felder)) {
+        QStringList liste;
+        liste.reserve(qsizetype(felder.size()));
+        for (const QByteArrayView feld : felder)
+            liste.append(feld_text(feld));
+        datensaetze.push_back(std::move(liste));
+    }
+    return datensaetze;
+}
+
+QByteArray lies_utf8_datei(const QString& pfad) {
+    const auto fehlschlag = [&pfad](const QString& grund) {
+        return Fehler(QStringLiteral("Die Datei „%1“ konnte nicht gelesen werden: %2")
+                          .arg(QDir::toNativeSeparators(pfad), grund));
+    };
+    QFile datei(pfad);
+    errno = 0;
+    if (!datei.open(QIODevice::ReadOnly))
+        throw fehlschlag(dateifehler_text(datei, errno));
+    errno = 0;
+    QByteArray bytes = datei.readAll();
+    if (datei.error() != QFileDevice::NoError)
+        throw fehlschlag(dateifehler_text(datei, errno));
+    datei.close();
+
+    const qsizetype stelle = erste_ungueltige_utf8_stelle(bytes);
+    if (stelle >= 0) {
+        qsizetype zeile = 1;
+        for (qsizetype i = 0; i < stelle; ++i) {
+            if (bytes[i] == '\n' || (bytes[i] == '\r' && bytes[i + 1] != '\n'))
+                ++zeile;
+        }
+        throw fehlschlag(
+            QStringLiteral("Sie ist nicht als UTF-8 gespeichert (ungültige Bytes in Zeile %1). "
+                           "Wurde sie in einem anderen Programm mit einer anderen "
+                           "Zeichenkodierung gespeichert?")
+                .arg(zeile));
+    }
+    return bytes;
+}
+
+} // namespace zw

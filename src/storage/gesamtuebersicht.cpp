@@ -1,0 +1,373 @@
+#include "storage/gesamtuebersicht.h"
+
+#include "common/datei.h"
+#include "common/pfade.h"
+#include "common/uhr.h"
+#include "storage/csv_dialekt.h"
+#include "storage/csv_lesen.h"
+#include "storage/gesamt_pdf.h"
+
+#include <QCollator>
+#include <QFileInfo>
+#include <QHash>
+#include <QLocale>
+
+#include <algorithm>
+#include <numeric>
+#include <string_view>
+#include <unordered_map>
+
+namespace zw {
+
+namespace {
+
+QString _oder(QString text, const QString& ersatz) {
+    return text.isEmpty() ? ersatz : text;
+}
+
+// Shares one QString among equal values of a column: a log repeats its
+// names, subjects, kinds, grades and grade texts many times, and each shared
+// value costs its characters once and is decoded once. A column whose values
+// turn out to be mostly distinct stops being shared (its look-ups would only
+// cost time).
+class Textvorrat {
+public:
+    QString teile(QByteArrayView bytes) {
+        if (bytes.isEmpty())
+            return QString();
+        if (m_aus)
+            return feld_text(bytes);
+        const auto it = m_texte.find(bytes);
+        if (it != m_texte.end())
+            return it->second;
+        if (m_texte.size() >= GRENZE) {
+            m_aus = true;
+            m_texte.clear();
+            return feld_text(bytes);
+        }
+        return m_texte.emplace(bytes.toByteArray(), feld_text(bytes)).first->second;
+    }
+
+private:
+    static constexpr std::size_t GRENZE = 4096;
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(QByteArrayView b) const noexcept { return qHash(b); }
+    };
+    struct Gleich {
+        using is_transparent = void;
+        bool operator()(QByteArrayView a, QByteArrayView b) const noexcept { return a == b; }
+    };
+    std::unordered_map<QByteArray, QString, Hash, Gleich> m_texte;
+    bool m_aus = false;
+};
+
+struct Vorraete {
+    std::array<Textvorrat, 7> spalte;
+    // Stamps are mostly distinct over a log, but records written in the same
+    // minute follow each other: the last one is kept.
+    QByteArray datum_bytes;
+    QString datum;
+    QString teile_datum(QByteArrayView bytes) {
+        if (bytes != datum_bytes) {
+            datum_bytes = bytes.toByteArray();
+            datum = feld_text(bytes);
+        }
+        return datum;
+    }
+};
+
+// An upper bound of the records in the bytes: their line ends.
+std::size_t _hoechstens_datensaetze(QByteArrayView bytes) {
+    std::size_t n = 1;
+    for (const char c : bytes)
+        n += c == '\n' || c == '\r';
+    return n;
+}
+
+// Appends the rows of one log to `rows` by the common steps; `zeile` maps a
+// record of at least `spalten` fields to its row. `rows` has room reserved.
+template <typename Abbildung>
+void _lies_protokoll(QByteArrayView bytes, std::size_t spalten, Abbildung zeile,
+                     UnifiedRows& rows) {
+    CsvLeser leser(bytes);
+    std::vector<QByteArrayView> felder;
+    Vorraete vorraete;
+    // The first record stands for the header row, whatever it holds.
+    if (!leser.naechster_datensatz(felder))
+        return;
+    while (leser.naechster_datensatz(felder)) {
+        if (felder.size() < spalten)
+            continue;
+        rows.push_back(zeile(felder, vorraete));
+    }
+}
+
+// The bytes of a log; empty when it does not exist (no failure).
+QByteArray _protokoll_bytes(const char* dateiname) {
+    const QString pfad = datenpfad(dateiname);
+    // Anything else at that path is read, and fails with the reason when it
+    // is, say, a folder.
+    if (!QFileInfo::exists(pfad))
+        return QByteArray();
+    return lies_utf8_datei(pfad);
+}
+
+UnifiedRow _noten_zeile(const std::vector<QByteArrayView>& f, Vorraete& v) {
+    static const QString LERNZIELKONTROLLE = QStringLiteral("Lernzielkontrolle");
+    static const QString STRICH = QStringLiteral("-");
+    auto& s = v.spalte;
+    return {v.teile_datum(f[0]), s[1].teile(f[1]), _oder(s[2].teile(f[2]), STRICH),
+            LERNZIELKONTROLLE,   s[4].teile(f[3]), s[5].teile(f[4]),
+            s[6].teile(f[5])};
+}
+
+UnifiedRow _diktat_zeile(const std::vector<QByteArrayView>& f, Vorraete& v) {
+    static const QString DIKTAT = QStringLiteral("Diktat");
+    static const QString STRICH = QStringLiteral("-");
+    auto& s = v.spalte;
+    return {v.teile_datum(f[0]),
+            s[1].teile(f[1]),
+            _oder(s[2].teile(f[2]), STRICH),
+            _oder(s[3].teile(f[3]), DIKTAT),
+            s[4].teile(f[4]),
+            s[5].teile(f[5]),
+            s[6].teile(f[6])};
+}
+
+// Parses a stamp into minutes since 1 Jan 0001 00:00; 0 for anything else.
+qint64 _datum_minuten(QStringView s) {
+    const char16_t* p = s.utf16();
+    const char16_t* const ende = p + s.size();
+    const auto zahl = [&](int min_ziffern, int max_ziffern, int& wert) {
+        int ziffern = 0;
+        wert = 0;
+        while (p < ende && ziffern < max_ziffern && *p >= u'0' && *p <= u'9') {
+            wert = wert * 10 + (*p - u'0');
+            ++p;
+            ++ziffern;
+        }
+        return ziffern >= min_ziffern;
+    };
+    const auto zeichen = [&](char16_t c) {
+        if (p < ende && *p == c) {
+            ++p;
+            return true;
+        }
+        return false;
+    };
+    int tag = 0, monat = 0, jahr = 0, stunde = 0, minute = 0;
+    if (!zahl(1, 2, tag) || !zeichen(u'.') || !zahl(1, 2, monat) || !zeichen(u'.') ||
+        !zahl(4, 4, jahr))
+        return 0;
+    const char16_t* vor_leerraum = p;
+    while (p < ende && QChar(*p).isSpace())
+        ++p;
+    if (p == vor_leerraum)
+        return 0;
+    if (!zahl(1, 2, stunde) || !zeichen(u':') || !zahl(1, 2, minute) || p != ende)
+        return 0;
+    const QDate datum(jahr, monat, tag);
+    if (!datum.isValid() || stunde > 23 || minute > 59)
+        return 0;
+    static const qint64 ERSTER_TAG = QDate(1, 1, 1).toJulianDay();
+    return (datum.toJulianDay() - ERSTER_TAG) * 1440 + stunde * 60 + minute;
+}
+
+} // namespace
+
+UnifiedRows _read_noten_csv_rows() {
+    const QByteArray bytes = _protokoll_bytes(EXPORT_FILE);
+    UnifiedRows rows;
+    rows.reserve(_hoechstens_datensaetze(bytes));
+    _lies_protokoll(bytes, 6, _noten_zeile, rows);
+    rows.shrink_to_fit();
+    return rows;
+}
+
+UnifiedRows _read_diktat_csv_rows() {
+    const QByteArray bytes = _protokoll_bytes(DIKTAT_EXPORT_FILE);
+    UnifiedRows rows;
+    rows.reserve(_hoechstens_datensaetze(bytes));
+    _lies_protokoll(bytes, 7, _diktat_zeile, rows);
+    rows.shrink_to_fit();
+    return rows;
+}
+
+UnifiedRows _lies_beide_protokolle() {
+    // Both logs into one list, its room reserved once: a second list joined
+    // to the first would hold every row twice for a moment.
+    QByteArray noten = _protokoll_bytes(EXPORT_FILE);
+    QByteArray diktat = _protokoll_bytes(DIKTAT_EXPORT_FILE);
+    UnifiedRows rows;
+    rows.reserve(_hoechstens_datensaetze(noten) + _hoechstens_datensaetze(diktat));
+    _lies_protokoll(noten, 6, _noten_zeile, rows);
+    QByteArray().swap(noten);
+    _lies_protokoll(diktat, 7, _diktat_zeile, rows);
+    return rows;
+}
+
+QByteArray _gesamt_csv_bytes(const UnifiedRows& rows) {
+    QByteArray bytes;
+    // Records of the logs run to about 70 bytes; the guess only saves regrowth.
+    bytes.reserve(64 + qsizetype(rows.size()) * 80);
+    haenge_csv_zeile_an(bytes, {u"Datum", u"Name", u"Fach/Thema", u"Art", u"Punkte/Fehler", u"Note",
+                                u"Beschreibung"});
+    for (const UnifiedRow& r : rows)
+        haenge_csv_zeile_an(
+            bytes, {r.datum, r.name, r.fach_thema, r.art, r.punkte_fehler, r.note, r.beschreibung});
+    return bytes;
+}
+
+void _write_gesamt_csv(const UnifiedRows& rows) {
+    const QByteArray bytes = _gesamt_csv_bytes(rows);
+    erstelle_datenverzeichnis();
+    schreibe_datei(datenpfad(GESAMT_CSV_FILE), bytes);
+}
+
+Statistik _calc_stats(const UnifiedRows& rows) {
+    Statistik s;
+    qint64 summe = 0;
+    for (const UnifiedRow& r : rows) {
+        const QStringView note = QStringView(r.note).trimmed();
+        if (note.isEmpty())
+            continue;
+        const char16_t c = note.front().unicode();
+        if (c < u'1' || c > u'6')
+            continue;
+        const int grad = c - u'0';
+        ++s.count;
+        summe += grad;
+        ++s.spiegel[std::size_t(grad - 1)];
+    }
+    s.avg = s.count > 0 ? double(summe) / double(s.count) : 0.0;
+    return s;
+}
+
+QDateTime _parse_date_safe(const QString& s) {
+    const qint64 minuten = _datum_minuten(s);
+    const QDate erster(1, 1, 1);
+    return QDateTime(erster.addDays(minuten / 1440),
+                     QTime(int(minuten % 1440) / 60, int(minuten % 60)), Qt::UTC);
+}
+
+bool _ohne_namen(const QString& name) {
+    return name.isEmpty() || name == u"-";
+}
+
+void _ordne_nach_schueler(UnifiedRows& rows) {
+    // Group by the exact name; the collator orders the distinct names only.
+    QHash<QStringView, int> gruppe_von;
+    std::vector<QStringView> namen;
+    std::vector<int> gruppe(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const QString& name = rows[i].name;
+        if (_ohne_namen(name)) {
+            gruppe[i] = -1;
+            continue;
+        }
+        auto it = gruppe_von.constFind(name);
+        if (it == gruppe_von.constEnd())
+            it = gruppe_von.insert(name, int(namen.size()));
+        if (*it == int(namen.size()))
+            namen.push_back(name);
+        gruppe[i] = *it;
+    }
+
+    QCollator kollator(QLocale(QLocale::German, QLocale::Germany));
+    std::vector<QCollatorSortKey> schluessel;
+    schluessel.reserve(namen.size());
+    for (const QStringView name : namen)
+        schluessel.push_back(kollator.sortKey(name.toString()));
+    std::vector<int> namensfolge(namen.size());
+    std::iota(namensfolge.begin(), namensfolge.end(), 0);
+    std::sort(namensfolge.begin(), namensfolge.end(), [&](int a, int b) {
+        const int c = schluessel[std::size_t(a)].compare(schluessel[std::size_t(b)]);
+        // Names the collator finds equal still get a fixed order.
+        return c != 0 ? c < 0 : namen[std::size_t(a)] < namen[std::size_t(b)];
+    });
+    std::vector<int> rang(namen.size());
+    for (std::size_t i = 0; i < namensfolge.size(); ++i)
+        rang[std::size_t(namensfolge[i])] = int(i);
+    const int rang_ohne_namen = int(namen.size());
+
+    struct Schluessel {
+        int rang;
+        qint64 minuten;
+        std::size_t index;
+    };
+    std::vector<Schluessel> folge(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        folge[i] = {gruppe[i] < 0 ? rang_ohne_namen : rang[std::size_t(gruppe[i])],
+                    _datum_minuten(rows[i].datum), i};
+    // The index as last key keeps equal stamps in their order.
+    std::sort(folge.begin(), folge.end(), [](const Schluessel& a, const Schluessel& b) {
+        if (a.rang != b.rang)
+            return a.rang < b.rang;
+        if (a.minuten != b.minuten)
+            return a.minuten < b.minuten;
+        return a.index < b.index;
+    });
+
+    // Put the rows in place by following the permutation's cycles: a second
+    // list would hold every row twice.
+    std::vector<bool> fertig(rows.size());
+    for (std::size_t start = 0; start < rows.size(); ++start) {
+        if (fertig[start])
+            continue;
+        // Position i receives the row from folge[i].index.
+        UnifiedRow merk = std::move(rows[start]);
+        std::size_t i = start;
+        for (;;) {
+            fertig[i] = true;
+            const std::size_t von = folge[i].index;
+            if (von == start) {
+                rows[i] = std::move(merk);
+                break;
+            }
+            rows[i] = std::move(rows[von]);
+            i = von;
+        }
+    }
+}
+
+GesamtErgebnis erstelle_gesamtuebersicht(const Fortschritt& fortschritt) {
+    const auto melde = [&fortschritt](int promille, const QString& schritt) {
+        if (fortschritt)
+            fortschritt(promille, schritt);
+    };
+    melde(0, QStringLiteral("Die Ergebnistabellen werden gelesen …"));
+    UnifiedRows rows = _lies_beide_protokolle();
+    if (rows.empty())
+        return {};
+
+    melde(80, QStringLiteral("Die Ergebnisse werden nach Namen geordnet …"));
+    _ordne_nach_schueler(rows);
+    melde(120, QStringLiteral("Die Seiten werden eingeteilt …"));
+    const pdf::Seitenmodell modell = pdf::gesamt_pdf_layout(rows, zeitstempel(jetzt()));
+    const QByteArray pdf_bytes =
+        pdf::gesamt_pdf_bytes(rows, modell, [&](int promille, const QString& schritt) {
+            melde(250 + promille * 7 / 10,
+                  QStringLiteral("Das PDF wird erstellt: %1 …").arg(schritt));
+        });
+    // The last report: both files are written after it, so a cancel in a
+    // report never leaves one file new and the other old.
+    melde(960, QStringLiteral("Die Dateien werden gespeichert …"));
+    _write_gesamt_csv(rows);
+    schreibe_datei(datenpfad(GESAMT_PDF_FILE), pdf_bytes);
+
+    GesamtErgebnis ergebnis;
+    ergebnis.zeilen = qsizetype(rows.size());
+    ergebnis.seiten = int(modell.seiten.size());
+    for (const pdf::Gruppe& g : modell.gruppen) {
+        if (!_ohne_namen(rows[std::size_t(g.von)].name))
+            ++ergebnis.schueler;
+    }
+    return ergebnis;
+}
+
+void combine_csvs_and_export_pdf_grouped_by_student() {
+    erstelle_gesamtuebersicht();
+}
+
+} // namespace zw

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <vector>
+
+namespace zw {
+
+// One row of the total overview; the keys "Datum", "Name", "Fach/Thema",
+// "Art", "Punkte/Fehler", "Note", "Beschreibung" in this order are the
+// overview table's columns.
+struct UnifiedRow {
+    QString datum, name, fach_thema, art, punkte_fehler, note, beschreibung;
+    friend bool operator==(const UnifiedRow&, const UnifiedRow&) = default;
+};
+using UnifiedRows = std::vector<UnifiedRow>;
+
+// Grade statistics: rows whose trimmed "Note" begins with a digit 1 to 6.
+struct Statistik {
+    int count = 0;
+    double avg = 0.0;
+    std::array<int, 6> spiegel{}; // spiegel[0] is grade 1
+};
+
+// The rows of the points / dictation result log in file order. A missing log
+// gives no rows; the first record (the header row) is discarded, records with
+// too few fields are skipped, extra fields ignored. Throws Fehler naming the
+// file when the log can't be read or is not UTF-8.
+UnifiedRows _read_noten_csv_rows();
+UnifiedRows _read_diktat_csv_rows();
+// Both in one list, points rows first (the overview's reading).
+UnifiedRows _lies_beide_protokolle();
+
+// Replaces GESAMT_CSV_FILE atomically with the header row and the rows in
+// the given order. Throws Fehler naming the file or the data directory.
+void _write_gesamt_csv(const UnifiedRows& rows);
+// The bytes _write_gesamt_csv writes.
+QByteArray _gesamt_csv_bytes(const UnifiedRows& rows);
+
+Statistik _calc_stats(const UnifiedRows& rows);
+
+// "d.m.yyyy H:MM" with optional leading zeros, date and time separated by
+// white space; the whole text must match. Anything else, an impossible date
+// or time included, gives the earliest date-time, 1 Jan 0001 00:00. The
+// result has no time zone of its own (kept as UTC, so no daylight-saving
+// rule shifts or rejects a stamp).
+QDateTime _parse_date_safe(const QString& s);
+
+// The order of the overview: grouped by pupil, pupils in German alphabetical
+// order, within a pupil by date ascending (ties keep their order); the rows
+// without a name (empty or "-") form the last group.
+void _ordne_nach_schueler(UnifiedRows& rows);
+// Whether a row belongs to the group without a name.
+bool _ohne_namen(const QString& name);
+
+// Progress of a long overview, 0 to 1000; the text names the current step.
+using Fortschritt = std::function<void(int promille, const QString& schritt)>;
+
+struct GesamtErgebnis {
+    qsizetype zeilen = 0;   // 0: nothing was written
+    qsizetype schueler = 0; // distinct names (the rows without a name not counted)
+    int seiten = 0;         // pages of the PDF
+};
+
+// Reads both logs, orders the rows, and writes GESAMT_CSV_FILE and
+// GESAMT_PDF_FILE, each replaced only when complete. When neither log yields
+// a row, nothing is written. Uses no widgets: it may run on a worker thread.
+GesamtErgebnis erstelle_gesamtuebersicht(const Fortschritt& fortschritt = {});
+
+// The operation of the overview command (see erstelle_gesamtuebersicht).
+void combine_csvs_and_export_pdf_grouped_by_student();
+
+} // namespace zw

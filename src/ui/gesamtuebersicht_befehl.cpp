@@ -1,0 +1,151 @@
+#include "ui/gesamtuebersicht_befehl.h"
+
+#include "common/fehler.h"
+#include "common/pfade.h"
+#include "storage/gesamtuebersicht.h"
+#include "ui/meldungen.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QEventLoop>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QThread>
+#include <QTimer>
+#include <QUrl>
+#include <QWidget>
+
+#include <atomic>
+#include <memory>
+#include <new>
+#include <optional>
+
+namespace zw {
+
+namespace {
+
+// Thrown through the overview's progress report when the user cancels; the
+// files are written only after the last report, so nothing changes.
+struct Abbruch {};
+
+// Shared between the GUI thread and the worker.
+struct Auftrag {
+    std::atomic<int> promille{0};
+    std::atomic<bool> abbrechen{false};
+    QMutex mutex;
+    QString schritt;
+    std::optional<GesamtErgebnis> ergebnis;
+    std::optional<QString> fehler;
+};
+
+void _arbeite(Auftrag& a) {
+    try {
+        a.ergebnis = erstelle_gesamtuebersicht([&a](int promille, const QString& schritt) {
+            if (a.abbrechen.load())
+                throw Abbruch{};
+            a.promille.store(promille);
+            const QMutexLocker sperre(&a.mutex);
+            a.schritt = schritt;
+        });
+    } catch (const Abbruch&) {
+    } catch (const Fehler& e) {
+        a.fehler = e.beschreibung();
+    } catch (const std::bad_alloc&) {
+        a.fehler = QStringLiteral("Nicht genügend Arbeitsspeicher.");
+    } catch (const std::exception& e) {
+        a.fehler = QString::fromUtf8(e.what());
+    }
+}
+
+QString _ergebnis_text(const GesamtErgebnis& e) {
+    return QStringLiteral("Die Gesamtübersicht wurde erstellt.\n\n"
+                          "Ergebnisse: %1\nSchülerinnen und Schüler: %2\nSeiten im PDF: %3\n\n"
+                          "Tabelle:\n%4\n\nPDF:\n%5")
+        .arg(e.zeilen)
+        .arg(e.schueler)
+        .arg(e.seiten)
+        .arg(QDir::toNativeSeparators(datenpfad(GESAMT_CSV_FILE)),
+             QDir::toNativeSeparators(datenpfad(GESAMT_PDF_FILE)));
+}
+
+} // namespace
+
+void gesamtuebersicht_befehl(QWidget* root) {
+    const QPointer<QWidget> eltern = root ? root->window() : nullptr;
+    const auto auftrag = std::make_shared<Auftrag>();
+    QThread* arbeiter = QThread::create([auftrag] { _arbeite(*auftrag); });
+
+    // Shown only when the work lasts longer than half a second.
+    QPointer<QProgressDialog> dialog = new QProgressDialog(eltern);
+    dialog->setObjectName(QStringLiteral("fortschritt_gesamtuebersicht"));
+    dialog->setWindowTitle(QStringLiteral("Gesamtübersicht"));
+    dialog->setLabelText(QStringLiteral("Die Gesamtübersicht wird erstellt …"));
+    dialog->setCancelButtonText(QStringLiteral("Abbrechen"));
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->setAutoClose(false);
+    dialog->setAutoReset(false);
+    dialog->setRange(0, 1000);
+    dialog->setMinimumDuration(500);
+    dialog->setValue(0); // starts the half-second wait before it shows
+    QObject::connect(dialog, &QProgressDialog::canceled, dialog, [auftrag, dialog] {
+        auftrag->abbrechen.store(true);
+        dialog->setLabelText(QStringLiteral("Wird abgebrochen …"));
+    });
+
+    bool fertig = false;
+    QEventLoop schleife;
+    QObject::connect(arbeiter, &QThread::finished, &schleife, [&] {
+        fertig = true;
+        schleife.quit();
+    });
+    QTimer takt;
+    takt.setInterval(50);
+    QObject::connect(&takt, &QTimer::timeout, &schleife, [&] {
+        if (!dialog)
+            return;
+        const int promille = auftrag->promille.load();
+        if (promille > dialog->value())
+            dialog->setValue(promille);
+        if (!auftrag->abbrechen.load()) {
+            const QMutexLocker sperre(&auftrag->mutex);
+            if (!auftrag->schritt.isEmpty() && dialog->labelText() != auftrag->schritt)
+                dialog->setLabelText(auftrag->schritt);
+        }
+        // Once the window-modal dialog is up, the user may use its button.
+        if (dialog->isVisible())
+            schleife.quit();
+    });
+    arbeiter->start();
+    takt.start();
+    // Until the dialog shows, user input waits in the queue (it is handed on
+    // afterwards), so nothing in the window can start or change meanwhile.
+    schleife.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!fertig)
+        schleife.exec();
+    takt.stop();
+    arbeiter->wait();
+    delete arbeiter;
+    delete dialog;
+
+    if (auftrag->fehler) {
+        zeige_fehler(eltern,
+                     QStringLiteral("Gesamtübersicht fehlgeschlagen:\n") + *auftrag->fehler);
+        return;
+    }
+    if (!auftrag->ergebnis)
+        return; // cancelled by the user: nothing was written
+    if (auftrag->ergebnis->zeilen == 0) {
+        zeige_info(eltern, QStringLiteral("Gesamtübersicht"),
+                   QStringLiteral("Es gibt noch keine gespeicherten Ergebnisse: Beide "
+                                  "Ergebnistabellen fehlen oder sind leer.\n\nEs wurde keine "
+                                  "Gesamtübersicht erstellt; eine frühere bleibt unverändert."));
+        return;
+    }
+    if (zeige_info_mit_knopf(eltern, QStringLiteral("Gesamtübersicht erstellt"),
+                             _ergebnis_text(*auftrag->ergebnis), QStringLiteral("PDF öffnen")))
+        QDesktopServices::openUrl(QUrl::fromLocalFile(datenpfad(GESAMT_PDF_FILE)));
+}
+
+} // namespace zw

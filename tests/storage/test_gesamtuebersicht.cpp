@@ -1,0 +1,351 @@
+#include "common/fehler.h"
+#include "common/pfade.h"
+#include "common/text.h"
+#include "storage/csv_lesen.h"
+#include "storage/gesamtuebersicht.h"
+#include "test_umgebung.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace zw;
+
+namespace {
+
+enum class Protokoll { Noten, Diktat };
+
+const char* datei_von(Protokoll p) {
+    return p == Protokoll::Noten ? EXPORT_FILE : DIKTAT_EXPORT_FILE;
+}
+
+void lege_an(const QString& pfad, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(pfad).path());
+    QFile datei(pfad);
+    QVERIFY(datei.open(QIODevice::WriteOnly));
+    QCOMPARE(datei.write(bytes), bytes.size());
+}
+
+QList<QStringList> als_listen(const UnifiedRows& rows) {
+    QList<QStringList> listen;
+    for (const UnifiedRow& r : rows)
+        listen.append(
+            {r.datum, r.name, r.fach_thema, r.art, r.punkte_fehler, r.note, r.beschreibung});
+    return listen;
+}
+
+UnifiedRow zeile(const QString& datum, const QString& name, const QString& note = "2",
+                 const QString& beschreibung = "gut (2)") {
+    return {datum, name, "Mathe", "Lernzielkontrolle", "42.0", note, beschreibung};
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Protokoll)
+
+class TestGesamtuebersicht : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init() { test::leere_datenverzeichnis(); }
+    void cleanupTestCase() { test::leere_datenverzeichnis(); }
+
+    void lesen_data();
+    void lesen();
+    void ungueltiges_utf8_data();
+    void ungueltiges_utf8();
+    void unlesbares_protokoll();
+
+    void abbildung_data();
+    void abbildung();
+
+    void schreiben_data();
+    void schreiben();
+    void schreiben_scheitert_am_ordner();
+
+    void statistik_data();
+    void statistik();
+    void datum_data();
+    void datum();
+    void reihenfolge();
+};
+
+// The dialect's reading rules, from bytes (decoded strictly) to records.
+void TestGesamtuebersicht::lesen_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QList<QStringList>>("erwartet");
+    using L = QList<QStringList>;
+    QTest::newRow("leer") << QByteArray() << L{};
+    QTest::newRow("crlf") << QByteArray("a;b\r\nc\r\n") << L{{"a", "b"}, {"c"}};
+    QTest::newRow("cr allein") << QByteArray("a;b\rc") << L{{"a", "b"}, {"c"}};
+    QTest::newRow("lf allein") << QByteArray("a\nb\n") << L{{"a"}, {"b"}};
+    QTest::newRow("gemischt") << QByteArray("a\r\rb\n\r\nc") << L{{"a"}, {}, {"b"}, {}, {"c"}};
+    QTest::newRow("leere zeile ohne felder") << QByteArray("a\r\n\r\nb\r\n") << L{{"a"}, {}, {"b"}};
+    QTest::newRow("nur zeilenende") << QByteArray("\r\n") << L{{}};
+    QTest::newRow("semikolon am ende") << QByteArray("a;\r\n;") << L{{"a", ""}, {"", ""}};
+    QTest::newRow("leerraum gehoert zum feld") << QByteArray(" a ; b\t") << L{{" a ", " b\t"}};
+    QTest::newRow("gequotet mit ; und umbruechen")
+        << QByteArray("\"a;b\r\nc\rd\ne\";f\r\ng") << L{{"a;b\r\nc\rd\ne", "f"}, {"g"}};
+    QTest::newRow("verdoppelte anfuehrungszeichen")
+        << QByteArray("\"\"\"Maus\"\"\";\"a\"\"b\"") << L{{"\"Maus\"", "a\"b"}};
+    QTest::newRow("leeres gequotetes feld") << QByteArray("\"\"\r\n\"\";x") << L{{""}, {"", "x"}};
+    QTest::newRow("text nach schliessendem zeichen")
+        << QByteArray("\"ab\"c;\"x\" y\"z\r\n") << L{{"abc", "x y\"z"}};
+    QTest::newRow("anfuehrungszeichen im ungequoteten feld")
+        << QByteArray("a\"b;c\"\r\n x\"y\"") << L{{"a\"b", "c\""}, {" x\"y\""}};
+    QTest::newRow("offenes feld nimmt den rest")
+        << QByteArray("a;\"b\r\nc;\"\"d\r\n") << L{{"a", "b\r\nc;\"d\r\n"}};
+    QTest::newRow("offenes feld am ende") << QByteArray("a;\"") << L{{"a", ""}};
+    QTest::newRow("bom bleibt zeichen") << QByteArray("\xEF\xBB\xBF"
+                                                      "Datum;Name\r\n")
+                                        << L{{QStringLiteral("\uFEFFDatum"), "Name"}};
+    QTest::newRow("umlaute") << QByteArray("J\xC3\xB6rg;\xE2\x80\x9EMaus\xE2\x80\x9C")
+                             << L{{QStringLiteral("Jörg"), QStringLiteral("„Maus“")}};
+}
+
+void TestGesamtuebersicht::lesen() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QList<QStringList>, erwartet);
+    QCOMPARE(erste_ungueltige_utf8_stelle(bytes), -1);
+    const std::vector<QStringList> gelesen = lies_csv(bytes);
+    QCOMPARE(QList<QStringList>(gelesen.begin(), gelesen.end()), erwartet);
+}
+
+// Bytes that are not UTF-8 fail in the reader, naming the file and the line.
+void TestGesamtuebersicht::ungueltiges_utf8_data() {
+    QTest::addColumn<Protokoll>("protokoll");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("zeile");
+    const QByteArray kopf = "Datum;Name;Fach;Punkte;Note;Beschreibung\r\n";
+    QTest::newRow("latin-1 umlaut")
+        << Protokoll::Noten << kopf + "07.03.2025 14:05;M\xFCller;-;1.0;6;x\r\n"
+        << 2;
+    QTest::newRow("ueberlang") << Protokoll::Diktat << QByteArray("a\xC0\xAF") << 1;
+    QTest::newRow("kodiertes surrogat") << Protokoll::Noten << kopf + "\r\nx\xED\xA0\x80" << 3;
+    QTest::newRow("abgeschnitten") << Protokoll::Diktat << kopf + "a\xC3" << 2;
+    QTest::newRow("ueber U+10FFFF") << Protokoll::Noten << QByteArray("\xF4\x90\x80\x80") << 1;
+}
+
+void TestGesamtuebersicht::ungueltiges_utf8() {
+    QFETCH(Protokoll, protokoll);
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, zeile);
+    lege_an(datenpfad(datei_von(protokoll)), bytes);
+    try {
+        protokoll == Protokoll::Noten ? _read_noten_csv_rows() : _read_diktat_csv_rows();
+        QFAIL("kein Fehler");
+    } catch (const Fehler& e) {
+        const QString text = e.beschreibung();
+        QVERIFY2(text.contains(QDir::toNativeSeparators(datenpfad(datei_von(protokoll)))),
+                 qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("nicht als UTF-8 gespeichert")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Zeile %1)").arg(zeile)), qPrintable(text));
+    }
+}
+
+// A log that can't be opened fails with the file's name and the reason.
+void TestGesamtuebersicht::unlesbares_protokoll() {
+    QVERIFY(QDir().mkpath(datenpfad(EXPORT_FILE)));
+    try {
+        _read_noten_csv_rows();
+        QFAIL("kein Fehler");
+    } catch (const Fehler& e) {
+        QCOMPARE(
+            e.beschreibung(),
+            QStringLiteral("Die Datei „%1“ konnte nicht gelesen werden: Das Ziel ist ein Ordner.")
+                .arg(QDir::toNativeSeparators(datenpfad(EXPORT_FILE))));
+    }
+}
+
+// From log bytes to unified rows; a null QByteArray means: no log file.
+void TestGesamtuebersicht::abbildung_data() {
+    QTest::addColumn<Protokoll>("protokoll");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QList<QStringList>>("erwartet");
+    using L = QList<QStringList>;
+    const QByteArray nk = "Datum;Name;Fach;Punkte;Note;Beschreibung\r\n";
+    const QByteArray dk = "Datum;Name;Diktat-Thema;Art;Fehler;Note;Beschreibung\r\n";
+    const QString lzk = "Lernzielkontrolle";
+
+    QTest::newRow("noten fehlt") << Protokoll::Noten << QByteArray() << L{};
+    QTest::newRow("diktat fehlt") << Protokoll::Diktat << QByteArray() << L{};
+    QTest::newRow("leere datei") << Protokoll::Noten << QByteArray("") << L{};
+    QTest::newRow("nur kopf") << Protokoll::Diktat << dk << L{};
+    QTest::newRow("noten beispiel")
+        << Protokoll::Noten
+        << nk + "07.03.2025 14:05;Lena;Mathematik;42.0;2-;gut (2-)\r\n"
+                "07.03.2025 14:06;-;-;50.0;1;sehr gut (1)\r\n"
+        << L{{"07.03.2025 14:05", "Lena", "Mathematik", lzk, "42.0", "2-", "gut (2-)"},
+             {"07.03.2025 14:06", "-", "-", lzk, "50.0", "1", "sehr gut (1)"}};
+    QTest::newRow("noten leere felder")
+        << Protokoll::Noten << nk + ";;;;;\r\n;; ;x;;\r\n"
+        << L{{"", "", "-", lzk, "", "", ""}, {"", "", " ", lzk, "x", "", ""}};
+    QTest::newRow("diktat beispiel")
+        << Protokoll::Diktat
+        << dk + "07.03.2025 14:10;Jonas;B\xC3\xA4ume im Herbst;Schleichdiktat;3.0;3+;"
+                "befriedigend (3+)\r\n"
+        << L{{"07.03.2025 14:10", "Jonas", QStringLiteral("Bäume im Herbst"), "Schleichdiktat",
+              "3.0", "3+", "befriedigend (3+)"}};
+    QTest::newRow("diktat leere art und thema")
+        << Protokoll::Diktat << dk + "d;;;;2.0;2;gut (2)\r\nd;n; ; ;;;\r\n"
+        << L{{"d", "", "-", "Diktat", "2.0", "2", "gut (2)"}, {"d", "n", " ", " ", "", "", ""}};
+    QTest::newRow("kurze und leere datensaetze uebersprungen, lange gekuerzt")
+        << Protokoll::Noten << nk + "a;b;c;d;e\r\n\r\na;b;c;d;e;f;g;h\r\n"
+        << L{{"a", "b", "c", lzk, "d", "e", "f"}};
+    QTest::newRow("fehlender kopf kostet den ersten datensatz")
+        << Protokoll::Noten << QByteArray("1;2;3;4;5;6\r\na;b;c;d;e;f\r\n")
+        << L{{"a", "b", "c", lzk, "d", "e", "f"}};
+    QTest::newRow("bom im kopf") << Protokoll::Diktat << "\xEF\xBB\xBF" + dk + "a;b;c;d;e;f;g"
+                                 << L{{"a", "b", "c", "d", "e", "f", "g"}};
+    QTest::newRow("komma als trenner")
+        << Protokoll::Noten
+        << QByteArray("Datum,Name,Fach,Punkte,Note,Beschreibung\r\n07.03.2025 14:05,Lena,Mathe,"
+                      "42.0,2-,gut (2-)\r\n")
+        << L{};
+    QTest::newRow("gequotete felder")
+        << Protokoll::Diktat
+        << dk + "d;\"M\xC3\xBCller; Jan\";\"Zeile 1\r\nZeile 2\";Art;1.0;1;\"\"\"x\"\"\""
+        << L{{"d", QStringLiteral("Müller; Jan"), "Zeile 1\r\nZeile 2", "Art", "1.0", "1",
+              "\"x\""}};
+}
+
+void TestGesamtuebersicht::abbildung() {
+    QFETCH(Protokoll, protokoll);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QList<QStringList>, erwartet);
+    if (!bytes.isNull())
+        lege_an(datenpfad(datei_von(protokoll)), bytes);
+    const UnifiedRows rows =
+        protokoll == Protokoll::Noten ? _read_noten_csv_rows() : _read_diktat_csv_rows();
+    QCOMPARE(als_listen(rows), erwartet);
+}
+
+void TestGesamtuebersicht::schreiben_data() {
+    QTest::addColumn<QList<QStringList>>("zeilen");
+    QTest::addColumn<QByteArray>("erwartet");
+    const QByteArray kopf = "Datum;Name;Fach/Thema;Art;Punkte/Fehler;Note;Beschreibung\r\n";
+    QTest::newRow("leere liste") << QList<QStringList>{} << kopf;
+    QTest::newRow("zeilen")
+        << QList<QStringList>{{"07.03.2025 14:05", QStringLiteral("Jörg"), "a;b", "Diktat", "3.0",
+                               "3+", "befriedigend (3+)"},
+                              {"", "", "\"Maus\"", "x\ny", "a\rb", " ", QStringLiteral("„q“")}}
+        << kopf + "07.03.2025 14:05;J\xC3\xB6rg;\"a;b\";Diktat;3.0;3+;befriedigend (3+)\r\n"
+                  ";;\"\"\"Maus\"\"\";\"x\ny\";\"a\rb\"; ;\xE2\x80\x9Eq\xE2\x80\x9C\r\n";
+}
+
+void TestGesamtuebersicht::schreiben() {
+    QFETCH(QList<QStringList>, zeilen);
+    QFETCH(QByteArray, erwartet);
+    lege_an(datenpfad(GESAMT_CSV_FILE), "alter Inhalt, viel laenger als der neue ....");
+    UnifiedRows rows;
+    for (const QStringList& z : zeilen)
+        rows.push_back({z[0], z[1], z[2], z[3], z[4], z[5], z[6]});
+    _write_gesamt_csv(rows);
+    QCOMPARE(test::lies_datendatei(GESAMT_CSV_FILE), erwartet);
+    // What it wrote reads back through the reader as the same fields.
+    const std::vector<QStringList> gelesen = lies_csv(erwartet);
+    QCOMPARE(QList<QStringList>(gelesen.begin() + 1, gelesen.end()), zeilen);
+}
+
+void TestGesamtuebersicht::schreiben_scheitert_am_ordner() {
+    QVERIFY(QDir().mkpath(datenpfad(GESAMT_CSV_FILE)));
+    try {
+        _write_gesamt_csv({});
+        QFAIL("kein Fehler");
+    } catch (const Fehler& e) {
+        QVERIFY2(e.beschreibung().contains(QDir::toNativeSeparators(datenpfad(GESAMT_CSV_FILE))),
+                 qPrintable(e.beschreibung()));
+    }
+}
+
+void TestGesamtuebersicht::statistik_data() {
+    QTest::addColumn<QStringList>("noten");
+    QTest::addColumn<int>("anzahl");
+    QTest::addColumn<double>("schnitt");
+    QTest::addColumn<QList<int>>("spiegel");
+    QTest::newRow("keine zeilen") << QStringList{} << 0 << 0.0 << QList<int>{0, 0, 0, 0, 0, 0};
+    QTest::newRow("beispiel") << QStringList{"1", "2-", "3+", "-", ""} << 3 << 2.0
+                              << QList<int>{1, 1, 1, 0, 0, 0};
+    QTest::newRow("leerraum, 0 7 9, 12") << QStringList{" 4 ", "0", "7", "9", "12", "\t6-\n"} << 3
+                                         << 11.0 / 3 << QList<int>{1, 0, 0, 1, 0, 1};
+    QTest::newRow("nichts zaehlt") << QStringList{"x", " ", "+1", QStringLiteral("٣")} << 0 << 0.0
+                                   << QList<int>{0, 0, 0, 0, 0, 0};
+}
+
+void TestGesamtuebersicht::statistik() {
+    QFETCH(QStringList, noten);
+    QFETCH(int, anzahl);
+    QFETCH(double, schnitt);
+    QFETCH(QList<int>, spiegel);
+    UnifiedRows rows;
+    for (const QString& n : noten)
+        rows.push_back(zeile("d", "n", n));
+    const UnifiedRows vorher = rows;
+    const Statistik s = _calc_stats(rows);
+    QCOMPARE(s.count, anzahl);
+    QCOMPARE(s.avg, schnitt);
+    QCOMPARE(QList<int>(s.spiegel.begin(), s.spiegel.end()), spiegel);
+    QCOMPARE(rows, vorher);
+}
+
+void TestGesamtuebersicht::datum_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QDateTime>("erwartet");
+    const QDateTime fruehest(QDate(1, 1, 1), QTime(0, 0), Qt::UTC);
+    QTest::newRow("stempel") << "07.03.2025 14:05"
+                             << QDateTime(QDate(2025, 3, 7), QTime(14, 5), Qt::UTC);
+    QTest::newRow("ohne fuehrende nullen")
+        << "7.3.2025 9:05" << QDateTime(QDate(2025, 3, 7), QTime(9, 5), Qt::UTC);
+    QTest::newRow("minute einstellig")
+        << "7.3.2025 9:5" << QDateTime(QDate(2025, 3, 7), QTime(9, 5), Qt::UTC);
+    QTest::newRow("mehr leerraum")
+        << "29.02.2024 \t23:59" << QDateTime(QDate(2024, 2, 29), QTime(23, 59), Qt::UTC);
+    QTest::newRow("31. februar") << "31.02.2025 10:00" << fruehest;
+    QTest::newRow("29.02. kein schaltjahr") << "29.02.2025 10:00" << fruehest;
+    QTest::newRow("stunde 24") << "07.03.2025 24:00" << fruehest;
+    QTest::newRow("minute 60") << "07.03.2025 10:60" << fruehest;
+    QTest::newRow("sekunden") << "07.03.2025 14:05:33" << fruehest;
+    QTest::newRow("zweistelliges jahr") << "07.03.25 14:05" << fruehest;
+    QTest::newRow("jahr 0") << "07.03.0000 14:05" << fruehest;
+    QTest::newRow("drei ziffern") << "007.03.2025 14:05" << fruehest;
+    QTest::newRow("ohne leerraum") << "07.03.202514:05" << fruehest;
+    QTest::newRow("leerraum am ende") << "07.03.2025 14:05 " << fruehest;
+    QTest::newRow("leerraum am anfang") << " 07.03.2025 14:05" << fruehest;
+    QTest::newRow("ohne uhrzeit") << "07.03.2025" << fruehest;
+    QTest::newRow("kopfzeile") << "Datum" << fruehest;
+    QTest::newRow("leer") << "" << fruehest;
+}
+
+void TestGesamtuebersicht::datum() {
+    QFETCH(QString, text);
+    QFETCH(QDateTime, erwartet);
+    QCOMPARE(_parse_date_safe(text), erwartet);
+}
+
+// Pupils in German alphabetical order, each pupil's rows by date, ties and
+// unreadable stamps stable, the rows without a name last.
+void TestGesamtuebersicht::reihenfolge() {
+    UnifiedRows rows = {
+        zeile("07.03.2025 10:00", QStringLiteral("Zoë"), "1", "z1"),
+        zeile("-", "", "2", "leer1"),
+        zeile("08.03.2025 10:00", "Otto", "1", "o2"),
+        zeile("07.03.2025 10:00", "Zimmermann", "1", "zi"),
+        zeile("06.03.2025 10:00", "-", "1", "strich1"),
+        zeile("07.03.2025 9:00", "Otto", "1", "o1"),
+        zeile("07.03.2025 10:00", QStringLiteral("Ömer"), "1", "oe"),
+        zeile("unlesbar", "Otto", "1", "o0"),
+        zeile("08.03.2025 10:00", "Otto", "1", "o3"),
+        zeile("01.01.2020 10:00", "anna", "1", "a"),
+        zeile("05.03.2025 10:00", "", "2", "leer0"),
+        zeile("08.03.2025 10:00", "Otto", "1", "o4"),
+        zeile("08.03.2025 10:00", QStringLiteral("Ärger"), "1", "ae"),
+    };
+    _ordne_nach_schueler(rows);
+    QStringList folge;
+    for (const UnifiedRow& r : rows)
+        folge.append(r.beschreibung);
+    QCOMPARE(folge, (QStringList{"a", "ae", "oe", "o0", "o1", "o2", "o3", "o4", "zi", "z1", "leer1",
+                                 "leer0", "strich1"}));
+}
+
+ZW_TEST_MAIN(TestGesamtuebersicht)
+#include "test_gesamtuebersicht.moc"
