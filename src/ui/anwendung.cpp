@@ -4,6 +4,7 @@
 #include "common/pfade.h"
 #include "ui/main_view.h"
 #include "ui/splash.h"
+#include "update/update_pruefung.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -12,6 +13,7 @@
 #include <QImageReader>
 #include <QLibraryInfo>
 #include <QTextStream>
+#include <QTimer>
 #include <QTranslator>
 #include <QWidget>
 
@@ -52,6 +54,10 @@ bool lade_qt_uebersetzung() {
 void start_app(QWidget* root) {
     root->show();
     new MainView(root);
+    // Precise: a coarse timer may fire up to 5 % early. Tied to root, so a
+    // main window closed before then sends no request.
+    QTimer::singleShot(UpdatePruefung::VERZOEGERUNG_MS, Qt::PreciseTimer, root,
+                       [root] { pruefe_update(root); });
 }
 
 int main(int argc, char** argv) {

@@ -161,6 +161,8 @@ void TestZahlen::trimmen() {
     // U+FEFF is no white space and stays, also at the start.
     QCOMPARE(trimme(QStringLiteral(" \uFEFF1\U0001F600 ")), QStringLiteral("\uFEFF1\U0001F600"));
     QVERIFY_THROWS_EXCEPTION(Fehler, lese_zahl(QStringLiteral("\uFEFF2.5")));
+    QCOMPARE(trimme(QStringLiteral("\uFEFFa \uFEFF ")), QStringLiteral("\uFEFFa \uFEFF"));
+    QCOMPARE(trimme(QStringLiteral(" \U0001F195 ")), QStringLiteral("\U0001F195"));
 }
 
 ZW_TEST_MAIN(TestZahlen)

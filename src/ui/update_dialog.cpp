@@ -1,0 +1,108 @@
+#include "ui/update_dialog.h"
+
+#include "ui/stil.h"
+
+#include <QDesktopServices>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace zw {
+
+namespace {
+
+QLabel* _label(QWidget* eltern, const char* name, const QString& text) {
+    auto* label = new QLabel(text, eltern);
+    label->setObjectName(QLatin1String(name));
+    label->setTextFormat(Qt::PlainText); // the server's texts are never markup
+    return label;
+}
+
+QPushButton* _knopf(QWidget* eltern, const char* name, const QString& text) {
+    auto* knopf = new QPushButton(text, eltern);
+    knopf->setObjectName(QLatin1String(name));
+    knopf->setAutoDefault(false);
+    return knopf;
+}
+
+} // namespace
+
+UpdateDialog::UpdateDialog(QWidget* root, const UpdateAngebot& angebot)
+    : QWidget(root, Qt::Window | Qt::Dialog), m_download_url(angebot.download_url) {
+    setObjectName(QStringLiteral("UpdateDialog"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("🆕 Update verfügbar"));
+    setWindowModality(Qt::ApplicationModal);
+    _style();
+
+    auto* aussen = new QVBoxLayout(this);
+    aussen->setContentsMargins(0, 0, 0, 0);
+    auto* rahmen = new QFrame(this);
+    rahmen->setObjectName(QStringLiteral("rahmen"));
+    aussen->addWidget(rahmen);
+
+    auto* spalte = new QVBoxLayout(rahmen);
+    spalte->setContentsMargins(16, 16, 16, 16);
+    spalte->setSpacing(0);
+
+    auto* titel = _label(rahmen, "lbl_titel", QStringLiteral("Neue Version verfügbar:"));
+    setze_schrift(titel, 12, true);
+    spalte->addWidget(titel, 0, Qt::AlignLeft);
+
+    auto* version =
+        _label(rahmen, "lbl_version", QStringLiteral("Version %1").arg(angebot.neue_version));
+    setze_schrift(version, 11, false);
+    spalte->addWidget(version, 0, Qt::AlignLeft);
+    spalte->addSpacing(8);
+
+    auto* hinweis = _label(rahmen, "lbl_hinweis", angebot.hinweis);
+    hinweis->setWordWrap(true);
+    hinweis->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    hinweis->setFixedWidth(UMBRUCH);
+    spalte->addWidget(hinweis, 0, Qt::AlignLeft);
+    spalte->addSpacing(16 + 4);
+
+    auto* frage = _label(rahmen, "lbl_frage",
+                         QStringLiteral("Möchtest du die neue Version jetzt herunterladen?"));
+    setze_schrift(frage, 10, false);
+    spalte->addWidget(frage, 0, Qt::AlignLeft);
+    spalte->addSpacing(16 + 8);
+
+    auto* knoepfe = new QHBoxLayout;
+    knoepfe->setSpacing(0);
+    auto* herunterladen =
+        _knopf(rahmen, "btn_herunterladen", QStringLiteral("⬇️  Jetzt herunterladen"));
+    auto* spaeter = _knopf(rahmen, "btn_spaeter", QStringLiteral("🔁  Später erinnern"));
+    auto* schliessen = _knopf(rahmen, "btn_schliessen", QStringLiteral("❌  Schließen"));
+    knoepfe->addWidget(herunterladen);
+    knoepfe->addSpacing(8);
+    knoepfe->addWidget(spaeter);
+    knoepfe->addStretch(1);
+    knoepfe->addWidget(schliessen);
+    spalte->addLayout(knoepfe);
+    spalte->addStretch(1); // the free height stays below the buttons
+
+    // 420 by 280, not resizable. With the common button style the three
+    // buttons need more than the 388 pixels inside the padding with many
+    // fonts; the window then grows just wide enough that no button is cut off.
+    ensurePolished();
+    const int rand = 2 * 16;
+    setFixedSize(qMax(BREITE, knoepfe->sizeHint().width() + rand), HOEHE);
+    connect(herunterladen, &QPushButton::clicked, this, &UpdateDialog::open_download);
+    connect(spaeter, &QPushButton::clicked, this, &QWidget::close);
+    connect(schliessen, &QPushButton::clicked, this, &QWidget::close);
+
+    show();
+}
+
+void UpdateDialog::open_download() {
+    const QString url = m_download_url; // close() may delete this
+    close();
+    if (ist_download_url(url))
+        QDesktopServices::openUrl(QUrl(url, QUrl::StrictMode));
+}
+
+} // namespace zw
