@@ -159,11 +159,19 @@ double _lese(const QString& original, const QString& text) {
             return *wert;
     }
     if (original.isEmpty())
-        throw Fehler(QStringLiteral("Bitte eine Zahl eingeben: Das Feld ist leer."));
+        throw Fehler(QStringLiteral("Bitte eine Zahl eingeben, das Feld ist leer."));
     throw Fehler(QStringLiteral("„%1“ ist keine gültige Zahl.").arg(original));
 }
 
 } // namespace
+
+double lese_zahl_feld(const QString& feld, const QString& text) {
+    try {
+        return lese_zahl(text);
+    } catch (const Fehler& f) {
+        throw Fehler(feld + QStringLiteral(": ") + f.beschreibung());
+    }
+}
 
 double lese_zahl(const QString& text) {
     QString mit_punkt = text;

@@ -16,6 +16,10 @@ QString trimme(QStringView text);
 // Throws Fehler with a German description that quotes the text.
 double lese_zahl(const QString& text);
 
+// Number entry of a named field: a failure's description starts with the
+// field's name, e.g. "Maximalpunkte: „zwei“ ist keine gültige Zahl.".
+double lese_zahl_feld(const QString& feld, const QString& text);
+
 // The same grammar without the comma replacement (used for numbers held as
 // JSON strings in the table files).
 double lese_zahl_ohne_komma(const QString& text);

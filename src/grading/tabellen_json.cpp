@@ -38,11 +38,14 @@ constexpr char ZEILENENDE[] = "\n";
 // replaces; they are checked but never used. Deeper nesting is refused.
 constexpr int MAX_TIEFE = 512;
 
-// A member value as read, converted only once duplicates are resolved.
+// A member value as read: its kind and where its text lies. It is converted
+// only once duplicates are resolved, so an earlier value that a later one
+// replaces is checked as JSON but never converted.
 struct RohWert {
     enum class Art { Null, Wahr, Falsch, Zahl, Text, Behaelter };
     Art art = Art::Null;
-    QString text; // the number token or the string's characters
+    qsizetype anfang = 0; // first character of the token
+    qsizetype ende = 0;   // one past its last character
 };
 
 // Converts the text of a JSON number token (already checked against the
@@ -50,14 +53,13 @@ struct RohWert {
 // literal beyond the double range is +-infinity, below it +-0.0. A whole
 // number (no fraction, no exponent) is an integer: -0 is 0.0, and one too
 // large for a double is a failure.
-std::optional<double> _zahl_aus_token(const QString& token) {
-    if (token == QLatin1String("NaN"))
+std::optional<double> _zahl_aus_token(const std::string& ascii) {
+    if (ascii == "NaN")
         return std::numeric_limits<double>::quiet_NaN();
-    if (token == QLatin1String("Infinity"))
+    if (ascii == "Infinity")
         return std::numeric_limits<double>::infinity();
-    if (token == QLatin1String("-Infinity"))
+    if (ascii == "-Infinity")
         return -std::numeric_limits<double>::infinity();
-    const std::string ascii = token.toStdString();
     const char* anfang = ascii.data();
     const char* ende = anfang + ascii.size();
     const bool ganzzahl = ascii.find_first_of(".eE") == std::string::npos;
@@ -127,7 +129,7 @@ public:
             for (;;) {
                 _leerraum();
                 QString name;
-                if (!_string(name))
+                if (!_string(&name))
                     return std::nullopt;
                 _leerraum();
                 if (!_zeichen(u':'))
@@ -154,6 +156,39 @@ public:
         if (m_pos != m_text.size())
             return std::nullopt; // every character up to the end must be used
         return mitglieder;
+    }
+
+    // A kept value as a double: numbers keep their value, true/false give
+    // 1.0/0.0, strings the number they hold; null and containers fail.
+    std::optional<double> umwandeln(const RohWert& wert) {
+        switch (wert.art) {
+        case RohWert::Art::Wahr:
+            return 1.0;
+        case RohWert::Art::Falsch:
+            return 0.0;
+        case RohWert::Art::Zahl: {
+            std::string token; // ASCII by the grammar; short ones need no allocation
+            token.reserve(static_cast<std::size_t>(wert.ende - wert.anfang));
+            for (qsizetype i = wert.anfang; i < wert.ende; ++i)
+                token.push_back(static_cast<char>(m_text[i].unicode()));
+            return _zahl_aus_token(token);
+        }
+        case RohWert::Art::Text: {
+            m_pos = wert.anfang;
+            QString text;
+            if (!_string(&text))
+                return std::nullopt; // not reached: the string was checked
+            try {
+                return lese_zahl_ohne_komma(text);
+            } catch (const Fehler&) {
+                return std::nullopt;
+            }
+        }
+        case RohWert::Art::Null:
+        case RohWert::Art::Behaelter:
+            break;
+        }
+        return std::nullopt;
     }
 
 private:
@@ -185,29 +220,36 @@ private:
     }
 
     bool _wert(RohWert& wert, int tiefe) {
+        wert.anfang = m_pos;
+        const bool gut = _wert_art(wert.art, tiefe);
+        wert.ende = m_pos;
+        return gut;
+    }
+
+    bool _wert_art(RohWert::Art& art, int tiefe) {
         const char16_t c = _jetzt();
         if (c == u'"') {
-            wert.art = RohWert::Art::Text;
-            return _string(wert.text);
+            art = RohWert::Art::Text;
+            return _string(nullptr);
         }
         if (c == u'{' || c == u'[') {
-            wert.art = RohWert::Art::Behaelter;
+            art = RohWert::Art::Behaelter;
             return _behaelter(tiefe + 1);
         }
         if (_wort(QLatin1StringView("null"))) {
-            wert.art = RohWert::Art::Null;
+            art = RohWert::Art::Null;
             return true;
         }
         if (_wort(QLatin1StringView("true"))) {
-            wert.art = RohWert::Art::Wahr;
+            art = RohWert::Art::Wahr;
             return true;
         }
         if (_wort(QLatin1StringView("false"))) {
-            wert.art = RohWert::Art::Falsch;
+            art = RohWert::Art::Falsch;
             return true;
         }
-        wert.art = RohWert::Art::Zahl;
-        return _zahl(wert.text);
+        art = RohWert::Art::Zahl;
+        return _zahl();
     }
 
     // An array or object that is only checked, never kept.
@@ -223,8 +265,7 @@ private:
         for (;;) {
             _leerraum();
             if (objekt) {
-                QString name;
-                if (!_string(name))
+                if (!_string(nullptr))
                     return false;
                 _leerraum();
                 if (!_zeichen(u':'))
@@ -254,10 +295,26 @@ private:
 
     // A string keeps every character exactly, a U+FEFF included. \u escapes
     // are UTF-16 units, so a surrogate pair becomes its character.
-    bool _string(QString& aus) {
+    // With aus == nullptr the string is only checked.
+    bool _string(QString* aus) {
         if (!_zeichen(u'"'))
             return false;
-        aus.clear();
+        // Most strings hold no escape: take them in one piece.
+        for (qsizetype i = m_pos; i < m_text.size(); ++i) {
+            const char16_t c = m_text[i].unicode();
+            if (c == u'"') {
+                if (aus)
+                    *aus = m_text.mid(m_pos, i - m_pos);
+                m_pos = i + 1;
+                return true;
+            }
+            if (c == u'\\' || c < 0x20)
+                break;
+        }
+        QString verworfen;
+        if (!aus)
+            aus = &verworfen;
+        aus->clear();
         for (;;) {
             if (_am_ende())
                 return false;
@@ -267,35 +324,35 @@ private:
             if (c < 0x20)
                 return false; // control characters must be escaped
             if (c != u'\\') {
-                aus.append(QChar(c));
+                aus->append(QChar(c));
                 continue;
             }
             if (_am_ende())
                 return false;
             switch (m_text[m_pos++].unicode()) {
             case u'"':
-                aus.append(u'"');
+                aus->append(u'"');
                 break;
             case u'\\':
-                aus.append(u'\\');
+                aus->append(u'\\');
                 break;
             case u'/':
-                aus.append(u'/');
+                aus->append(u'/');
                 break;
             case u'b':
-                aus.append(u'\b');
+                aus->append(u'\b');
                 break;
             case u'f':
-                aus.append(u'\f');
+                aus->append(u'\f');
                 break;
             case u'n':
-                aus.append(u'\n');
+                aus->append(u'\n');
                 break;
             case u'r':
-                aus.append(u'\r');
+                aus->append(u'\r');
                 break;
             case u't':
-                aus.append(u'\t');
+                aus->append(u'\t');
                 break;
             case u'u': {
                 int einheit = 0;
@@ -306,7 +363,7 @@ private:
                     einheit = einheit * 16 + ziffer;
                     ++m_pos;
                 }
-                aus.append(QChar(static_cast<char16_t>(einheit)));
+                aus->append(QChar(static_cast<char16_t>(einheit)));
                 break;
             }
             default:
@@ -323,13 +380,10 @@ private:
     }
 
     // -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?, NaN, Infinity, -Infinity.
-    bool _zahl(QString& token) {
-        const qsizetype anfang = m_pos;
+    bool _zahl() {
         if (_wort(QLatin1StringView("NaN")) || _wort(QLatin1StringView("Infinity")) ||
-            _wort(QLatin1StringView("-Infinity"))) {
-            token = m_text.mid(anfang, m_pos - anfang);
+            _wort(QLatin1StringView("-Infinity")))
             return true;
-        }
         _zeichen(u'-');
         if (!_zeichen(u'0') && !_ziffern())
             return false;
@@ -341,34 +395,12 @@ private:
             if (!_ziffern())
                 return false;
         }
-        token = m_text.mid(anfang, m_pos - anfang);
         return true;
     }
 
     const QString& m_text;
     qsizetype m_pos = 0;
 };
-
-std::optional<double> _umwandeln(const RohWert& wert) {
-    switch (wert.art) {
-    case RohWert::Art::Wahr:
-        return 1.0;
-    case RohWert::Art::Falsch:
-        return 0.0;
-    case RohWert::Art::Zahl:
-        return _zahl_aus_token(wert.text);
-    case RohWert::Art::Text:
-        try {
-            return lese_zahl_ohne_komma(wert.text);
-        } catch (const Fehler&) {
-            return std::nullopt;
-        }
-    case RohWert::Art::Null:
-    case RohWert::Art::Behaelter:
-        break;
-    }
-    return std::nullopt;
-}
 
 } // namespace
 
@@ -425,13 +457,14 @@ std::optional<std::vector<JsonEintrag>> lies_tabellen_json(const QByteArray& inh
     const std::optional<QString> text = utf8_text(inhalt);
     if (!text)
         return std::nullopt;
-    const auto mitglieder = TabellenLeser(*text).lies();
+    TabellenLeser leser(*text);
+    const auto mitglieder = leser.lies();
     if (!mitglieder)
         return std::nullopt;
     std::vector<JsonEintrag> eintraege;
     eintraege.reserve(mitglieder->size());
     for (const auto& [name, roh] : *mitglieder) {
-        const std::optional<double> wert = _umwandeln(roh);
+        const std::optional<double> wert = leser.umwandeln(roh);
         if (!wert)
             return std::nullopt;
         eintraege.emplace_back(name, *wert);

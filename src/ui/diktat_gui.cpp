@@ -82,7 +82,7 @@ void DiktatGUI::_berechnen() {
         const QString name = text_oder_strich(e_name);
         const QString thema = text_oder_strich(e_thema);
         const QString art = m_art_var;
-        const double fehler = lese_zahl(e_fehler->text());
+        const double fehler = lese_zahl_feld(QStringLiteral("Fehlerzahl"), e_fehler->text());
         if (fehler < 0)
             throw Fehler(QStringLiteral("Fehlerzahl darf nicht negativ sein."));
         const QString note = diktat_note_von_fehlern(fehler, m_grenzen);

@@ -70,8 +70,8 @@ void NotenGUI::_berechnen() {
     try {
         const QString name = text_oder_strich(e_name);
         const QString fach = text_oder_strich(e_fach);
-        const double max_p = lese_zahl(e_max->text());
-        const double punkte = lese_zahl(e_punkte->text());
+        const double max_p = lese_zahl_feld(QStringLiteral("Maximalpunkte"), e_max->text());
+        const double punkte = lese_zahl_feld(QStringLiteral("Erreichte Punkte"), e_punkte->text());
         const QString note = Zensurwerk(max_p, m_schluessel).berechne(punkte);
         const QString text = notenbeschreibung(note);
         lbl_note->setText(text);

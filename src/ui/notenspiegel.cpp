@@ -3,9 +3,11 @@
 #include "common/zahlen.h"
 #include "ui/stil.h"
 
+#include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <numeric>
@@ -18,18 +20,26 @@ QWidget* zeige_notenspiegel(QWidget* root, const std::array<int, 6>& anzahl) {
     fenster->setAttribute(Qt::WA_DeleteOnClose);
     fenster->setWindowTitle(QStringLiteral("Notenspiegel"));
 
-    auto* raster = new QGridLayout(fenster);
+    // One plain frame fills the window, so the labels sit on the frames'
+    // grey like everywhere else and show no lighter tiles on the window.
+    auto* fenster_layout = new QVBoxLayout(fenster);
+    fenster_layout->setContentsMargins(0, 0, 0, 0);
+    fenster_layout->setSizeConstraint(QLayout::SetFixedSize); // not resizable
+    auto* flaeche = new QFrame(fenster);
+    flaeche->setObjectName(QStringLiteral("flaeche"));
+    fenster_layout->addWidget(flaeche);
+
+    auto* raster = new QGridLayout(flaeche);
     raster->setContentsMargins(0, 0, 0, 0);
-    raster->setSizeConstraint(QLayout::SetFixedSize); // not resizable
     const auto zelle = [&](const QString& text, int zeile, int spalte) {
-        auto* label = new QLabel(text, fenster);
+        auto* label = new QLabel(text, flaeche);
         label->setObjectName(QStringLiteral("zelle_%1_%2").arg(zeile).arg(spalte));
         label->setAlignment(Qt::AlignCenter);
         raster->addWidget(label, zeile, spalte, Qt::AlignCenter);
         return label;
     };
 
-    auto* kopf = new QLabel(QStringLiteral("Notenspiegel"), fenster);
+    auto* kopf = new QLabel(QStringLiteral("Notenspiegel"), flaeche);
     kopf->setObjectName(QStringLiteral("lbl_kopf"));
     raster->addWidget(kopf, 0, 0, 1, 3, Qt::AlignCenter);
     kopf->setContentsMargins(0, 8, 0, 8);
@@ -46,7 +56,7 @@ QWidget* zeige_notenspiegel(QWidget* root, const std::array<int, 6>& anzahl) {
         zelle(fest(static_cast<double>(n) / summe * 100.0, 1) + QStringLiteral(" %"), note + 1, 2);
     }
 
-    auto* schliessen = new QPushButton(QStringLiteral("Schließen"), fenster);
+    auto* schliessen = new QPushButton(QStringLiteral("Schließen"), flaeche);
     schliessen->setObjectName(QStringLiteral("btn_schliessen"));
     raster->addWidget(schliessen, 8, 0, 1, 3, Qt::AlignCenter);
     raster->setRowMinimumHeight(8, schliessen->sizeHint().height() + 16);

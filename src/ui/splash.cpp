@@ -33,33 +33,40 @@ SplashScreen::SplashScreen(QWidget* root, std::function<void()> start_app)
 
     auto* logo = new QLabel(this);
     logo->setObjectName(QStringLiteral("lbl_logo"));
-    logo->setAlignment(Qt::AlignCenter);
     QString fehler;
     const QPixmap bild = lade_logo(logo_path(), 150, &fehler);
     if (!bild.isNull()) {
         logo->setPixmap(bild);
-        logo->setContentsMargins(20, 10, 20, 10);
     } else {
         QTextStream(stdout) << "[Splash Warning] Logo konnte nicht geladen werden: " << fehler
                             << Qt::endl;
         logo->setText(QStringLiteral("Kreidelicht"));
-        logo->setContentsMargins(0, 28, 0, 6);
     }
-    const bool text_statt_bild = bild.isNull();
-
     auto* version = new QLabel(QStringLiteral("Version %1").arg(VERSION), this);
-    version->setContentsMargins(0, 0, 0, 4);
     auto* start = new QLabel(QStringLiteral("Zensurwerk (Demo) wird gestartet…"), this);
-    start->setContentsMargins(0, 0, 0, 10);
 
-    // The splash screen sets its own colours instead of the common style.
+    // The splash screen sets its own colours instead of the common style. The
+    // space above and below each label is layout spacing: the style sheet
+    // engine resets a label's contents margins when it polishes it, and its
+    // padding adds space of its own to the label's size. Horizontally every
+    // label is centred on the same grey, so side spacing would not show.
     for (QLabel* label : {logo, version, start}) {
         label->setStyleSheet(QString::fromLatin1(HINTERGRUND) + QStringLiteral("font-size: 10pt;"));
         label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        spalte->addWidget(label, 0, Qt::AlignHCenter);
     }
-    if (text_statt_bild)
+    if (bild.isNull())
         setze_schrift(logo, 18, true);
+    const auto zeile = [spalte](QLabel* label, int oben, int unten) {
+        spalte->addSpacing(oben);
+        spalte->addWidget(label, 0, Qt::AlignHCenter);
+        spalte->addSpacing(unten);
+    };
+    if (bild.isNull())
+        zeile(logo, 28, 6);
+    else
+        zeile(logo, 10, 10);
+    zeile(version, 0, 4);
+    zeile(start, 0, 10);
     spalte->addStretch(1);
 
     setFixedSize(BREITE, HOEHE);

@@ -11,9 +11,20 @@
 namespace zw {
 
 QString stil_blatt() {
-    // ".QFrame" matches plain frames only, not text areas or other frame subclasses.
+    // ".QFrame" matches plain frames only, not text areas or other frame
+    // subclasses. Labels take the light grey only where it is the surface
+    // they sit on, inside such frames. Inside a labelled frame (Fusion draws
+    // its inside a shade darker, from a pixmap no colour setting reaches) and
+    // on a window's own background (message boxes and other dialogs of the
+    // toolkit) labels stay transparent, so no label shows as a lighter tile.
+    // The ".QFrame ..." forms outweigh ".QFrame QLabel" for labels that also
+    // have a plain frame further up.
     return QStringLiteral(".QFrame { background-color: #f9f9f9; }\n"
-                          "QLabel { background-color: #f9f9f9; font-size: 10pt; }\n"
+                          "QLabel { font-size: 10pt; }\n"
+                          ".QFrame QLabel { background-color: #f9f9f9; }\n"
+                          ".QFrame QGroupBox QLabel, QGroupBox QLabel, .QFrame QMessageBox QLabel, "
+                          "QMessageBox QLabel "
+                          "{ background-color: transparent; }\n"
                           "QPushButton, QToolButton { font-size: 10pt; padding: 4px 8px; }\n");
 }
 

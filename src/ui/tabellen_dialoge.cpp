@@ -141,10 +141,9 @@ DiktatGrenzenDialog::DiktatGrenzenDialog(QWidget* master, const DiktatGrenzen& g
     if (m_ordered_keys.isEmpty()) {
         // Only an edited file can empty the table; say what that means and how
         // to get the standard limits back, instead of showing a bare frame.
-        _hinweis(
-            QStringLiteral("Die Tabelle enthält keine Notengrenzen: Jede Fehlerzahl "
-                           "ergibt die Note 6.\nLöschen Sie die Datei „diktat_schluessel.json“ "
-                           "im Datenordner,\num die Standardgrenzen wiederherzustellen."));
+        _hinweis(QStringLiteral("Die Tabelle enthält keine Notengrenzen: Jede Fehlerzahl "
+                                "ergibt die Note 6.\nLösche die Datei „diktat_schluessel.json“ "
+                                "im Datenordner,\num die Standardgrenzen wiederherzustellen."));
     } else {
         _hinweis(QStringLiteral("Hinweis: Werte müssen aufsteigend sein (z. B. 0, 0.5, 1, 2, …)"));
     }

@@ -141,25 +141,28 @@ void TestAnsichten::punkte_strasse() {
 void TestAnsichten::punkte_fehler_data() {
     QTest::addColumn<QString>("max");
     QTest::addColumn<QString>("punkte");
-    QTest::addColumn<QString>("enthaelt");
+    QTest::addColumn<QString>("meldung");
     QTest::newRow("leer") << "50"
                           << ""
-                          << "leer";
+                          << "Erreichte Punkte: Bitte eine Zahl eingeben, das Feld ist leer.";
     QTest::newRow("zwei") << "50"
                           << "zwei"
-                          << "„zwei“";
+                          << "Erreichte Punkte: „zwei“ ist keine gültige Zahl.";
     QTest::newRow("maximum text") << "viel"
                                   << "42"
-                                  << "„viel“";
+                                  << "Maximalpunkte: „viel“ ist keine gültige Zahl.";
+    QTest::newRow("maximum leer") << ""
+                                  << "42"
+                                  << "Maximalpunkte: Bitte eine Zahl eingeben, das Feld ist leer.";
     QTest::newRow("maximum null") << "0"
                                   << "42"
-                                  << "Division durch null";
+                                  << "Division durch null: Die Maximalpunktzahl darf nicht 0 sein.";
 }
 
 void TestAnsichten::punkte_fehler() {
     QFETCH(QString, max);
     QFETCH(QString, punkte);
-    QFETCH(QString, enthaelt);
+    QFETCH(QString, meldung);
     druecke(QStringLiteral("btn_punkte"));
     tippe(QStringLiteral("e_punkte"), QStringLiteral("42"));
     druecke(QStringLiteral("btn_berechnen"));
@@ -170,7 +173,7 @@ void TestAnsichten::punkte_fehler() {
     QCOMPARE(m_meldungen.size(), 1);
     QCOMPARE(m_meldungen[0].art, MeldungsArt::Fehler);
     QCOMPARE(m_meldungen[0].titel, QStringLiteral("Fehler"));
-    QVERIFY2(m_meldungen[0].text.contains(enthaelt), qPrintable(m_meldungen[0].text));
+    QCOMPARE(m_meldungen[0].text, meldung);
     QCOMPARE(note(), QStringLiteral("gut (2-)")); // unchanged
     QCOMPARE(noten_gui()->statistik()[1], 1);     // counted once, by the first grade
     QCOMPARE(finde<QLineEdit>(QStringLiteral("e_punkte"))->text(), punkte); // fields kept
@@ -295,10 +298,10 @@ void TestAnsichten::diktat_strasse_data() {
                         << "Fehlerzahl darf nicht negativ sein.";
     QTest::newRow("leer") << ""
                           << ""
-                          << "leer";
+                          << "Fehlerzahl: Bitte eine Zahl eingeben, das Feld ist leer.";
     QTest::newRow("zwei") << "zwei"
                           << ""
-                          << "„zwei“";
+                          << "Fehlerzahl: „zwei“ ist keine gültige Zahl.";
 }
 
 void TestAnsichten::diktat_strasse() {

@@ -271,9 +271,11 @@ void TestDialoge::leere_grenzentabelle() {
     auto* d = new DiktatGrenzenDialog(m_master.get(), DiktatGrenzen(),
                                       [this](const DiktatGrenzen& g) { m_grenzen = g; });
     QVERIFY(d->entries().empty());
-    QVERIFY(d->findChild<QLabel*>(QStringLiteral("lbl_hinweis"))
-                ->text()
-                .contains(QStringLiteral("keine Notengrenzen")));
+    QCOMPARE(
+        d->findChild<QLabel*>(QStringLiteral("lbl_hinweis"))->text(),
+        QStringLiteral("Die Tabelle enthält keine Notengrenzen: Jede Fehlerzahl ergibt die "
+                       "Note 6.\nLösche die Datei „diktat_schluessel.json“ im Datenordner,\num "
+                       "die Standardgrenzen wiederherzustellen."));
     d->_save();
     QVERIFY(m_meldungen.isEmpty());
     QVERIFY(m_grenzen && m_grenzen->leer());

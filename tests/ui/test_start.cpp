@@ -104,6 +104,26 @@ void TestStart::ohne_logo_warnung_und_text() {
     QCOMPARE(logo->text(), QStringLiteral("Kreidelicht"));
     QVERIFY(logo->styleSheet().contains(QStringLiteral("18pt")));
     QVERIFY(logo->styleSheet().contains(QStringLiteral("bold")));
+    // 28 pixels above the text and 6 below, also once the style sheets are
+    // applied: the first dark row of the drawn splash lies below 28.
+    splash->show();
+    QCoreApplication::processEvents();
+    const QImage bild = splash->grab().toImage();
+    int erste_dunkle_zeile = -1;
+    for (int y = 0; y < bild.height() && erste_dunkle_zeile < 0; ++y) {
+        for (int x = 0; x < bild.width(); ++x) {
+            if (qGray(bild.pixel(x, y)) < 128) {
+                erste_dunkle_zeile = y;
+                break;
+            }
+        }
+    }
+    QVERIFY2(erste_dunkle_zeile >= 28 && erste_dunkle_zeile < 28 + logo->fontMetrics().ascent(),
+             qPrintable(QString::number(erste_dunkle_zeile)));
+    const auto* version = splash->findChildren<QLabel*>().at(1);
+    QCOMPARE(logo->geometry().top(), 28);
+    QCOMPARE(version->geometry().top(), logo->geometry().bottom() + 1 + 6);
+    splash->close();
 
     // The header shows the same text, silently.
     QWidget fenster;
