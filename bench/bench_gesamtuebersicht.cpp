@@ -149,15 +149,18 @@ int messen(bool mit_pdf) {
     const double cpu_anfang = cpu_ms();
     zw::UnifiedRows rows = zw::_lies_beide_protokolle();
     const double lesen = ms(uhr);
+    const long rss_lesen = maxrss_kb();
     zw::_ordne_nach_schueler(rows);
     const double ordnen = ms(uhr);
+    const long rss_ordnen = maxrss_kb();
     if (!mit_pdf) {
         zw::_write_gesamt_csv(rows);
         const double csv = ms(uhr);
         std::printf("{\"zeilen\": %zu, \"lesen_ms\": %.2f, \"ordnen_ms\": %.2f, \"csv_ms\": %.2f, "
-                    "\"gesamt_ms\": %.2f, \"cpu_ms\": %.2f, \"maxrss_kb\": %ld}\n",
+                    "\"gesamt_ms\": %.2f, \"cpu_ms\": %.2f, \"maxrss_kb\": %ld, "
+                    "\"maxrss_nach_lesen_kb\": %ld, \"maxrss_nach_ordnen_kb\": %ld}\n",
                     rows.size(), lesen, ordnen, csv, lesen + ordnen + csv, cpu_ms() - cpu_anfang,
-                    maxrss_kb());
+                    maxrss_kb(), rss_lesen, rss_ordnen);
         return 0;
     }
     const double cpu_pdf = cpu_ms();

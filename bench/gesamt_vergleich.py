@@ -45,9 +45,9 @@ def main():
     a = argumente.parse_args()
     python = [sys.executable, os.path.join(HIER, "gesamt_python.py")]
 
-    print(f"{'Zeilen':>8} | {'C++ ms':>8} {'(lesen/ordnen/csv)':>20} {'MB':>6} | "
-          f"{'Python ms':>9} {'MB':>6} | {'Faktor':>6} {'Speicher':>8} | "
-          f"{'PDF-Seiten':>10} {'Layout ms':>9} {'PDF ms':>8} {'Seiten/s':>8} {'MB':>6}")
+    print(f"{'Zeilen':>8} | {'C++ ms':>8} {'CPU ms':>7} {'(lesen/ordnen/csv)':>20} {'MB':>6} | "
+          f"{'Python ms':>9} {'CPU ms':>7} {'MB':>6} | {'Faktor':>6} {'CPU':>6} {'Speicher':>8} | "
+          f"{'PDF-Seiten':>10} {'Layout ms':>9} {'PDF ms':>8} {'Seiten/s':>8} {'/CPU-s':>7} {'MB':>6}")
     for zeilen in a.zeilen:
         with tempfile.TemporaryDirectory() as home:
             lauf([a.programm, "erzeugen", str(zeilen)], home)
@@ -57,10 +57,13 @@ def main():
         c_ms, p_ms = median(cpp, "gesamt_ms"), median(py, "gesamt_ms")
         c_mb, p_mb = median(cpp, "maxrss_kb") / 1024, median(py, "maxrss_kb") / 1024
         teile = "/".join(f"{median(cpp, k):.0f}" for k in ("lesen_ms", "ordnen_ms", "csv_ms"))
-        print(f"{zeilen:>8} | {c_ms:>8.1f} {teile:>20} {c_mb:>6.1f} | {p_ms:>9.1f} {p_mb:>6.1f} | "
-              f"{p_ms / c_ms:>5.1f}x {c_mb / p_mb:>7.2f}x | {pdf[0]['seiten']:>10} "
+        c_cpu, p_cpu = median(cpp, "cpu_ms"), median(py, "cpu_ms")
+        print(f"{zeilen:>8} | {c_ms:>8.1f} {c_cpu:>7.1f} {teile:>20} {c_mb:>6.1f} | "
+              f"{p_ms:>9.1f} {p_cpu:>7.1f} {p_mb:>6.1f} | "
+              f"{p_ms / c_ms:>5.1f}x {p_cpu / c_cpu:>5.1f}x {c_mb / p_mb:>7.2f}x | {pdf[0]['seiten']:>10} "
               f"{median(pdf, 'layout_ms'):>9.0f} {median(pdf, 'pdf_ms'):>8.0f} "
-              f"{median(pdf, 'seiten_pro_s'):>8.0f} {median(pdf, 'maxrss_kb') / 1024:>6.1f}")
+              f"{median(pdf, 'seiten_pro_s'):>8.0f} {median(pdf, 'seiten_pro_cpu_s'):>7.0f} "
+              f"{median(pdf, 'maxrss_kb') / 1024:>6.1f}", flush=True)
 
 
 if __name__ == "__main__":

@@ -13,6 +13,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <cstdint>
 #include <numeric>
 #include <string_view>
 #include <unordered_map>
@@ -52,7 +53,13 @@ private:
     static constexpr std::size_t GRENZE = 4096;
     struct Hash {
         using is_transparent = void;
-        std::size_t operator()(QByteArrayView b) const noexcept { return qHash(b); }
+        // FNV-1a: the fields are short, and this is quicker on them than qHash.
+        std::size_t operator()(QByteArrayView b) const noexcept {
+            std::uint64_t h = 14695981039346656037ULL;
+            for (const char c : b)
+                h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+            return std::size_t(h);
+        }
     };
     struct Gleich {
         using is_transparent = void;
@@ -77,11 +84,17 @@ struct Vorraete {
     }
 };
 
-// An upper bound of the records in the bytes: their line ends.
+// An upper bound of the records in the bytes: their line ends (CR LF, lone
+// CR, lone LF), plus one for a last record without one.
 std::size_t _hoechstens_datensaetze(QByteArrayView bytes) {
     std::size_t n = 1;
-    for (const char c : bytes)
-        n += c == '\n' || c == '\r';
+    const qsizetype laenge = bytes.size();
+    for (qsizetype i = 0; i < laenge; ++i) {
+        if (bytes[i] == '\n')
+            ++n;
+        else if (bytes[i] == '\r' && (i + 1 == laenge || bytes[i + 1] != '\n'))
+            ++n;
+    }
     return n;
 }
 
@@ -257,7 +270,10 @@ bool _ohne_namen(const QString& name) {
 
 void _ordne_nach_schueler(UnifiedRows& rows) {
     // Group by the exact name; the collator orders the distinct names only.
+    // The readers share equal names, so most look-ups are by the shared
+    // characters' address; the text decides where the address is new.
     QHash<QStringView, int> gruppe_von;
+    QHash<const QChar*, int> gruppe_an;
     std::vector<QStringView> namen;
     std::vector<int> gruppe(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -266,12 +282,18 @@ void _ordne_nach_schueler(UnifiedRows& rows) {
             gruppe[i] = -1;
             continue;
         }
+        const auto an = gruppe_an.constFind(name.constData());
+        if (an != gruppe_an.constEnd()) {
+            gruppe[i] = *an;
+            continue;
+        }
         auto it = gruppe_von.constFind(name);
         if (it == gruppe_von.constEnd())
             it = gruppe_von.insert(name, int(namen.size()));
         if (*it == int(namen.size()))
             namen.push_back(name);
         gruppe[i] = *it;
+        gruppe_an.insert(name.constData(), *it);
     }
 
     QCollator kollator(QLocale(QLocale::German, QLocale::Germany));

@@ -94,7 +94,12 @@ void gesamtuebersicht_befehl(QWidget* root) {
         dialog->setLabelText(QStringLiteral("Wird abgebrochen …"));
     });
 
+    // User input waits in the queue (it is handed on afterwards) whenever the
+    // dialog is not up, before it shows and after a cancel, so nothing in the
+    // window can start or change meanwhile; while it is up, its window
+    // modality blocks the window and its cancel button works.
     bool fertig = false;
+    bool mit_eingaben = false;
     QEventLoop schleife;
     QObject::connect(arbeiter, &QThread::finished, &schleife, [&] {
         fertig = true;
@@ -113,17 +118,15 @@ void gesamtuebersicht_befehl(QWidget* root) {
             if (!auftrag->schritt.isEmpty() && dialog->labelText() != auftrag->schritt)
                 dialog->setLabelText(auftrag->schritt);
         }
-        // Once the window-modal dialog is up, the user may use its button.
-        if (dialog->isVisible())
+        if (dialog->isVisible() != mit_eingaben)
             schleife.quit();
     });
     arbeiter->start();
     takt.start();
-    // Until the dialog shows, user input waits in the queue (it is handed on
-    // afterwards), so nothing in the window can start or change meanwhile.
-    schleife.exec(QEventLoop::ExcludeUserInputEvents);
-    if (!fertig)
-        schleife.exec();
+    while (!fertig) {
+        mit_eingaben = dialog && dialog->isVisible();
+        schleife.exec(mit_eingaben ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+    }
     takt.stop();
     arbeiter->wait();
     delete arbeiter;
