@@ -53,6 +53,10 @@ UpdatePruefung::~UpdatePruefung() {
     }
 }
 
+void UpdatePruefung::setze_gesamtzeit(int ms) {
+    m_frist->setInterval(ms);
+}
+
 void UpdatePruefung::starte() {
     QNetworkRequest anfrage(m_ziel.url);
     // Only attributes: no request header of our own.
@@ -65,6 +69,8 @@ void UpdatePruefung::starte() {
     anfrage.setSslConfiguration(ssl);
 
     m_antwort = m_netz->get(anfrage);
+    // Bounds what the network layer buffers ahead of our reading.
+    m_antwort->setReadBufferSize(MAX_BYTES);
     connect(m_antwort, &QNetworkReply::readyRead, this, &UpdatePruefung::_lese);
     connect(m_antwort, &QNetworkReply::downloadProgress, this, &UpdatePruefung::_fortschritt);
     connect(m_antwort, &QNetworkReply::finished, this, &UpdatePruefung::_fertig);

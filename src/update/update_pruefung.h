@@ -45,6 +45,13 @@ public:
     // Sends the request and returns at once.
     void starte();
 
+    // Bound on the whole exchange (GESAMTZEIT_MS unless a test shortens it).
+    void setze_gesamtzeit(int ms);
+
+    // Body bytes taken from the network so far (a cut-off body stops soon
+    // after MAX_BYTES).
+    qint64 gelesen() const { return m_daten.size(); }
+
 Q_SIGNALS:
     // The check has ended; dialog is the update dialog it opened, or nullptr.
     // The check deletes itself afterwards.

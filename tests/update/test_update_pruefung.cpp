@@ -120,8 +120,8 @@ void antworte(QTcpSocket* s, const QByteArray& status, const QByteArray& koerper
 }
 
 // Sends a body of `laenge` bytes (-1: without end and without Content-Length)
-// in 64 KiB pieces, each only when the one before has left, so `gestreamt`
-// stays close to what really went out.
+// in 64 KiB pieces, each only when the one before has left (a TLS socket
+// would otherwise take the whole body into memory at once).
 void strome(TestServer* server, QTcpSocket* s, qint64 laenge) {
     s->write(
         "HTTP/1.1 200 OK\r\n" +
@@ -218,6 +218,7 @@ private Q_SLOTS:
     void anfrage_data();
     void anfrage();
 
+    void gesamtfrist();
     void start_app_fragt_nach_3_s();
     void vorher_geschlossen_fragt_nicht();
     void waehrend_der_anfrage_zerstoert();
@@ -226,6 +227,7 @@ private Q_SLOTS:
 private:
     struct Ergebnis {
         bool fertig = false;
+        qint64 gelesen = 0;
         QPointer<QWidget> dialog;
     };
     // Runs one check against `url` with the test authority as the only trusted one.
@@ -278,6 +280,12 @@ void TestUpdatePruefung::initTestCase() {
                 strome(m_haupt.get(), s, ZEHN_MB);
             } else if (pfad == "/endlos") {
                 strome(m_haupt.get(), s, -1);
+            } else if (pfad == "/tropfen") {
+                // One byte every 200 ms: each wait is short, the whole never ends.
+                s->write("HTTP/1.1 200 OK\r\nContent-Length: 60000\r\n\r\n");
+                auto* tropfen = new QTimer(s);
+                connect(tropfen, &QTimer::timeout, s, [s] { s->write("v"); });
+                tropfen->start(200);
             } else if (pfad == "/langsam") {
                 QTimer::singleShot(300, s, [s] { antworte(s, "200 OK", BEISPIEL); });
             } else {
@@ -324,8 +332,9 @@ std::unique_ptr<TestUpdatePruefung::Ergebnis> TestUpdatePruefung::pruefe(QWidget
     auto ergebnis = std::make_unique<Ergebnis>();
     auto* pruefung = new UpdatePruefung(root, ziel(url));
     Ergebnis* e = ergebnis.get();
-    connect(pruefung, &UpdatePruefung::beendet, this, [e](QWidget* dialog) {
+    connect(pruefung, &UpdatePruefung::beendet, this, [e, pruefung](QWidget* dialog) {
         e->fertig = true;
+        e->gelesen = pruefung->gelesen();
         e->dialog = dialog;
     });
     pruefung->starte();
@@ -527,7 +536,11 @@ void TestUpdatePruefung::anfrage() {
     QCOMPARE(offener_update_dialog() != nullptr, dialog);
     QCOMPARE(!ziel->anfragen.isEmpty(), erreicht);
     QVERIFY(m_http->anfragen.isEmpty()); // never followed down to plain http
-    QVERIFY2(m_haupt->gestreamt < ZEHN_MB, "the body was read to its end instead of cut off");
+    // A long body is cut off soon after 64 KiB (the network layer reads in
+    // pieces), not read to its end.
+    QVERIFY2(ergebnis->gelesen < 1024 * 1024, qPrintable(QString::number(ergebnis->gelesen)));
+    if (pfad == QLatin1String("/10mb") || pfad == QLatin1String("/endlos"))
+        QVERIFY(m_haupt->gestreamt > 2 * UpdatePruefung::MAX_BYTES); // the server did send more
     if (dialog) {
         QCOMPARE(ergebnis->dialog->findChild<QLabel*>(QStringLiteral("lbl_version"))->text(),
                  QStringLiteral("Version 1.6.0"));
@@ -541,9 +554,33 @@ void TestUpdatePruefung::anfrage() {
     }
     if (ziel == m_still.get()) {
         QCOMPARE(m_still->verbindungen, 1);
-        QVERIFY2(dauer >= 4000, qPrintable(QString::number(dauer))); // waited for the time-out
+        // Ended by the 5-second wait for data, not by the bound on the whole.
+        QVERIFY2(dauer >= 4000 && dauer < 12000, qPrintable(QString::number(dauer)));
         QVERIFY2(takt.ticks() >= 20, qPrintable(QString::number(takt.ticks())));
     }
+}
+
+// A server that keeps sending a byte now and then never runs into the wait
+// for data; the bound on the whole exchange ends the check.
+void TestUpdatePruefung::gesamtfrist() {
+    Takt takt;
+    auto ergebnis = std::make_unique<Ergebnis>();
+    auto* pruefung = new UpdatePruefung(nullptr, ziel(m_haupt->url(QStringLiteral("/tropfen"))));
+    pruefung->setze_gesamtzeit(1500);
+    connect(pruefung, &UpdatePruefung::beendet, this, [&](QWidget* dialog) {
+        ergebnis->fertig = true;
+        ergebnis->dialog = dialog;
+        ergebnis->gelesen = pruefung->gelesen();
+    });
+    QElapsedTimer uhr;
+    uhr.start();
+    pruefung->starte();
+    QTRY_VERIFY_WITH_TIMEOUT(ergebnis->fertig, 10000);
+    // Not before the bound (a coarse timer may fire up to 5 % early).
+    QVERIFY2(uhr.elapsed() >= 1500 * 95 / 100, qPrintable(QString::number(uhr.elapsed())));
+    QVERIFY(ergebnis->gelesen > 0); // data was flowing
+    QVERIFY(ergebnis->dialog.isNull());
+    QVERIFY(takt.laengste_luecke() < 1000);
 }
 
 // start_app sends the one request 3000 ms after it showed the main window;
