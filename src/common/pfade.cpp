@@ -45,6 +45,11 @@ QString base_dir() {
     if (QFileInfo::exists(neben_programm + QStringLiteral("/logo.png")) ||
         QFileInfo::exists(neben_programm + QStringLiteral("/changelog.txt")))
         return neben_programm;
+    const QString relativ =
+        QDir::cleanPath(neben_programm + QLatin1Char('/') + RESSOURCEN_RELATIV_ZUM_PROGRAMM);
+    if (QFileInfo::exists(relativ + QStringLiteral("/logo.png")) ||
+        QFileInfo::exists(relativ + QStringLiteral("/changelog.txt")))
+        return relativ;
     return INSTALLIERTE_RESSOURCEN;
 }
 

@@ -24,7 +24,8 @@ QString datenpfad(const char* dateiname);
 void erstelle_datenverzeichnis();
 
 // The folder with the program's resources ("logo.png", "changelog.txt"):
-// beside the program, else the installed share folder.
+// beside the program, else the installed share folder (found relative to the
+// program first, then at its configured absolute place).
 QString base_dir();
 QString logo_path();
 // Tests point the resource folder elsewhere; an empty text restores the default.

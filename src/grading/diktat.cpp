@@ -58,9 +58,11 @@ const DiktatGrenzen DIKTAT_DEFAULT = {
 
 DiktatGrenzen lade_diktat_schluessel() {
     const auto inhalt = lies_tabellen_datei(datenpfad(DIKTAT_CONFIG_FILE));
-    if (!inhalt)
-        return DIKTAT_DEFAULT;
-    const auto eintraege = lies_tabellen_json(*inhalt);
+    return inhalt ? diktat_grenzen_aus_json(*inhalt) : DIKTAT_DEFAULT;
+}
+
+DiktatGrenzen diktat_grenzen_aus_json(const QByteArray& inhalt) {
+    const auto eintraege = lies_tabellen_json(inhalt);
     if (!eintraege)
         return DIKTAT_DEFAULT;
     DiktatGrenzen grenzen;
@@ -72,7 +74,11 @@ DiktatGrenzen lade_diktat_schluessel() {
 
 void speichere_diktat_schluessel(const DiktatGrenzen& s) {
     erstelle_datenverzeichnis();
-    schreibe_datei(datenpfad(DIKTAT_CONFIG_FILE), schreibe_tabellen_json(s.eintraege()));
+    schreibe_datei(datenpfad(DIKTAT_CONFIG_FILE), diktat_grenzen_json(s));
+}
+
+QByteArray diktat_grenzen_json(const DiktatGrenzen& s) {
+    return schreibe_tabellen_json(s.eintraege());
 }
 
 QString diktat_note_von_fehlern(double fehler, const DiktatGrenzen& grenzen) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 
@@ -45,6 +46,12 @@ extern const DiktatGrenzen DIKTAT_DEFAULT;
 // The table in DIKTAT_CONFIG_FILE, or the defaults when it can't be read.
 // Never fails, reports nothing, never touches the file.
 DiktatGrenzen lade_diktat_schluessel();
+
+// The same from the bytes of a table file.
+DiktatGrenzen diktat_grenzen_aus_json(const QByteArray& inhalt);
+
+// The bytes of the table file for the table.
+QByteArray diktat_grenzen_json(const DiktatGrenzen& s);
 
 // Writes the table to DIKTAT_CONFIG_FILE (atomically). Throws Fehler.
 void speichere_diktat_schluessel(const DiktatGrenzen& s);

@@ -76,9 +76,11 @@ std::optional<int> _lese_notennummer(const QString& name, bool& ungueltig) {
 
 Schluessel lade_schluessel() {
     const auto inhalt = lies_tabellen_datei(datenpfad(CONFIG_FILE));
-    if (!inhalt)
-        return DEFAULT_SCHLUESSEL;
-    const auto eintraege = lies_tabellen_json(*inhalt);
+    return inhalt ? schluessel_aus_json(*inhalt) : DEFAULT_SCHLUESSEL;
+}
+
+Schluessel schluessel_aus_json(const QByteArray& inhalt) {
+    const auto eintraege = lies_tabellen_json(inhalt);
     if (!eintraege)
         return DEFAULT_SCHLUESSEL;
     Schluessel schluessel;
@@ -93,12 +95,16 @@ Schluessel lade_schluessel() {
     return ist_monoton_absteigend(schluessel) ? schluessel : DEFAULT_SCHLUESSEL;
 }
 
-void speichere_schluessel(const Schluessel& schluessel) {
-    erstelle_datenverzeichnis();
+QByteArray schluessel_json(const Schluessel& schluessel) {
     std::vector<JsonEintrag> eintraege;
     for (const auto& [note, grenze] : schluessel)
         eintraege.emplace_back(QString::number(note), grenze);
-    schreibe_datei(datenpfad(CONFIG_FILE), schreibe_tabellen_json(eintraege));
+    return schreibe_tabellen_json(eintraege);
+}
+
+void speichere_schluessel(const Schluessel& schluessel) {
+    erstelle_datenverzeichnis();
+    schreibe_datei(datenpfad(CONFIG_FILE), schluessel_json(schluessel));
 }
 
 QString notenbeschreibung(const QString& note) {

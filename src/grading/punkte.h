@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <map>
@@ -18,6 +19,12 @@ bool ist_monoton_absteigend(const Schluessel& schluessel);
 // The key in CONFIG_FILE when it is readable and valid, else the defaults.
 // Never fails, reports nothing, never touches the file.
 Schluessel lade_schluessel();
+
+// The same from the bytes of a table file.
+Schluessel schluessel_aus_json(const QByteArray& inhalt);
+
+// The bytes of the table file for the key.
+QByteArray schluessel_json(const Schluessel& schluessel);
 
 // Writes the key to CONFIG_FILE (atomically). Throws Fehler.
 void speichere_schluessel(const Schluessel& schluessel);

@@ -44,6 +44,16 @@ void setze_fenstersymbol() {
         QApplication::setWindowIcon(QIcon(QPixmap::fromImage(bild)));
 }
 
+bool lade_qt_uebersetzung() {
+    auto* qt_deutsch = new QTranslator(QCoreApplication::instance());
+    if (qt_deutsch->load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"),
+                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+        QCoreApplication::installTranslator(qt_deutsch))
+        return true;
+    delete qt_deutsch;
+    return false;
+}
+
 void start_app(QWidget* root) {
     root->show();
     new MainView(root);
@@ -61,11 +71,9 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zensurwerk"));
 
-    // Qt's own texts (standard buttons, file errors) in German.
-    QTranslator qt_deutsch;
-    if (qt_deutsch.load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"),
-                        QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(&qt_deutsch);
+    // The menu entry and icon of an installed program carry this id.
+    QGuiApplication::setDesktopFileName(QStringLiteral("example.zensurwerk.Zensurwerk"));
+    lade_qt_uebersetzung();
 
     try {
         erstelle_datenverzeichnis();

@@ -8,6 +8,10 @@ namespace zw {
 // and event loop. Returns the exit status.
 int main(int argc, char** argv);
 
+// Installs Qt's German translations (standard buttons, Qt's own error texts)
+// in the running application. False when they are not installed.
+bool lade_qt_uebersetzung();
+
 // Shows the main window and builds its content; run at the end of the splash.
 void start_app(QWidget* root);
 
