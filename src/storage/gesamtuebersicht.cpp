@@ -87,15 +87,7 @@ struct Vorraete {
 // An upper bound of the records in the bytes: their line ends (CR LF, lone
 // CR, lone LF), plus one for a last record without one.
 std::size_t _hoechstens_datensaetze(QByteArrayView bytes) {
-    std::size_t n = 1;
-    const qsizetype laenge = bytes.size();
-    for (qsizetype i = 0; i < laenge; ++i) {
-        if (bytes[i] == '\n')
-            ++n;
-        else if (bytes[i] == '\r' && (i + 1 == laenge || bytes[i + 1] != '\n'))
-            ++n;
-    }
-    return n;
+    return std::size_t(zeilenenden(bytes)) + 1;
 }
 
 // Appends the rows of one log to `rows` by the common steps; `zeile` maps a

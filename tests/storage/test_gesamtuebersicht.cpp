@@ -51,6 +51,8 @@ private Q_SLOTS:
 
     void lesen_data();
     void lesen();
+    void zeilenenden_data();
+    void zeilenenden();
     void ungueltiges_utf8_data();
     void ungueltiges_utf8();
     void unlesbares_protokoll();
@@ -100,6 +102,19 @@ void TestGesamtuebersicht::lesen_data() {
                                         << L{{QStringLiteral("\uFEFFDatum"), "Name"}};
     QTest::newRow("umlaute") << QByteArray("J\xC3\xB6rg;\xE2\x80\x9EMaus\xE2\x80\x9C")
                              << L{{QStringLiteral("Jörg"), QStringLiteral("„Maus“")}};
+    // Fields longer than a machine word, each field end at every place in it.
+    for (int k = 1; k <= 17; ++k) {
+        const QByteArray a(k, 'a'), b(18 - k, 'b');
+        for (const char* ende : {";", "\r\n", "\r", "\n"}) {
+            const QByteArray bytes = a + ende + b + ";\"" + b + "\"\"" + a + "\"" + a + "\r\n" + a;
+            const QStringList nach_a = {QString(b), QString(b) + u'"' + QString(a) + QString(a)};
+            L erwartet = ende == QByteArrayView(";") ? L{QStringList{a} + nach_a} : L{{a}, nach_a};
+            erwartet.append({QString(a)});
+            QTest::addRow("lange felder, %s nach %d bytes",
+                          QByteArray(ende).replace('\r', "CR").replace('\n', "LF").constData(), k)
+                << bytes << erwartet;
+        }
+    }
 }
 
 void TestGesamtuebersicht::lesen() {
@@ -108,6 +123,32 @@ void TestGesamtuebersicht::lesen() {
     QCOMPARE(erste_ungueltige_utf8_stelle(bytes), -1);
     const std::vector<QStringList> gelesen = lies_csv(bytes);
     QCOMPARE(QList<QStringList>(gelesen.begin(), gelesen.end()), erwartet);
+}
+
+// The line ends counted for the room of the rows: CR LF once, also across
+// the reader's eight-byte steps; lone CR and LF once each.
+void TestGesamtuebersicht::zeilenenden_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<qsizetype>("anzahl");
+    QTest::newRow("leer") << QByteArray() << qsizetype(0);
+    QTest::newRow("ohne") << QByteArray("abcdefghijklmnopq") << qsizetype(0);
+    QTest::newRow("gemischt") << QByteArray("a\r\rb\n\r\nc") << qsizetype(4);
+    QTest::newRow("cr am ende") << QByteArray("abcdefgh\r") << qsizetype(1);
+    for (int k = 0; k < 17; ++k) {
+        QTest::addRow("crlf nach %d bytes", k)
+            << QByteArray(k, 'x') + "\r\n" + QByteArray(17 - k, 'y') << qsizetype(1);
+        QTest::addRow("cr, lf und crlf nach %d bytes", k)
+            << QByteArray(k, 'x') + "\r" + QByteArray(k % 3 + 1, 'y') + "\n\r\n\n\r\r"
+            << qsizetype(6);
+    }
+}
+
+void TestGesamtuebersicht::zeilenenden() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(qsizetype, anzahl);
+    QCOMPARE(zw::zeilenenden(bytes), anzahl);
+    // The reader agrees: one record more than line ends.
+    QCOMPARE(qsizetype(lies_csv(bytes + "x").size()), anzahl + 1);
 }
 
 // Bytes that are not UTF-8 fail in the reader, naming the file and the line.
