@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <numeric>
 #include <string_view>
 #include <unordered_map>
@@ -30,7 +31,8 @@ QString _oder(QString text, const QString& ersatz) {
 // names, subjects, kinds, grades and grade texts many times, and each shared
 // value costs its characters once and is decoded once. A column whose values
 // turn out to be mostly distinct stops being shared (its look-ups would only
-// cost time).
+// cost time). An open-addressing table over the values' bytes: no node per
+// value, and a look-up mostly touches one slot.
 class Textvorrat {
 public:
     QString teile(QByteArrayView bytes) {
@@ -38,34 +40,84 @@ public:
             return QString();
         if (m_aus)
             return feld_text(bytes);
-        const auto it = m_texte.find(bytes);
-        if (it != m_texte.end())
-            return it->second;
-        if (m_texte.size() >= GRENZE) {
+        if (m_plaetze.empty())
+            m_plaetze.resize(64);
+        const quint64 h = _hash(bytes);
+        std::size_t i = std::size_t(h) & (m_plaetze.size() - 1);
+        for (;; i = (i + 1) & (m_plaetze.size() - 1)) {
+            Platz& platz = m_plaetze[i];
+            if (platz.laenge < 0)
+                break;
+            if (platz.hash == h && platz.laenge == bytes.size() &&
+                std::memcmp(m_schluessel.constData() + platz.anfang, bytes.data(),
+                            std::size_t(bytes.size())) == 0)
+                return platz.text;
+        }
+        if (m_anzahl >= GRENZE) {
             m_aus = true;
-            m_texte.clear();
+            std::vector<Platz>().swap(m_plaetze);
+            QByteArray().swap(m_schluessel);
             return feld_text(bytes);
         }
-        return m_texte.emplace(bytes.toByteArray(), feld_text(bytes)).first->second;
+        Platz& platz = m_plaetze[i];
+        platz = {h, m_schluessel.size(), bytes.size(), feld_text(bytes)};
+        m_schluessel.append(bytes);
+        if (++m_anzahl * 2 > m_plaetze.size()) {
+            const QString text = platz.text;
+            _wachsen();
+            return text;
+        }
+        return platz.text;
     }
 
 private:
     static constexpr std::size_t GRENZE = 4096;
-    struct Hash {
-        using is_transparent = void;
-        // FNV-1a: the fields are short, and this is quicker on them than qHash.
-        std::size_t operator()(QByteArrayView b) const noexcept {
-            std::uint64_t h = 14695981039346656037ULL;
-            for (const char c : b)
-                h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
-            return std::size_t(h);
+    struct Platz {
+        quint64 hash = 0;
+        qsizetype anfang = 0;
+        qsizetype laenge = -1; // -1: free
+        QString text;
+    };
+
+    // Eight bytes at a time, each step mixed by a multiplication; the
+    // fields are short.
+    static quint64 _hash(QByteArrayView b) {
+        constexpr quint64 K = 0x9E3779B97F4A7C15ULL;
+        quint64 h = quint64(b.size()) * K;
+        const char* p = b.data();
+        qsizetype rest = b.size();
+        for (; rest >= 8; rest -= 8, p += 8) {
+            quint64 w;
+            std::memcpy(&w, p, 8);
+            h = (h ^ w) * K;
+            h ^= h >> 29;
         }
-    };
-    struct Gleich {
-        using is_transparent = void;
-        bool operator()(QByteArrayView a, QByteArrayView b) const noexcept { return a == b; }
-    };
-    std::unordered_map<QByteArray, QString, Hash, Gleich> m_texte;
+        if (rest > 0) {
+            quint64 w = 0;
+            std::memcpy(&w, p, std::size_t(rest));
+            h = (h ^ w) * K;
+            h ^= h >> 29;
+        }
+        return h ^ (h >> 32);
+    }
+
+    void _wachsen() {
+        std::vector<Platz> alt(m_plaetze.size() * 2);
+        alt.swap(m_plaetze);
+        const std::size_t maske = m_plaetze.size() - 1;
+        for (Platz& platz : alt) {
+            if (platz.laenge < 0)
+                continue;
+            std::size_t i = std::size_t(platz.hash) & maske;
+            while (m_plaetze[i].laenge >= 0)
+                i = (i + 1) & maske;
+            m_plaetze[i] = std::move(platz);
+        }
+    }
+
+    std::vector<Platz> m_plaetze; // a power of two of them, at most half used
+    QByteArray m_schluessel;      // the values' bytes, one after the other
+    std::size_t m_anzahl = 0;
     bool m_aus = false;
 };
 
@@ -77,7 +129,10 @@ struct Vorraete {
     QString datum;
     QString teile_datum(QByteArrayView bytes) {
         if (bytes != datum_bytes) {
-            datum_bytes = bytes.toByteArray();
+            // Copied into the kept buffer, which keeps its room.
+            datum_bytes.resize(bytes.size());
+            if (!bytes.isEmpty())
+                std::memcpy(datum_bytes.data(), bytes.data(), std::size_t(bytes.size()));
             datum = feld_text(bytes);
         }
         return datum;
