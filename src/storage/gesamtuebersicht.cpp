@@ -227,11 +227,17 @@ qint64 _datum_minuten(QStringView s) {
         return 0;
     if (!zahl(1, 2, stunde) || !zeichen(u':') || !zahl(1, 2, minute) || p != ende)
         return 0;
-    const QDate datum(jahr, monat, tag);
-    if (!datum.isValid() || stunde > 23 || minute > 59)
+    // The proleptic Gregorian calendar, as QDate has it; there is no year 0.
+    static constexpr int TAGE_DAVOR[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+    static constexpr int TAGE[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool schaltjahr = (jahr % 4 == 0 && jahr % 100 != 0) || jahr % 400 == 0;
+    if (jahr < 1 || monat < 1 || monat > 12 || tag < 1 ||
+        tag > TAGE[monat - 1] + (monat == 2 && schaltjahr ? 1 : 0) || stunde > 23 || minute > 59)
         return 0;
-    static const qint64 ERSTER_TAG = QDate(1, 1, 1).toJulianDay();
-    return (datum.toJulianDay() - ERSTER_TAG) * 1440 + stunde * 60 + minute;
+    const qint64 j = jahr - 1;
+    const qint64 tage = j * 365 + j / 4 - j / 100 + j / 400 + TAGE_DAVOR[monat - 1] +
+                        (monat > 2 && schaltjahr ? 1 : 0) + tag - 1;
+    return tage * 1440 + stunde * 60 + minute;
 }
 
 } // namespace
@@ -359,24 +365,48 @@ void _ordne_nach_schueler(UnifiedRows& rows) {
     for (std::size_t i = 0; i < namensfolge.size(); ++i)
         rang[std::size_t(namensfolge[i])] = int(i);
     const int rang_ohne_namen = int(namen.size());
+    for (int& g : gruppe)
+        g = g < 0 ? rang_ohne_namen : rang[std::size_t(g)];
 
-    struct Schluessel {
-        int rang;
-        qint64 minuten;
-        std::size_t index;
-    };
-    std::vector<Schluessel> folge(rows.size());
+    // The rows by rank, counted into place (file order inside a rank); then
+    // each rank's rows by date. A row index fits 32 bits: a row takes more
+    // than 168 bytes.
+    std::vector<std::uint32_t> anfang(namen.size() + 2, 0);
+    for (const int r : gruppe)
+        ++anfang[std::size_t(r) + 1];
+    std::partial_sum(anfang.begin(), anfang.end(), anfang.begin());
+    std::vector<std::uint32_t> folge(rows.size());
+    {
+        std::vector<std::uint32_t> frei(anfang.begin(), anfang.end() - 1);
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            folge[frei[std::size_t(gruppe[i])]++] = std::uint32_t(i);
+    }
+    std::vector<int>().swap(gruppe);
+    // The stamps are parsed in file order, where their characters lie one
+    // after the other in memory; the sort below then reads only this list.
+    std::vector<qint64> minuten(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i)
-        folge[i] = {gruppe[i] < 0 ? rang_ohne_namen : rang[std::size_t(gruppe[i])],
-                    _datum_minuten(rows[i].datum), i};
-    // The index as last key keeps equal stamps in their order.
-    std::sort(folge.begin(), folge.end(), [](const Schluessel& a, const Schluessel& b) {
-        if (a.rang != b.rang)
-            return a.rang < b.rang;
-        if (a.minuten != b.minuten)
-            return a.minuten < b.minuten;
-        return a.index < b.index;
-    });
+        minuten[i] = _datum_minuten(rows[i].datum);
+    struct Schluessel {
+        qint64 minuten;
+        std::uint32_t index;
+    };
+    std::vector<Schluessel> stueck;
+    for (std::size_t r = 0; r + 1 < anfang.size(); ++r) {
+        const std::uint32_t von = anfang[r], bis = anfang[r + 1];
+        if (bis - von < 2)
+            continue;
+        stueck.clear();
+        for (std::uint32_t k = von; k < bis; ++k)
+            stueck.push_back({minuten[folge[k]], folge[k]});
+        // The index as second key keeps equal stamps in their order.
+        std::sort(stueck.begin(), stueck.end(), [](const Schluessel& a, const Schluessel& b) {
+            return a.minuten != b.minuten ? a.minuten < b.minuten : a.index < b.index;
+        });
+        for (std::uint32_t k = von; k < bis; ++k)
+            folge[k] = stueck[k - von].index;
+    }
+    std::vector<qint64>().swap(minuten);
 
     // Put the rows in place by following the permutation's cycles: a second
     // list would hold every row twice.
@@ -389,7 +419,7 @@ void _ordne_nach_schueler(UnifiedRows& rows) {
         std::size_t i = start;
         for (;;) {
             fertig[i] = true;
-            const std::size_t von = folge[i].index;
+            const std::size_t von = folge[i];
             if (von == start) {
                 rows[i] = std::move(merk);
                 break;

@@ -68,6 +68,7 @@ private Q_SLOTS:
     void statistik();
     void datum_data();
     void datum();
+    void datum_kalender();
     void reihenfolge();
 };
 
@@ -360,6 +361,26 @@ void TestGesamtuebersicht::datum() {
     QFETCH(QString, text);
     QFETCH(QDateTime, erwartet);
     QCOMPARE(_parse_date_safe(text), erwartet);
+}
+
+// Every day of years that test the leap rules (and the first and last year
+// a stamp can have) against QDate's calendar.
+void TestGesamtuebersicht::datum_kalender() {
+    const QDateTime fruehest(QDate(1, 1, 1), QTime(0, 0), Qt::UTC);
+    for (const int jahr : {1, 4, 99, 100, 400, 1582, 1600, 1900, 2000, 2023, 2024, 2100, 9999}) {
+        for (int monat = 0; monat <= 13; ++monat) {
+            for (int tag = 0; tag <= 32; ++tag) {
+                const QString text = QStringLiteral("%1.%2.%3 23:59")
+                                         .arg(tag)
+                                         .arg(monat)
+                                         .arg(jahr, 4, 10, QChar(u'0'));
+                const QDate datum(jahr, monat, tag);
+                const QDateTime erwartet =
+                    datum.isValid() ? QDateTime(datum, QTime(23, 59), Qt::UTC) : fruehest;
+                QVERIFY2(_parse_date_safe(text) == erwartet, qPrintable(text));
+            }
+        }
+    }
 }
 
 // Pupils in German alphabetical order, each pupil's rows by date, ties and
