@@ -62,6 +62,8 @@ private Q_SLOTS:
 
     void schreiben_data();
     void schreiben();
+    void schreiben_kodierung_data();
+    void schreiben_kodierung();
     void schreiben_scheitert_am_ordner();
 
     void statistik_data();
@@ -286,6 +288,49 @@ void TestGesamtuebersicht::schreiben() {
     // What it wrote reads back through the reader as the same fields.
     const std::vector<QStringList> gelesen = lies_csv(erwartet);
     QCOMPARE(QList<QStringList>(gelesen.begin() + 1, gelesen.end()), zeilen);
+}
+
+// Each field's bytes in the overview, where the writer encodes by itself:
+// quoting decided anywhere in a long field, every length of UTF-8, and
+// surrogates without a partner as Qt writes them (U+FFFD).
+void TestGesamtuebersicht::schreiben_kodierung_data() {
+    QTest::addColumn<QString>("feld");
+    QTest::addColumn<QByteArray>("erwartet");
+    QTest::newRow("lang ohne zeichen") << "abcdefghijklmnop" << QByteArray("abcdefghijklmnop");
+    QTest::newRow("anfuehrungszeichen spaet") << "abcdefgh\"ij" << QByteArray("\"abcdefgh\"\"ij\"");
+    QTest::newRow("semikolon im zweiten wort") << "abcde;fgh" << QByteArray("\"abcde;fgh\"");
+    QTest::newRow("cr im rest") << "abcdefgh\r" << QByteArray("\"abcdefgh\r\"");
+    QTest::newRow("anfuehrungszeichen im ersten block")
+        << "abc\"defghij" << QByteArray("\"abc\"\"defghij\"");
+    QTest::newRow("cr im ersten block") << "ab\rcdefghij" << QByteArray("\"ab\rcdefghij\"");
+    QTest::newRow("lf am anfang") << "\nabcdefgh" << QByteArray("\"\nabcdefgh\"");
+    QTest::newRow("zwei und drei bytes")
+        << QStringLiteral("Jürgen Groß-Müller € „x“")
+        << QByteArray(
+               "J\xC3\xBCrgen Gro\xC3\x9F-M\xC3\xBCller \xE2\x82\xAC \xE2\x80\x9Ex\xE2\x80\x9C");
+    QTest::newRow("surrogatpaar") << QStringLiteral("abcde😀fg")
+                                  << QByteArray("abcde\xF0\x9F\x98\x80\x66g");
+    QTest::newRow("einsame surrogate")
+        << QStringLiteral("abcd") + QChar(0xD800) + QStringLiteral("efgh") + QChar(0xDC00) +
+               QStringLiteral("ij") + QChar(0xD83D)
+        << QByteArray("abcd\xEF\xBF\xBD"
+                      "efgh\xEF\xBF\xBDij\xEF\xBF\xBD");
+    QTest::newRow("einsames surrogat gequotet")
+        << QStringLiteral("a\"") + QChar(0xDC00) + QStringLiteral("\"bcdef")
+        << QByteArray("\"a\"\"\xEF\xBF\xBD\"\"bcdef\"");
+    QTest::newRow("bom, nul und u+ffff")
+        << QChar(0xFEFF) + QStringLiteral("ab") + QChar(0) + QStringLiteral("cdef") + QChar(0xFFFF)
+        << QByteArray("\xEF\xBB\xBF"
+                      "ab\0cdef\xEF\xBF\xBF",
+                      13);
+}
+
+void TestGesamtuebersicht::schreiben_kodierung() {
+    QFETCH(QString, feld);
+    QFETCH(QByteArray, erwartet);
+    const QByteArray kopf = "Datum;Name;Fach/Thema;Art;Punkte/Fehler;Note;Beschreibung\r\n";
+    QCOMPARE(_gesamt_csv_bytes({{"d", feld, "f", "a", "1", "2", feld}}),
+             kopf + "d;" + erwartet + ";f;a;1;2;" + erwartet + "\r\n");
 }
 
 void TestGesamtuebersicht::schreiben_scheitert_am_ordner() {
