@@ -273,22 +273,49 @@ UnifiedRows _lies_beide_protokolle() {
     return rows;
 }
 
+namespace {
+
+void _haenge_kopf_an(QByteArray& bytes) {
+    haenge_csv_zeile_an(bytes, {u"Datum", u"Name", u"Fach/Thema", u"Art", u"Punkte/Fehler", u"Note",
+                                u"Beschreibung"});
+}
+
+void _haenge_zeile_an(QByteArray& bytes, const UnifiedRow& r) {
+    haenge_csv_zeile_an(
+        bytes, {r.datum, r.name, r.fach_thema, r.art, r.punkte_fehler, r.note, r.beschreibung});
+}
+
+} // namespace
+
 QByteArray _gesamt_csv_bytes(const UnifiedRows& rows) {
     QByteArray bytes;
     // Records of the logs run to about 70 bytes; the guess only saves regrowth.
     bytes.reserve(64 + qsizetype(rows.size()) * 80);
-    haenge_csv_zeile_an(bytes, {u"Datum", u"Name", u"Fach/Thema", u"Art", u"Punkte/Fehler", u"Note",
-                                u"Beschreibung"});
+    _haenge_kopf_an(bytes);
     for (const UnifiedRow& r : rows)
-        haenge_csv_zeile_an(
-            bytes, {r.datum, r.name, r.fach_thema, r.art, r.punkte_fehler, r.note, r.beschreibung});
+        _haenge_zeile_an(bytes, r);
     return bytes;
 }
 
 void _write_gesamt_csv(const UnifiedRows& rows) {
-    const QByteArray bytes = _gesamt_csv_bytes(rows);
     erstelle_datenverzeichnis();
-    schreibe_datei(datenpfad(GESAMT_CSV_FILE), bytes);
+    // Written in pieces of about 256 KiB from one reused buffer: the bytes of
+    // the whole table are never held beside the rows.
+    constexpr qsizetype STUECK = 256 * 1024;
+    QByteArray puffer;
+    puffer.reserve(STUECK + 4096);
+    std::size_t naechste = 0;
+    bool kopf = true;
+    schreibe_datei(datenpfad(GESAMT_CSV_FILE), [&]() -> QByteArrayView {
+        puffer.resize(0);
+        if (kopf) {
+            _haenge_kopf_an(puffer);
+            kopf = false;
+        }
+        while (naechste < rows.size() && puffer.size() < STUECK)
+            _haenge_zeile_an(puffer, rows[naechste++]);
+        return puffer;
+    });
 }
 
 Statistik _calc_stats(const UnifiedRows& rows) {
