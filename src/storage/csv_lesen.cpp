@@ -2,6 +2,7 @@
 
 #include "common/dateifehler.h"
 #include "common/fehler.h"
+#include "common/speicher.h"
 #include "common/text.h"
 
 #include <QDir>
@@ -260,10 +261,30 @@ QByteArray lies_utf8_datei(const QString& pfad) {
     };
     QFile datei(pfad);
     errno = 0;
-    if (!datei.open(QIODevice::ReadOnly))
+    if (!datei.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw fehlschlag(dateifehler_text(datei, errno));
     errno = 0;
-    QByteArray bytes = datei.readAll();
+    // Read straight into a buffer of the file's size (advised to take huge
+    // pages: a log of a whole school runs to megabytes); whatever the file
+    // holds beyond that size by now is read after it.
+    QByteArray bytes;
+    const qint64 groesse = datei.size();
+    if (groesse > 0) {
+        bytes.resize(groesse);
+        grosse_seiten_anraten(bytes.data(), std::size_t(groesse));
+        qint64 gelesen = 0;
+        while (gelesen < groesse) {
+            const qint64 n = datei.read(bytes.data() + gelesen, groesse - gelesen);
+            if (n <= 0)
+                break;
+            gelesen += n;
+        }
+        bytes.resize(gelesen);
+    }
+    if (datei.error() == QFileDevice::NoError) {
+        const QByteArray rest = datei.readAll();
+        bytes.append(rest);
+    }
     if (datei.error() != QFileDevice::NoError)
         throw fehlschlag(dateifehler_text(datei, errno));
     datei.close();

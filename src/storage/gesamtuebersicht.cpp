@@ -2,6 +2,7 @@
 
 #include "common/datei.h"
 #include "common/pfade.h"
+#include "common/speicher.h"
 #include "common/uhr.h"
 #include "storage/csv_dialekt.h"
 #include "storage/csv_lesen.h"
@@ -240,12 +241,18 @@ qint64 _datum_minuten(QStringView s) {
     return tage * 1440 + stunde * 60 + minute;
 }
 
+// Reserves room for `n` rows, filled from the front (see grosse_seiten_anraten).
+void _reserviere(UnifiedRows& rows, std::size_t n) {
+    rows.reserve(n);
+    grosse_seiten_anraten(rows.data(), rows.capacity() * sizeof(UnifiedRow));
+}
+
 } // namespace
 
 UnifiedRows _read_noten_csv_rows() {
     const QByteArray bytes = _protokoll_bytes(EXPORT_FILE);
     UnifiedRows rows;
-    rows.reserve(_hoechstens_datensaetze(bytes));
+    _reserviere(rows, _hoechstens_datensaetze(bytes));
     _lies_protokoll(bytes, 6, _noten_zeile, rows);
     rows.shrink_to_fit();
     return rows;
@@ -254,7 +261,7 @@ UnifiedRows _read_noten_csv_rows() {
 UnifiedRows _read_diktat_csv_rows() {
     const QByteArray bytes = _protokoll_bytes(DIKTAT_EXPORT_FILE);
     UnifiedRows rows;
-    rows.reserve(_hoechstens_datensaetze(bytes));
+    _reserviere(rows, _hoechstens_datensaetze(bytes));
     _lies_protokoll(bytes, 7, _diktat_zeile, rows);
     rows.shrink_to_fit();
     return rows;
@@ -266,7 +273,7 @@ UnifiedRows _lies_beide_protokolle() {
     QByteArray noten = _protokoll_bytes(EXPORT_FILE);
     QByteArray diktat = _protokoll_bytes(DIKTAT_EXPORT_FILE);
     UnifiedRows rows;
-    rows.reserve(_hoechstens_datensaetze(noten) + _hoechstens_datensaetze(diktat));
+    _reserviere(rows, _hoechstens_datensaetze(noten) + _hoechstens_datensaetze(diktat));
     _lies_protokoll(noten, 6, _noten_zeile, rows);
     QByteArray().swap(noten);
     _lies_protokoll(diktat, 7, _diktat_zeile, rows);
