@@ -17,8 +17,6 @@
 #include <cstdint>
 #include <cstring>
 #include <numeric>
-#include <string_view>
-#include <unordered_map>
 
 namespace zw {
 
