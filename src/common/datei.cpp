@@ -47,6 +47,16 @@ bool _ist_eigene_temporaere_datei(const QString& name, const QStringList& eigene
 } // namespace
 
 void schreibe_datei(const QString& pfad, const QByteArray& inhalt) {
+    bool geschrieben = false;
+    schreibe_datei(pfad, [&]() -> QByteArrayView {
+        if (geschrieben)
+            return {};
+        geschrieben = true;
+        return inhalt.isEmpty() ? QByteArrayView() : QByteArrayView(inhalt);
+    });
+}
+
+void schreibe_datei(const QString& pfad, const std::function<QByteArrayView()>& naechstes_stueck) {
     // QSaveFile writes to a temporary file beside the target and renames it
     // over the target in commit(). Buffered, a write that fails for lack of
     // space only fails in the flush inside commit(), which commit() does not
@@ -68,10 +78,15 @@ void schreibe_datei(const QString& pfad, const QByteArray& inhalt) {
         return _speicherfehler(pfad, grund);
     };
 
-    errno = 0;
-    const qint64 geschrieben = datei.write(inhalt);
-    if (geschrieben != inhalt.size())
-        throw abbrechen(errno != 0 ? errno : EIO);
+    for (;;) {
+        const QByteArrayView stueck = naechstes_stueck();
+        if (stueck.isEmpty())
+            break;
+        errno = 0;
+        const qint64 geschrieben = datei.write(stueck.data(), stueck.size());
+        if (geschrieben != stueck.size())
+            throw abbrechen(errno != 0 ? errno : EIO);
+    }
     if (::fsync(datei.handle()) != 0)
         throw abbrechen(errno);
 

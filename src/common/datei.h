@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace zw {
@@ -16,6 +18,11 @@ namespace zw {
 // the old or the new file, and at worst a temporary file that
 // entferne_temporaere_reste removes at the next start.
 void schreibe_datei(const QString& pfad, const QByteArray& inhalt);
+
+// The same for a content made piece by piece, so it never has to be held
+// whole: `naechstes_stueck` is called until it returns an empty piece, and
+// each piece is written before the next call.
+void schreibe_datei(const QString& pfad, const std::function<QByteArrayView()>& naechstes_stueck);
 
 // Syncs the folder that holds `pfad`, so a file just renamed or linked into
 // it is still there after a power cut. Failures are ignored: the file itself

@@ -2,11 +2,13 @@
 
 #include "common/dateifehler.h"
 #include "common/fehler.h"
+#include "common/speicher.h"
 #include "common/text.h"
 
 #include <QDir>
 #include <QFile>
 
+#include <bit>
 #include <cerrno>
 #include <cstring>
 
@@ -22,7 +24,82 @@ inline bool _ist_feldende(char c) {
     return c == ';' || c == '\r' || c == '\n';
 }
 
+constexpr quint64 EINSEN = 0x0101010101010101ULL;
+constexpr quint64 HOCH = 0x8080808080808080ULL;
+
+// The high bit of each byte of `w` that equals `c`; bits above the lowest
+// one may be set falsely (a borrow runs on), the lowest one is exact.
+inline quint64 _gleiche_bytes(quint64 w, unsigned char c) {
+    const quint64 x = w ^ (EINSEN * c);
+    return (x - EINSEN) & ~x & HOCH;
+}
+
+// Position of the first ";", CR or LF at or after `pos`, or `n`. Fields are
+// scanned eight bytes at a time: they run to tens of bytes.
+inline qsizetype _feldende(const char* t, qsizetype pos, qsizetype n) {
+    if constexpr (std::endian::native == std::endian::little) {
+        while (pos + 8 <= n) {
+            quint64 w;
+            std::memcpy(&w, t + pos, 8);
+            const quint64 treffer =
+                _gleiche_bytes(w, ';') | _gleiche_bytes(w, '\r') | _gleiche_bytes(w, '\n');
+            if (treffer) // the first byte is the lowest
+                return pos + std::countr_zero(treffer) / 8;
+            pos += 8;
+        }
+    }
+    while (pos < n && !_ist_feldende(t[pos]))
+        ++pos;
+    return pos;
+}
+
+// The high bit of each byte of `x` that is zero, exactly.
+inline quint64 _nullbytes(quint64 x) {
+    constexpr quint64 SIEBEN = 0x7F7F7F7F7F7F7F7FULL;
+    return ~(((x & SIEBEN) + SIEBEN) | x | SIEBEN);
+}
+
+// The number of high bits in a mask of _nullbytes.
+inline int _anzahl(quint64 maske) {
+    return int(((maske >> 7) * EINSEN) >> 56);
+}
+
 } // namespace
+
+qsizetype zeilenenden(QByteArrayView bytes) {
+    const char* t = bytes.data();
+    const qsizetype n = bytes.size();
+    // Every LF and every CR count, a CR directly before an LF does not.
+    qsizetype anzahl = 0;
+    bool cr_davor = false;
+    qsizetype i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; i + 8 <= n; i += 8) {
+            quint64 w;
+            std::memcpy(&w, t + i, 8);
+            const quint64 lf = _nullbytes(w ^ (EINSEN * '\n'));
+            const quint64 cr = _nullbytes(w ^ (EINSEN * '\r'));
+            if (!(lf | cr)) {
+                cr_davor = false;
+                continue;
+            }
+            // CR LF inside the word (the next byte is the next higher one),
+            // and across the boundary to the word before.
+            const quint64 paare = (cr << 8) & lf;
+            anzahl +=
+                _anzahl(lf) + _anzahl(cr) - _anzahl(paare) - ((cr_davor && (lf & 0x80)) ? 1 : 0);
+            cr_davor = (cr >> 63) != 0;
+        }
+    }
+    for (; i < n; ++i) {
+        if (t[i] == '\n')
+            anzahl += cr_davor ? 0 : 1;
+        else if (t[i] == '\r')
+            ++anzahl;
+        cr_davor = t[i] == '\r';
+    }
+    return anzahl;
+}
 
 qsizetype erste_ungueltige_utf8_stelle(QByteArrayView bytes) {
     const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -105,8 +182,7 @@ QByteArrayView CsvLeser::_feld(std::size_t nummer) {
     if (m_pos < n && t[m_pos] == '"')
         return _gequotetes_feld(nummer);
     const qsizetype anfang = m_pos;
-    while (m_pos < n && !_ist_feldende(t[m_pos]))
-        ++m_pos;
+    m_pos = _feldende(t, m_pos, n);
     return m_bytes.sliced(anfang, m_pos - anfang);
 }
 
@@ -146,8 +222,7 @@ QByteArrayView CsvLeser::_gequotetes_feld(std::size_t nummer) {
         // The closing quote; what follows up to the field's end is appended.
         m_pos = q + 1;
         const qsizetype rest = m_pos;
-        while (m_pos < n && !_ist_feldende(t[m_pos]))
-            ++m_pos;
+        m_pos = _feldende(t, m_pos, n);
         if (!puffer && rest == m_pos)
             return m_bytes.sliced(stueck, q - stueck);
         if (!puffer)
@@ -186,10 +261,30 @@ QByteArray lies_utf8_datei(const QString& pfad) {
     };
     QFile datei(pfad);
     errno = 0;
-    if (!datei.open(QIODevice::ReadOnly))
+    if (!datei.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw fehlschlag(dateifehler_text(datei, errno));
     errno = 0;
-    QByteArray bytes = datei.readAll();
+    // Read straight into a buffer of the file's size (advised to take huge
+    // pages: a log of a whole school runs to megabytes); whatever the file
+    // holds beyond that size by now is read after it.
+    QByteArray bytes;
+    const qint64 groesse = datei.size();
+    if (groesse > 0) {
+        bytes.resize(groesse);
+        grosse_seiten_anraten(bytes.data(), std::size_t(groesse));
+        qint64 gelesen = 0;
+        while (gelesen < groesse) {
+            const qint64 n = datei.read(bytes.data() + gelesen, groesse - gelesen);
+            if (n <= 0)
+                break;
+            gelesen += n;
+        }
+        bytes.resize(gelesen);
+    }
+    if (datei.error() == QFileDevice::NoError) {
+        const QByteArray rest = datei.readAll();
+        bytes.append(rest);
+    }
     if (datei.error() != QFileDevice::NoError)
         throw fehlschlag(dateifehler_text(datei, errno));
     datei.close();

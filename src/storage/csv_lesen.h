@@ -44,6 +44,10 @@ private:
     std::vector<QByteArray> m_puffer;
 };
 
+// The number of line ends (CR LF, lone CR, lone LF) in the bytes, inside
+// quoted fields too: one less than an upper bound of the records.
+qsizetype zeilenenden(QByteArrayView bytes);
+
 // The text of a field's bytes, which must be valid UTF-8; a leading U+FEFF
 // stays a character.
 QString feld_text(QByteArrayView feld);

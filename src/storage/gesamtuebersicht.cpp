@@ -2,6 +2,7 @@
 
 #include "common/datei.h"
 #include "common/pfade.h"
+#include "common/speicher.h"
 #include "common/uhr.h"
 #include "storage/csv_dialekt.h"
 #include "storage/csv_lesen.h"
@@ -14,9 +15,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <numeric>
-#include <string_view>
-#include <unordered_map>
 
 namespace zw {
 
@@ -30,7 +30,8 @@ QString _oder(QString text, const QString& ersatz) {
 // names, subjects, kinds, grades and grade texts many times, and each shared
 // value costs its characters once and is decoded once. A column whose values
 // turn out to be mostly distinct stops being shared (its look-ups would only
-// cost time).
+// cost time). An open-addressing table over the values' bytes: no node per
+// value, and a look-up mostly touches one slot.
 class Textvorrat {
 public:
     QString teile(QByteArrayView bytes) {
@@ -38,34 +39,84 @@ public:
             return QString();
         if (m_aus)
             return feld_text(bytes);
-        const auto it = m_texte.find(bytes);
-        if (it != m_texte.end())
-            return it->second;
-        if (m_texte.size() >= GRENZE) {
+        if (m_plaetze.empty())
+            m_plaetze.resize(64);
+        const quint64 h = _hash(bytes);
+        std::size_t i = std::size_t(h) & (m_plaetze.size() - 1);
+        for (;; i = (i + 1) & (m_plaetze.size() - 1)) {
+            Platz& platz = m_plaetze[i];
+            if (platz.laenge < 0)
+                break;
+            if (platz.hash == h && platz.laenge == bytes.size() &&
+                std::memcmp(m_schluessel.constData() + platz.anfang, bytes.data(),
+                            std::size_t(bytes.size())) == 0)
+                return platz.text;
+        }
+        if (m_anzahl >= GRENZE) {
             m_aus = true;
-            m_texte.clear();
+            std::vector<Platz>().swap(m_plaetze);
+            QByteArray().swap(m_schluessel);
             return feld_text(bytes);
         }
-        return m_texte.emplace(bytes.toByteArray(), feld_text(bytes)).first->second;
+        Platz& platz = m_plaetze[i];
+        platz = {h, m_schluessel.size(), bytes.size(), feld_text(bytes)};
+        m_schluessel.append(bytes);
+        if (++m_anzahl * 2 > m_plaetze.size()) {
+            const QString text = platz.text;
+            _wachsen();
+            return text;
+        }
+        return platz.text;
     }
 
 private:
     static constexpr std::size_t GRENZE = 4096;
-    struct Hash {
-        using is_transparent = void;
-        // FNV-1a: the fields are short, and this is quicker on them than qHash.
-        std::size_t operator()(QByteArrayView b) const noexcept {
-            std::uint64_t h = 14695981039346656037ULL;
-            for (const char c : b)
-                h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
-            return std::size_t(h);
+    struct Platz {
+        quint64 hash = 0;
+        qsizetype anfang = 0;
+        qsizetype laenge = -1; // -1: free
+        QString text;
+    };
+
+    // Eight bytes at a time, each step mixed by a multiplication; the
+    // fields are short.
+    static quint64 _hash(QByteArrayView b) {
+        constexpr quint64 K = 0x9E3779B97F4A7C15ULL;
+        quint64 h = quint64(b.size()) * K;
+        const char* p = b.data();
+        qsizetype rest = b.size();
+        for (; rest >= 8; rest -= 8, p += 8) {
+            quint64 w;
+            std::memcpy(&w, p, 8);
+            h = (h ^ w) * K;
+            h ^= h >> 29;
         }
-    };
-    struct Gleich {
-        using is_transparent = void;
-        bool operator()(QByteArrayView a, QByteArrayView b) const noexcept { return a == b; }
-    };
-    std::unordered_map<QByteArray, QString, Hash, Gleich> m_texte;
+        if (rest > 0) {
+            quint64 w = 0;
+            std::memcpy(&w, p, std::size_t(rest));
+            h = (h ^ w) * K;
+            h ^= h >> 29;
+        }
+        return h ^ (h >> 32);
+    }
+
+    void _wachsen() {
+        std::vector<Platz> alt(m_plaetze.size() * 2);
+        alt.swap(m_plaetze);
+        const std::size_t maske = m_plaetze.size() - 1;
+        for (Platz& platz : alt) {
+            if (platz.laenge < 0)
+                continue;
+            std::size_t i = std::size_t(platz.hash) & maske;
+            while (m_plaetze[i].laenge >= 0)
+                i = (i + 1) & maske;
+            m_plaetze[i] = std::move(platz);
+        }
+    }
+
+    std::vector<Platz> m_plaetze; // a power of two of them, at most half used
+    QByteArray m_schluessel;      // the values' bytes, one after the other
+    std::size_t m_anzahl = 0;
     bool m_aus = false;
 };
 
@@ -77,7 +128,10 @@ struct Vorraete {
     QString datum;
     QString teile_datum(QByteArrayView bytes) {
         if (bytes != datum_bytes) {
-            datum_bytes = bytes.toByteArray();
+            // Copied into the kept buffer, which keeps its room.
+            datum_bytes.resize(bytes.size());
+            if (!bytes.isEmpty())
+                std::memcpy(datum_bytes.data(), bytes.data(), std::size_t(bytes.size()));
             datum = feld_text(bytes);
         }
         return datum;
@@ -87,15 +141,7 @@ struct Vorraete {
 // An upper bound of the records in the bytes: their line ends (CR LF, lone
 // CR, lone LF), plus one for a last record without one.
 std::size_t _hoechstens_datensaetze(QByteArrayView bytes) {
-    std::size_t n = 1;
-    const qsizetype laenge = bytes.size();
-    for (qsizetype i = 0; i < laenge; ++i) {
-        if (bytes[i] == '\n')
-            ++n;
-        else if (bytes[i] == '\r' && (i + 1 == laenge || bytes[i + 1] != '\n'))
-            ++n;
-    }
-    return n;
+    return std::size_t(zeilenenden(bytes)) + 1;
 }
 
 // Appends the rows of one log to `rows` by the common steps; `zeile` maps a
@@ -180,11 +226,23 @@ qint64 _datum_minuten(QStringView s) {
         return 0;
     if (!zahl(1, 2, stunde) || !zeichen(u':') || !zahl(1, 2, minute) || p != ende)
         return 0;
-    const QDate datum(jahr, monat, tag);
-    if (!datum.isValid() || stunde > 23 || minute > 59)
+    // The proleptic Gregorian calendar, as QDate has it; there is no year 0.
+    static constexpr int TAGE_DAVOR[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+    static constexpr int TAGE[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool schaltjahr = (jahr % 4 == 0 && jahr % 100 != 0) || jahr % 400 == 0;
+    if (jahr < 1 || monat < 1 || monat > 12 || tag < 1 ||
+        tag > TAGE[monat - 1] + (monat == 2 && schaltjahr ? 1 : 0) || stunde > 23 || minute > 59)
         return 0;
-    static const qint64 ERSTER_TAG = QDate(1, 1, 1).toJulianDay();
-    return (datum.toJulianDay() - ERSTER_TAG) * 1440 + stunde * 60 + minute;
+    const qint64 j = jahr - 1;
+    const qint64 tage = j * 365 + j / 4 - j / 100 + j / 400 + TAGE_DAVOR[monat - 1] +
+                        (monat > 2 && schaltjahr ? 1 : 0) + tag - 1;
+    return tage * 1440 + stunde * 60 + minute;
+}
+
+// Reserves room for `n` rows, filled from the front (see grosse_seiten_anraten).
+void _reserviere(UnifiedRows& rows, std::size_t n) {
+    rows.reserve(n);
+    grosse_seiten_anraten(rows.data(), rows.capacity() * sizeof(UnifiedRow));
 }
 
 } // namespace
@@ -192,7 +250,7 @@ qint64 _datum_minuten(QStringView s) {
 UnifiedRows _read_noten_csv_rows() {
     const QByteArray bytes = _protokoll_bytes(EXPORT_FILE);
     UnifiedRows rows;
-    rows.reserve(_hoechstens_datensaetze(bytes));
+    _reserviere(rows, _hoechstens_datensaetze(bytes));
     _lies_protokoll(bytes, 6, _noten_zeile, rows);
     rows.shrink_to_fit();
     return rows;
@@ -201,7 +259,7 @@ UnifiedRows _read_noten_csv_rows() {
 UnifiedRows _read_diktat_csv_rows() {
     const QByteArray bytes = _protokoll_bytes(DIKTAT_EXPORT_FILE);
     UnifiedRows rows;
-    rows.reserve(_hoechstens_datensaetze(bytes));
+    _reserviere(rows, _hoechstens_datensaetze(bytes));
     _lies_protokoll(bytes, 7, _diktat_zeile, rows);
     rows.shrink_to_fit();
     return rows;
@@ -213,29 +271,56 @@ UnifiedRows _lies_beide_protokolle() {
     QByteArray noten = _protokoll_bytes(EXPORT_FILE);
     QByteArray diktat = _protokoll_bytes(DIKTAT_EXPORT_FILE);
     UnifiedRows rows;
-    rows.reserve(_hoechstens_datensaetze(noten) + _hoechstens_datensaetze(diktat));
+    _reserviere(rows, _hoechstens_datensaetze(noten) + _hoechstens_datensaetze(diktat));
     _lies_protokoll(noten, 6, _noten_zeile, rows);
     QByteArray().swap(noten);
     _lies_protokoll(diktat, 7, _diktat_zeile, rows);
     return rows;
 }
 
+namespace {
+
+void _haenge_kopf_an(QByteArray& bytes) {
+    haenge_csv_zeile_an(bytes, {u"Datum", u"Name", u"Fach/Thema", u"Art", u"Punkte/Fehler", u"Note",
+                                u"Beschreibung"});
+}
+
+void _haenge_zeile_an(QByteArray& bytes, const UnifiedRow& r) {
+    haenge_csv_zeile_an(
+        bytes, {r.datum, r.name, r.fach_thema, r.art, r.punkte_fehler, r.note, r.beschreibung});
+}
+
+} // namespace
+
 QByteArray _gesamt_csv_bytes(const UnifiedRows& rows) {
     QByteArray bytes;
     // Records of the logs run to about 70 bytes; the guess only saves regrowth.
     bytes.reserve(64 + qsizetype(rows.size()) * 80);
-    haenge_csv_zeile_an(bytes, {u"Datum", u"Name", u"Fach/Thema", u"Art", u"Punkte/Fehler", u"Note",
-                                u"Beschreibung"});
+    _haenge_kopf_an(bytes);
     for (const UnifiedRow& r : rows)
-        haenge_csv_zeile_an(
-            bytes, {r.datum, r.name, r.fach_thema, r.art, r.punkte_fehler, r.note, r.beschreibung});
+        _haenge_zeile_an(bytes, r);
     return bytes;
 }
 
 void _write_gesamt_csv(const UnifiedRows& rows) {
-    const QByteArray bytes = _gesamt_csv_bytes(rows);
     erstelle_datenverzeichnis();
-    schreibe_datei(datenpfad(GESAMT_CSV_FILE), bytes);
+    // Written in pieces of about 256 KiB from one reused buffer: the bytes of
+    // the whole table are never held beside the rows.
+    constexpr qsizetype STUECK = 256 * 1024;
+    QByteArray puffer;
+    puffer.reserve(STUECK + 4096);
+    std::size_t naechste = 0;
+    bool kopf = true;
+    schreibe_datei(datenpfad(GESAMT_CSV_FILE), [&]() -> QByteArrayView {
+        puffer.resize(0);
+        if (kopf) {
+            _haenge_kopf_an(puffer);
+            kopf = false;
+        }
+        while (naechste < rows.size() && puffer.size() < STUECK)
+            _haenge_zeile_an(puffer, rows[naechste++]);
+        return puffer;
+    });
 }
 
 Statistik _calc_stats(const UnifiedRows& rows) {
@@ -312,24 +397,48 @@ void _ordne_nach_schueler(UnifiedRows& rows) {
     for (std::size_t i = 0; i < namensfolge.size(); ++i)
         rang[std::size_t(namensfolge[i])] = int(i);
     const int rang_ohne_namen = int(namen.size());
+    for (int& g : gruppe)
+        g = g < 0 ? rang_ohne_namen : rang[std::size_t(g)];
 
-    struct Schluessel {
-        int rang;
-        qint64 minuten;
-        std::size_t index;
-    };
-    std::vector<Schluessel> folge(rows.size());
+    // The rows by rank, counted into place (file order inside a rank); then
+    // each rank's rows by date. A row index fits 32 bits: a row takes more
+    // than 168 bytes.
+    std::vector<std::uint32_t> anfang(namen.size() + 2, 0);
+    for (const int r : gruppe)
+        ++anfang[std::size_t(r) + 1];
+    std::partial_sum(anfang.begin(), anfang.end(), anfang.begin());
+    std::vector<std::uint32_t> folge(rows.size());
+    {
+        std::vector<std::uint32_t> frei(anfang.begin(), anfang.end() - 1);
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            folge[frei[std::size_t(gruppe[i])]++] = std::uint32_t(i);
+    }
+    std::vector<int>().swap(gruppe);
+    // The stamps are parsed in file order, where their characters lie one
+    // after the other in memory; the sort below then reads only this list.
+    std::vector<qint64> minuten(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i)
-        folge[i] = {gruppe[i] < 0 ? rang_ohne_namen : rang[std::size_t(gruppe[i])],
-                    _datum_minuten(rows[i].datum), i};
-    // The index as last key keeps equal stamps in their order.
-    std::sort(folge.begin(), folge.end(), [](const Schluessel& a, const Schluessel& b) {
-        if (a.rang != b.rang)
-            return a.rang < b.rang;
-        if (a.minuten != b.minuten)
-            return a.minuten < b.minuten;
-        return a.index < b.index;
-    });
+        minuten[i] = _datum_minuten(rows[i].datum);
+    struct Schluessel {
+        qint64 minuten;
+        std::uint32_t index;
+    };
+    std::vector<Schluessel> stueck;
+    for (std::size_t r = 0; r + 1 < anfang.size(); ++r) {
+        const std::uint32_t von = anfang[r], bis = anfang[r + 1];
+        if (bis - von < 2)
+            continue;
+        stueck.clear();
+        for (std::uint32_t k = von; k < bis; ++k)
+            stueck.push_back({minuten[folge[k]], folge[k]});
+        // The index as second key keeps equal stamps in their order.
+        std::sort(stueck.begin(), stueck.end(), [](const Schluessel& a, const Schluessel& b) {
+            return a.minuten != b.minuten ? a.minuten < b.minuten : a.index < b.index;
+        });
+        for (std::uint32_t k = von; k < bis; ++k)
+            folge[k] = stueck[k - von].index;
+    }
+    std::vector<qint64>().swap(minuten);
 
     // Put the rows in place by following the permutation's cycles: a second
     // list would hold every row twice.
@@ -342,7 +451,7 @@ void _ordne_nach_schueler(UnifiedRows& rows) {
         std::size_t i = start;
         for (;;) {
             fertig[i] = true;
-            const std::size_t von = folge[i].index;
+            const std::size_t von = folge[i];
             if (von == start) {
                 rows[i] = std::move(merk);
                 break;

@@ -38,7 +38,7 @@ template <typename F> QString fehler_von(F speichern) {
     return QStringLiteral("<kein Fehler>");
 }
 
-enum class Ziel { Punkteschluessel, Diktatgrenzen, GrosseDatei };
+enum class Ziel { Punkteschluessel, Diktatgrenzen, GrosseDatei, InStuecken };
 
 } // namespace
 
@@ -66,6 +66,8 @@ void TestDatei::volle_platte_data() {
     QTest::newRow("diktatgrenzen, platte voll") << Ziel::Diktatgrenzen << true;
     QTest::newRow("große datei, platte voll") << Ziel::GrosseDatei << true;
     QTest::newRow("große datei, teils platz") << Ziel::GrosseDatei << false;
+    // The piece that no longer fits is not the first (the overview CSV).
+    QTest::newRow("in stücken, teils platz") << Ziel::InStuecken << false;
 }
 
 void TestDatei::volle_platte() {
@@ -88,6 +90,7 @@ void TestDatei::volle_platte() {
         speichere_diktat_schluessel(DIKTAT_DEFAULT);
         break;
     case Ziel::GrosseDatei:
+    case Ziel::InStuecken:
         erstelle_datenverzeichnis();
         schreibe_datei(pdf, QByteArray(3000, 'a'));
         break;
@@ -108,6 +111,14 @@ void TestDatei::volle_platte() {
         case Ziel::GrosseDatei:
             schreibe_datei(pdf, QByteArray(200 * 1024, 'b')); // like an overview PDF
             break;
+        case Ziel::InStuecken: {
+            const QByteArray stueck(16 * 1024, 'c');
+            int stuecke = 0;
+            schreibe_datei(pdf, [&]() -> QByteArrayView {
+                return ++stuecke <= 12 ? stueck : QByteArrayView();
+            });
+            break;
+        }
         }
     });
 

@@ -51,6 +51,8 @@ private Q_SLOTS:
 
     void lesen_data();
     void lesen();
+    void zeilenenden_data();
+    void zeilenenden();
     void ungueltiges_utf8_data();
     void ungueltiges_utf8();
     void unlesbares_protokoll();
@@ -60,12 +62,15 @@ private Q_SLOTS:
 
     void schreiben_data();
     void schreiben();
+    void schreiben_kodierung_data();
+    void schreiben_kodierung();
     void schreiben_scheitert_am_ordner();
 
     void statistik_data();
     void statistik();
     void datum_data();
     void datum();
+    void datum_kalender();
     void reihenfolge();
 };
 
@@ -100,6 +105,19 @@ void TestGesamtuebersicht::lesen_data() {
                                         << L{{QStringLiteral("\uFEFFDatum"), "Name"}};
     QTest::newRow("umlaute") << QByteArray("J\xC3\xB6rg;\xE2\x80\x9EMaus\xE2\x80\x9C")
                              << L{{QStringLiteral("Jörg"), QStringLiteral("„Maus“")}};
+    // Fields longer than a machine word, each field end at every place in it.
+    for (int k = 1; k <= 17; ++k) {
+        const QByteArray a(k, 'a'), b(18 - k, 'b');
+        for (const char* ende : {";", "\r\n", "\r", "\n"}) {
+            const QByteArray bytes = a + ende + b + ";\"" + b + "\"\"" + a + "\"" + a + "\r\n" + a;
+            const QStringList nach_a = {QString(b), QString(b) + u'"' + QString(a) + QString(a)};
+            L erwartet = ende == QByteArrayView(";") ? L{QStringList{a} + nach_a} : L{{a}, nach_a};
+            erwartet.append({QString(a)});
+            QTest::addRow("lange felder, %s nach %d bytes",
+                          QByteArray(ende).replace('\r', "CR").replace('\n', "LF").constData(), k)
+                << bytes << erwartet;
+        }
+    }
 }
 
 void TestGesamtuebersicht::lesen() {
@@ -108,6 +126,32 @@ void TestGesamtuebersicht::lesen() {
     QCOMPARE(erste_ungueltige_utf8_stelle(bytes), -1);
     const std::vector<QStringList> gelesen = lies_csv(bytes);
     QCOMPARE(QList<QStringList>(gelesen.begin(), gelesen.end()), erwartet);
+}
+
+// The line ends counted for the room of the rows: CR LF once, also across
+// the reader's eight-byte steps; lone CR and LF once each.
+void TestGesamtuebersicht::zeilenenden_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<qsizetype>("anzahl");
+    QTest::newRow("leer") << QByteArray() << qsizetype(0);
+    QTest::newRow("ohne") << QByteArray("abcdefghijklmnopq") << qsizetype(0);
+    QTest::newRow("gemischt") << QByteArray("a\r\rb\n\r\nc") << qsizetype(4);
+    QTest::newRow("cr am ende") << QByteArray("abcdefgh\r") << qsizetype(1);
+    for (int k = 0; k < 17; ++k) {
+        QTest::addRow("crlf nach %d bytes", k)
+            << QByteArray(k, 'x') + "\r\n" + QByteArray(17 - k, 'y') << qsizetype(1);
+        QTest::addRow("cr, lf und crlf nach %d bytes", k)
+            << QByteArray(k, 'x') + "\r" + QByteArray(k % 3 + 1, 'y') + "\n\r\n\n\r\r"
+            << qsizetype(6);
+    }
+}
+
+void TestGesamtuebersicht::zeilenenden() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(qsizetype, anzahl);
+    QCOMPARE(zw::zeilenenden(bytes), anzahl);
+    // The reader agrees: one record more than line ends.
+    QCOMPARE(qsizetype(lies_csv(bytes + "x").size()), anzahl + 1);
 }
 
 // Bytes that are not UTF-8 fail in the reader, naming the file and the line.
@@ -246,6 +290,49 @@ void TestGesamtuebersicht::schreiben() {
     QCOMPARE(QList<QStringList>(gelesen.begin() + 1, gelesen.end()), zeilen);
 }
 
+// Each field's bytes in the overview, where the writer encodes by itself:
+// quoting decided anywhere in a long field, every length of UTF-8, and
+// surrogates without a partner as Qt writes them (U+FFFD).
+void TestGesamtuebersicht::schreiben_kodierung_data() {
+    QTest::addColumn<QString>("feld");
+    QTest::addColumn<QByteArray>("erwartet");
+    QTest::newRow("lang ohne zeichen") << "abcdefghijklmnop" << QByteArray("abcdefghijklmnop");
+    QTest::newRow("anfuehrungszeichen spaet") << "abcdefgh\"ij" << QByteArray("\"abcdefgh\"\"ij\"");
+    QTest::newRow("semikolon im zweiten wort") << "abcde;fgh" << QByteArray("\"abcde;fgh\"");
+    QTest::newRow("cr im rest") << "abcdefgh\r" << QByteArray("\"abcdefgh\r\"");
+    QTest::newRow("anfuehrungszeichen im ersten block")
+        << "abc\"defghij" << QByteArray("\"abc\"\"defghij\"");
+    QTest::newRow("cr im ersten block") << "ab\rcdefghij" << QByteArray("\"ab\rcdefghij\"");
+    QTest::newRow("lf am anfang") << "\nabcdefgh" << QByteArray("\"\nabcdefgh\"");
+    QTest::newRow("zwei und drei bytes")
+        << QStringLiteral("Jürgen Groß-Müller € „x“")
+        << QByteArray(
+               "J\xC3\xBCrgen Gro\xC3\x9F-M\xC3\xBCller \xE2\x82\xAC \xE2\x80\x9Ex\xE2\x80\x9C");
+    QTest::newRow("surrogatpaar") << QStringLiteral("abcde😀fg")
+                                  << QByteArray("abcde\xF0\x9F\x98\x80\x66g");
+    QTest::newRow("einsame surrogate")
+        << QStringLiteral("abcd") + QChar(0xD800) + QStringLiteral("efgh") + QChar(0xDC00) +
+               QStringLiteral("ij") + QChar(0xD83D)
+        << QByteArray("abcd\xEF\xBF\xBD"
+                      "efgh\xEF\xBF\xBDij\xEF\xBF\xBD");
+    QTest::newRow("einsames surrogat gequotet")
+        << QStringLiteral("a\"") + QChar(0xDC00) + QStringLiteral("\"bcdef")
+        << QByteArray("\"a\"\"\xEF\xBF\xBD\"\"bcdef\"");
+    QTest::newRow("bom, nul und u+ffff")
+        << QChar(0xFEFF) + QStringLiteral("ab") + QChar(0) + QStringLiteral("cdef") + QChar(0xFFFF)
+        << QByteArray("\xEF\xBB\xBF"
+                      "ab\0cdef\xEF\xBF\xBF",
+                      13);
+}
+
+void TestGesamtuebersicht::schreiben_kodierung() {
+    QFETCH(QString, feld);
+    QFETCH(QByteArray, erwartet);
+    const QByteArray kopf = "Datum;Name;Fach/Thema;Art;Punkte/Fehler;Note;Beschreibung\r\n";
+    QCOMPARE(_gesamt_csv_bytes({{"d", feld, "f", "a", "1", "2", feld}}),
+             kopf + "d;" + erwartet + ";f;a;1;2;" + erwartet + "\r\n");
+}
+
 void TestGesamtuebersicht::schreiben_scheitert_am_ordner() {
     QVERIFY(QDir().mkpath(datenpfad(GESAMT_CSV_FILE)));
     try {
@@ -319,6 +406,26 @@ void TestGesamtuebersicht::datum() {
     QFETCH(QString, text);
     QFETCH(QDateTime, erwartet);
     QCOMPARE(_parse_date_safe(text), erwartet);
+}
+
+// Every day of years that test the leap rules (and the first and last year
+// a stamp can have) against QDate's calendar.
+void TestGesamtuebersicht::datum_kalender() {
+    const QDateTime fruehest(QDate(1, 1, 1), QTime(0, 0), Qt::UTC);
+    for (const int jahr : {1, 4, 99, 100, 400, 1582, 1600, 1900, 2000, 2023, 2024, 2100, 9999}) {
+        for (int monat = 0; monat <= 13; ++monat) {
+            for (int tag = 0; tag <= 32; ++tag) {
+                const QString text = QStringLiteral("%1.%2.%3 23:59")
+                                         .arg(tag)
+                                         .arg(monat)
+                                         .arg(jahr, 4, 10, QChar(u'0'));
+                const QDate datum(jahr, monat, tag);
+                const QDateTime erwartet =
+                    datum.isValid() ? QDateTime(datum, QTime(23, 59), Qt::UTC) : fruehest;
+                QVERIFY2(_parse_date_safe(text) == erwartet, qPrintable(text));
+            }
+        }
+    }
 }
 
 // Pupils in German alphabetical order, each pupil's rows by date, ties and
