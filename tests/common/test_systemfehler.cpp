@@ -80,6 +80,12 @@ void TestSystemfehler::fehler() {
     QProcess kind;
     QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
     umgebung.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(ZW_FEHLER_SHIM));
+    // In the sanitizer build the shim stands before the ASan runtime in the
+    // library list; its calls still reach the runtime's interceptors.
+    if (umgebung.contains(QStringLiteral("ASAN_OPTIONS")))
+        umgebung.insert(QStringLiteral("ASAN_OPTIONS"),
+                        umgebung.value(QStringLiteral("ASAN_OPTIONS")) +
+                            QStringLiteral(":verify_asan_link_order=0"));
     umgebung.insert(QStringLiteral("ZW_FEHLER"), zw_fehler);
     kind.setProcessEnvironment(umgebung);
     kind.start(QStringLiteral(ZW_ABSTURZ_KIND),
