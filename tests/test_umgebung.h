@@ -27,6 +27,14 @@ inline QByteArray lies_datendatei(const char* datei) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<fehlt>");
 }
 
+// Writes a file in the data directory, creating the directory first.
+inline void lege_datendatei_an(const char* datei, const QByteArray& bytes) {
+    QDir().mkpath(zw::config_dir());
+    QFile f(zw::datenpfad(datei));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
 } // namespace zw::test
 
 #define ZW_TEST_MAIN(TestKlasse)                                                                   \

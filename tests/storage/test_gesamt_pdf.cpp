@@ -42,13 +42,6 @@ QString text_von(const QString& pdf, int seite = 0) {
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
-void lege_an(const char* datei, const QByteArray& bytes) {
-    QDir().mkpath(config_dir());
-    QFile f(datenpfad(datei));
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
-
 } // namespace
 
 class TestGesamtPdf : public QObject {
@@ -198,12 +191,13 @@ void TestGesamtPdf::pdf_aus_den_protokollen() {
                      .toUtf8();
     noten += "07.03.2025 09:00;\xC3\x96mer;\"Physik; Optik\";12.5;3+;befriedigend (3+)\r\n"
              "07.03.2025 09:01;-;Kunst;1.0;6;ungen\xC3\xBCgend (6)\r\n";
-    lege_an(EXPORT_FILE, noten);
-    lege_an(DIKTAT_EXPORT_FILE,
-            "Datum;Name;Diktat-Thema;Art;Fehler;Note;Beschreibung\r\n"
-            "08.03.2025 11:00;Zo\xC3\xAB;Der Igel;H\xC3\xB6rdiktat;3.0;3+;Zoe eins\r\n"
-            "01.03.2025 11:00;Anna;B\xC3\xA4ume;;0.0;1;Anna eins\r\n"
-            "02.03.2025 11:00;;Wald;Umdrehdiktat;9.0;5;ohne Namen\r\n");
+    test::lege_datendatei_an(EXPORT_FILE, noten);
+    test::lege_datendatei_an(
+        DIKTAT_EXPORT_FILE,
+        "Datum;Name;Diktat-Thema;Art;Fehler;Note;Beschreibung\r\n"
+        "08.03.2025 11:00;Zo\xC3\xAB;Der Igel;H\xC3\xB6rdiktat;3.0;3+;Zoe eins\r\n"
+        "01.03.2025 11:00;Anna;B\xC3\xA4ume;;0.0;1;Anna eins\r\n"
+        "02.03.2025 11:00;;Wald;Umdrehdiktat;9.0;5;ohne Namen\r\n");
 
     const GesamtErgebnis e = erstelle_gesamtuebersicht();
     QCOMPARE(e.zeilen, qsizetype(75));
@@ -269,9 +263,9 @@ void TestGesamtPdf::pdf_aus_den_protokollen() {
 
 // Without a row, nothing is written and an earlier overview stays.
 void TestGesamtPdf::ohne_zeilen_nichts_geschrieben() {
-    lege_an(EXPORT_FILE, "Datum;Name;Fach;Punkte;Note;Beschreibung\r\n;;\r\n");
-    lege_an(GESAMT_CSV_FILE, "alt");
-    lege_an(GESAMT_PDF_FILE, "alt");
+    test::lege_datendatei_an(EXPORT_FILE, "Datum;Name;Fach;Punkte;Note;Beschreibung\r\n;;\r\n");
+    test::lege_datendatei_an(GESAMT_CSV_FILE, "alt");
+    test::lege_datendatei_an(GESAMT_PDF_FILE, "alt");
     QCOMPARE(erstelle_gesamtuebersicht().zeilen, qsizetype(0));
     QCOMPARE(test::lies_datendatei(GESAMT_CSV_FILE), QByteArray("alt"));
     QCOMPARE(test::lies_datendatei(GESAMT_PDF_FILE), QByteArray("alt"));

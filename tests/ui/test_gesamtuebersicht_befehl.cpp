@@ -23,13 +23,6 @@ namespace {
 
 const QString EINTRAG = QStringLiteral("📘  Gesamtübersicht (CSV + PDF) erstellen");
 
-void lege_an(const char* datei, const QByteArray& bytes) {
-    QDir().mkpath(config_dir());
-    QFile f(datenpfad(datei));
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
-
 } // namespace
 
 // The command as a teacher uses it: from a view's menu, on a real X server.
@@ -104,14 +97,15 @@ void TestGesamtuebersichtBefehl::erfolg_data() {
 void TestGesamtuebersichtBefehl::erfolg() {
     QFETCH(QString, ansicht);
     QFETCH(bool, pdf_oeffnen);
-    lege_an(EXPORT_FILE, "Datum;Name;Fach;Punkte;Note;Beschreibung\r\n"
-                         "07.03.2025 14:05;Lena;Mathematik;42.0;2-;gut (2-)\r\n"
-                         "07.03.2025 14:06;-;-;50.0;1;sehr gut (1)\r\n");
-    lege_an(DIKTAT_EXPORT_FILE,
-            "Datum;Name;Diktat-Thema;Art;Fehler;Note;Beschreibung\r\n"
-            "07.03.2025 14:10;Jonas;\"B\xC3\xA4ume; im Herbst\";Schleichdiktat;3.0;3+;"
-            "befriedigend (3+)\r\n"
-            "01.03.2025 08:00;Lena;Igel;;1.0;1;sehr gut (1)\r\n");
+    test::lege_datendatei_an(EXPORT_FILE, "Datum;Name;Fach;Punkte;Note;Beschreibung\r\n"
+                                          "07.03.2025 14:05;Lena;Mathematik;42.0;2-;gut (2-)\r\n"
+                                          "07.03.2025 14:06;-;-;50.0;1;sehr gut (1)\r\n");
+    test::lege_datendatei_an(
+        DIKTAT_EXPORT_FILE,
+        "Datum;Name;Diktat-Thema;Art;Fehler;Note;Beschreibung\r\n"
+        "07.03.2025 14:10;Jonas;\"B\xC3\xA4ume; im Herbst\";Schleichdiktat;3.0;3+;"
+        "befriedigend (3+)\r\n"
+        "01.03.2025 08:00;Lena;Igel;;1.0;1;sehr gut (1)\r\n");
     setze_knopf_antwort(pdf_oeffnen);
 
     waehle_gesamtuebersicht(ansicht);
@@ -142,9 +136,9 @@ void TestGesamtuebersichtBefehl::erfolg() {
 }
 
 void TestGesamtuebersichtBefehl::keine_ergebnisse() {
-    lege_an(EXPORT_FILE, "Datum;Name;Fach;Punkte;Note;Beschreibung\r\n");
-    lege_an(GESAMT_CSV_FILE, "alte Tabelle");
-    lege_an(GESAMT_PDF_FILE, "altes PDF");
+    test::lege_datendatei_an(EXPORT_FILE, "Datum;Name;Fach;Punkte;Note;Beschreibung\r\n");
+    test::lege_datendatei_an(GESAMT_CSV_FILE, "alte Tabelle");
+    test::lege_datendatei_an(GESAMT_PDF_FILE, "altes PDF");
     waehle_gesamtuebersicht(QStringLiteral("btn_diktat"));
     QCOMPARE(m_meldungen.size(), 1);
     QCOMPARE(m_meldungen[0].art, MeldungsArt::Info);
@@ -160,10 +154,11 @@ void TestGesamtuebersichtBefehl::keine_ergebnisse() {
 // An unreadable log ends the command with the error box; the previous
 // overview stays.
 void TestGesamtuebersichtBefehl::fehler_laesst_alte_uebersicht() {
-    lege_an(DIKTAT_EXPORT_FILE, "Datum;Name;Diktat-Thema;Art;Fehler;Note;Beschreibung\r\n"
-                                "07.03.2025 14:10;J\xF6rg;-;Diktat;3.0;3+;x\r\n");
-    lege_an(GESAMT_CSV_FILE, "alte Tabelle");
-    lege_an(GESAMT_PDF_FILE, "altes PDF");
+    test::lege_datendatei_an(DIKTAT_EXPORT_FILE,
+                             "Datum;Name;Diktat-Thema;Art;Fehler;Note;Beschreibung\r\n"
+                             "07.03.2025 14:10;J\xF6rg;-;Diktat;3.0;3+;x\r\n");
+    test::lege_datendatei_an(GESAMT_CSV_FILE, "alte Tabelle");
+    test::lege_datendatei_an(GESAMT_PDF_FILE, "altes PDF");
     waehle_gesamtuebersicht(QStringLiteral("btn_punkte"));
     QCOMPARE(m_meldungen.size(), 1);
     QCOMPARE(m_meldungen[0].art, MeldungsArt::Fehler);
@@ -185,7 +180,7 @@ void TestGesamtuebersichtBefehl::fortschritt_und_abbruch() {
     for (int i = 0; i < 60000; ++i)
         noten += "07.03.2025 14:05;Sch\xC3\xBCler " + QByteArray::number(i % 500) +
                  ";Mathematik;42.0;2-;gut (2-)\r\n";
-    lege_an(EXPORT_FILE, noten);
+    test::lege_datendatei_an(EXPORT_FILE, noten);
 
     bool gesehen = false;
     Qt::WindowModality modalitaet = Qt::NonModal;
