@@ -1,92 +1,15 @@
 #pragma once
 
-#include "storage/gesamtuebersicht.h"
+#include "storage/gesamt_pdf_layout.h"
 
 #include <QByteArray>
-#include <QHash>
-#include <QString>
-#include <QStringList>
 
-#include <array>
-#include <vector>
+namespace zw::pdf {
 
-namespace zw {
-
-// The overview document in two passes. Pass 1 (gesamt_pdf_layout) lays the
-// ordered rows out into a page model of positioned blocks, measured with
-// font metrics and without any painter, so the page breaks are known (and
-// testable) before anything is drawn. Pass 2 (gesamt_pdf_bytes) paints the
-// model page by page; the page count for "Seite n von m" is known by then.
-//
-// Lengths are device units of the PDF writer at 720 dpi (10 per point).
-namespace pdf {
-
-inline constexpr int DPI = 720;
-inline constexpr qreal SEITE_BREITE = 210.0 / 25.4 * DPI; // A4 portrait
-inline constexpr qreal SEITE_HOEHE = 297.0 / 25.4 * DPI;
-inline constexpr qreal RAND_OBEN = 480;  // top of the content
-inline constexpr qreal RAND_UNTEN = 400; // below the footer
-inline constexpr qreal FUSS_HOEHE = 330; // footer line and text, below the content
-inline constexpr qreal INHALT_UNTEN = SEITE_HOEHE - RAND_UNTEN - FUSS_HOEHE;
-inline constexpr int SPALTEN = 6; // Datum, Fach/Thema, Art, Punkte/Fehler, Note, Beschreibung
-
-enum class BlockArt {
-    Titel,          // title, program, stamp and overall summary with the bar chart (page 1)
-    Ueberschrift,   // a pupil's heading (on a continuation page: the name marked as continued)
-    Tabellenkopf,   // the table header, repeated after every page break
-    Zeile,          // one row, or the part of a long row that fits on this page
-    Zusammenfassung // the pupil's summary line
-};
-
-struct Block {
-    BlockArt art;
-    qreal y = 0; // top edge
-    qreal hoehe = 0;
-    int gruppe = -1;          // index into Seitenmodell::gruppen
-    qsizetype zeile = -1;     // row index (Zeile)
-    int erste_textzeile = 0;  // first text line of the row on this page
-    int textzeilen = 1;       // text lines of the row on this page
-    bool fortsetzung = false; // heading of a group continued from an earlier page
-    bool gestreift = false;   // row with the light background
-};
-
-struct Seite {
-    std::vector<Block> bloecke;
-};
-
-struct Gruppe {
-    QString titel;              // the name, or "Ohne Namen"
-    QStringList titelzeilen;    // the title wrapped to the page width
-    qsizetype von = 0, bis = 0; // rows [von, bis)
-    Statistik statistik;
-};
-
-struct Seitenmodell {
-    std::vector<Gruppe> gruppen;
-    std::vector<Seite> seiten;
-    Statistik gesamt;
-    qsizetype zeilen = 0;
-    QString stempel; // creation stamp shown on the title and in the footer
-    std::array<qreal, SPALTEN> spalten_x{};
-    std::array<qreal, SPALTEN> spalten_breite{};
-    // The lines of cells that need more than one line (or cleaning of
-    // control characters), by row index; every other cell is its text.
-    QHash<qsizetype, std::array<QStringList, SPALTEN>> umbrueche;
-    // Text widths of the right-aligned and centred columns, measured in pass 1.
-    QHash<QString, qreal> breiten;
-};
-
-// The column headers.
-const std::array<QString, SPALTEN>& spaltentitel();
-// The text of a row's column.
-const QString& zelle(const UnifiedRow& row, int spalte);
-
-// Pass 1: `rows` must be ordered (see _ordne_nach_schueler).
-Seitenmodell gesamt_pdf_layout(const UnifiedRows& rows, const QString& stempel);
-
-// Pass 2: the finished PDF document. `fortschritt` gets 0..1000 over the pages.
+// Pass 2 of the overview document: paints the page model of
+// gesamt_pdf_layout page by page into a finished PDF document.
+// `fortschritt` gets 0..1000 over the pages.
 QByteArray gesamt_pdf_bytes(const UnifiedRows& rows, const Seitenmodell& modell,
                             const Fortschritt& fortschritt = {});
 
-} // namespace pdf
-} // namespace zw
+} // namespace zw::pdf

@@ -323,34 +323,11 @@ void _write_gesamt_csv(const UnifiedRows& rows) {
     });
 }
 
-Statistik _calc_stats(const UnifiedRows& rows) {
-    Statistik s;
-    qint64 summe = 0;
-    for (const UnifiedRow& r : rows) {
-        const QStringView note = QStringView(r.note).trimmed();
-        if (note.isEmpty())
-            continue;
-        const char16_t c = note.front().unicode();
-        if (c < u'1' || c > u'6')
-            continue;
-        const int grad = c - u'0';
-        ++s.count;
-        summe += grad;
-        ++s.spiegel[std::size_t(grad - 1)];
-    }
-    s.avg = s.count > 0 ? double(summe) / double(s.count) : 0.0;
-    return s;
-}
-
 QDateTime _parse_date_safe(const QString& s) {
     const qint64 minuten = _datum_minuten(s);
     const QDate erster(1, 1, 1);
     return QDateTime(erster.addDays(minuten / 1440),
                      QTime(int(minuten % 1440) / 60, int(minuten % 60)), Qt::UTC);
-}
-
-bool _ohne_namen(const QString& name) {
-    return name.isEmpty() || name == u"-";
 }
 
 void _ordne_nach_schueler(UnifiedRows& rows) {

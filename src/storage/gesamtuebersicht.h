@@ -1,30 +1,12 @@
 #pragma once
 
+#include "storage/gesamt_daten.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
 
-#include <array>
-#include <functional>
-#include <vector>
-
 namespace zw {
-
-// One row of the total overview; the keys "Datum", "Name", "Fach/Thema",
-// "Art", "Punkte/Fehler", "Note", "Beschreibung" in this order are the
-// overview table's columns.
-struct UnifiedRow {
-    QString datum, name, fach_thema, art, punkte_fehler, note, beschreibung;
-    friend bool operator==(const UnifiedRow&, const UnifiedRow&) = default;
-};
-using UnifiedRows = std::vector<UnifiedRow>;
-
-// Grade statistics: rows whose trimmed "Note" begins with a digit 1 to 6.
-struct Statistik {
-    int count = 0;
-    double avg = 0.0;
-    std::array<int, 6> spiegel{}; // spiegel[0] is grade 1
-};
 
 // The rows of the points / dictation result log in file order. A missing log
 // gives no rows; the first record (the header row) is discarded, records with
@@ -41,8 +23,6 @@ void _write_gesamt_csv(const UnifiedRows& rows);
 // The bytes _write_gesamt_csv writes.
 QByteArray _gesamt_csv_bytes(const UnifiedRows& rows);
 
-Statistik _calc_stats(const UnifiedRows& rows);
-
 // "d.m.yyyy H:MM" with optional leading zeros, date and time separated by
 // white space; the whole text must match. Anything else, an impossible date
 // or time included, gives the earliest date-time, 1 Jan 0001 00:00. The
@@ -54,11 +34,6 @@ QDateTime _parse_date_safe(const QString& s);
 // order, within a pupil by date ascending (ties keep their order); the rows
 // without a name (empty or "-") form the last group.
 void _ordne_nach_schueler(UnifiedRows& rows);
-// Whether a row belongs to the group without a name.
-bool _ohne_namen(const QString& name);
-
-// Progress of a long overview, 0 to 1000; the text names the current step.
-using Fortschritt = std::function<void(int promille, const QString& schritt)>;
 
 struct GesamtErgebnis {
     qsizetype zeilen = 0;   // 0: nothing was written

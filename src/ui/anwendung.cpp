@@ -5,7 +5,7 @@
 #include "common/pfade.h"
 #include "ui/main_view.h"
 #include "ui/splash.h"
-#include "update/update_pruefung.h"
+#include "ui/update_dialog.h"
 
 #include <QApplication>
 #include <QCloseEvent>

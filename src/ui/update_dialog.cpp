@@ -10,6 +10,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <exception>
+
 namespace zw {
 
 namespace {
@@ -103,6 +105,42 @@ void UpdateDialog::open_download() {
     close();
     if (ist_download_url(url))
         QDesktopServices::openUrl(QUrl(url, QUrl::StrictMode));
+}
+
+UpdatePruefung::UpdatePruefung(QWidget* root, UpdateZiel ziel)
+    : QObject(root), m_root(root), m_abfrage(new UpdateAbfrage(std::move(ziel), this)) {
+    connect(m_abfrage, &UpdateAbfrage::beendet, this, &UpdatePruefung::_zeige);
+}
+
+void UpdatePruefung::_zeige(const std::optional<UpdateAngebot>& angebot) {
+    QWidget* dialog = nullptr;
+    const bool offen = !m_root || m_root->isVisible(); // a closed main window gets no dialog
+    if (angebot && offen) {
+        try {
+            dialog = new UpdateDialog(m_root, *angebot);
+        } catch (const std::exception&) {
+            dialog = nullptr; // silent, like every failure of the check
+        }
+    }
+    Q_EMIT beendet(dialog);
+    deleteLater();
+}
+
+namespace {
+
+QPointer<UpdatePruefung>& _laufende_pruefung() {
+    static QPointer<UpdatePruefung> pruefung;
+    return pruefung;
+}
+
+} // namespace
+
+void pruefe_update(QWidget* root) {
+    if (_laufende_pruefung() || (root && !root->isVisible()))
+        return; // one check at a time; a closed main window asks nothing
+    auto* pruefung = new UpdatePruefung(root, update_ziel());
+    _laufende_pruefung() = pruefung;
+    pruefung->starte();
 }
 
 } // namespace zw

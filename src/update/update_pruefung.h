@@ -1,5 +1,7 @@
 #pragma once
 
+#include "update/update_datei.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QPointer>
@@ -11,7 +13,6 @@
 class QNetworkAccessManager;
 class QNetworkReply;
 class QTimer;
-class QWidget;
 
 namespace zw {
 
@@ -25,22 +26,27 @@ struct UpdateZiel {
 
 UpdateZiel standard_update_ziel();
 
-// One asynchronous update check on the GUI thread's event loop: a GET of the
-// update file, then the dialog when it offers another version. The window
-// keeps responding while it runs, and every failure ends it silently. It
-// belongs to the main window: destroying that ends the request.
-class UpdatePruefung : public QObject {
+// The target of the program's check: the one set for tests, else UPDATE_URL.
+UpdateZiel update_ziel();
+
+// Tests point the program's check at their own server; nullopt restores UPDATE_URL.
+void setze_update_ziel(std::optional<UpdateZiel> ziel);
+
+// One asynchronous GET of the update file on the event loop of the thread it
+// lives in. It knows no window: it reports the offer it read, or nothing, and
+// whoever started it decides what to show. Every failure ends it silently
+// with no offer. Destroying it ends the request without a report.
+class UpdateAbfrage : public QObject {
     Q_OBJECT
 
 public:
-    static constexpr int VERZOEGERUNG_MS = 3000; // after the main window is shown
-    static constexpr int WARTEZEIT_MS = 5000;    // each wait for data
-    static constexpr int GESAMTZEIT_MS = 15000;  // the whole exchange
+    static constexpr int WARTEZEIT_MS = 5000;   // each wait for data
+    static constexpr int GESAMTZEIT_MS = 15000; // the whole exchange
     static constexpr qint64 MAX_BYTES = 64 * 1024;
     static constexpr int MAX_UMLEITUNGEN = 10;
 
-    UpdatePruefung(QWidget* root, UpdateZiel ziel);
-    ~UpdatePruefung() override;
+    UpdateAbfrage(UpdateZiel ziel, QObject* eltern = nullptr);
+    ~UpdateAbfrage() override;
 
     // Sends the request and returns at once.
     void starte();
@@ -53,9 +59,9 @@ public:
     qint64 gelesen() const { return m_daten.size(); }
 
 Q_SIGNALS:
-    // The check has ended; dialog is the update dialog it opened, or nullptr.
-    // The check deletes itself afterwards.
-    void beendet(QWidget* dialog);
+    // The exchange has ended: the offer of a valid update file that names
+    // another version, else nullopt. Emitted once.
+    void beendet(const std::optional<zw::UpdateAngebot>& angebot);
 
 private:
     void _lese();
@@ -63,7 +69,6 @@ private:
     void _fertig();
     void _zu_gross();
 
-    QPointer<QWidget> m_root;
     UpdateZiel m_ziel;
     QNetworkAccessManager* m_netz;
     QTimer* m_frist;
@@ -71,12 +76,5 @@ private:
     QByteArray m_daten;
     bool m_zu_gross = false;
 };
-
-// The program's check, started by start_app: asks UPDATE_URL (or the target
-// set for tests) once; a second call while one runs does nothing.
-void pruefe_update(QWidget* root);
-
-// Tests point pruefe_update at their own server; nullopt restores UPDATE_URL.
-void setze_update_ziel(std::optional<UpdateZiel> ziel);
 
 } // namespace zw
