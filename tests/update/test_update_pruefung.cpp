@@ -219,6 +219,8 @@ private Q_SLOTS:
     void anfrage();
 
     void gesamtfrist();
+    void abfrage_ohne_fenster_data();
+    void abfrage_ohne_fenster();
     void start_app_fragt_nach_3_s();
     void vorher_geschlossen_fragt_nicht();
     void waehrend_der_anfrage_zerstoert();
@@ -581,6 +583,36 @@ void TestUpdatePruefung::gesamtfrist() {
     QVERIFY(ergebnis->gelesen > 0); // data was flowing
     QVERIFY(ergebnis->dialog.isNull());
     QVERIFY(takt.laengste_luecke() < 1000);
+}
+
+// The request itself needs no window: it reports the offer it read, or
+// nothing, and opens nothing.
+void TestUpdatePruefung::abfrage_ohne_fenster_data() {
+    QTest::addColumn<QString>("pfad");
+    QTest::addColumn<QString>("version"); // empty: no offer
+    QTest::newRow("Angebot") << QStringLiteral("/update.txt") << QStringLiteral("1.6.0");
+    QTest::newRow("404") << QStringLiteral("/404") << QString();
+    QTest::newRow("zu gross") << QStringLiteral("/64k+1") << QString();
+}
+
+void TestUpdatePruefung::abfrage_ohne_fenster() {
+    QFETCH(QString, pfad);
+    QFETCH(QString, version);
+    UpdateAbfrage abfrage(ziel(m_haupt->url(pfad)));
+    int berichte = 0;
+    std::optional<UpdateAngebot> angebot;
+    connect(&abfrage, &UpdateAbfrage::beendet, this, [&](const std::optional<UpdateAngebot>& a) {
+        ++berichte;
+        angebot = a;
+    });
+    abfrage.starte();
+    QTRY_COMPARE_WITH_TIMEOUT(berichte, 1, 10000);
+    QCOMPARE(angebot.has_value(), !version.isEmpty());
+    if (angebot)
+        QCOMPARE(angebot->neue_version, version);
+    QVERIFY(QApplication::topLevelWidgets().isEmpty());
+    QTest::qWait(50);
+    QCOMPARE(berichte, 1);
 }
 
 // start_app sends the one request 3000 ms after it showed the main window;
