@@ -10,6 +10,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace zw {
 
 namespace {
@@ -44,9 +46,12 @@ UnifiedRows _lies_beide_protokolle() {
 }
 
 Bytezeilen _lies_beide_als_bytes() {
+    QByteArray noten = _protokoll_bytes(EXPORT_FILE);
+    QByteArray diktat = _protokoll_bytes(DIKTAT_EXPORT_FILE);
     Bytezeilen zeilen;
-    zeilen.lies_noten(_protokoll_bytes(EXPORT_FILE));
-    zeilen.lies_diktat(_protokoll_bytes(DIKTAT_EXPORT_FILE));
+    zeilen.reserviere({noten, diktat});
+    zeilen.lies_noten(std::move(noten));
+    zeilen.lies_diktat(std::move(diktat));
     return zeilen;
 }
 
@@ -106,8 +111,33 @@ void _write_gesamt_csv(const UnifiedRows& rows) {
 }
 
 void _write_gesamt_csv_aus_bytes(const std::vector<Bytezeile>& zeilen) {
-    _schreibe_gesamt_csv(zeilen.size(), [&zeilen](QByteArray& puffer, std::size_t i) {
-        haenge_gesamt_zeile_an(puffer, zeilen[i]);
+    // The rows are copied into one buffer of about 256 KiB at a time, whose
+    // room is checked once per row: no growing, no cut per row.
+    erstelle_datenverzeichnis();
+    constexpr qsizetype STUECK = 256 * 1024;
+    QByteArray puffer;
+    std::size_t naechste = 0;
+    bool kopf = true;
+    schreibe_datei(datenpfad(GESAMT_CSV_FILE), [&]() -> QByteArrayView {
+        puffer.resize(0);
+        if (kopf) {
+            haenge_gesamt_kopf_an(puffer);
+            kopf = false;
+        }
+        qsizetype belegt = puffer.size();
+        while (naechste < zeilen.size() && belegt < STUECK) {
+            const Bytezeile& zeile = zeilen[naechste];
+            const qsizetype bedarf = gesamt_zeile_hoechstens(zeile);
+            if (belegt + bedarf > puffer.size()) {
+                if (belegt > 0 && belegt + bedarf > STUECK + 4096)
+                    break; // a long row starts the next piece
+                puffer.resize(std::max(STUECK + 4096, belegt + bedarf));
+            }
+            belegt = schreibe_gesamt_zeile(puffer.data() + belegt, zeile) - puffer.constData();
+            ++naechste;
+        }
+        puffer.resize(belegt);
+        return puffer;
     });
 }
 

@@ -33,20 +33,25 @@ std::size_t _hoechstens_datensaetze(QByteArrayView bytes) {
 
 } // namespace
 
+void Bytezeilen::reserviere(std::initializer_list<QByteArrayView> protokolle) {
+    std::size_t bedarf = zeilen.size();
+    for (const QByteArrayView bytes : protokolle)
+        bedarf += _hoechstens_datensaetze(bytes);
+    if (zeilen.capacity() >= bedarf)
+        return;
+    // Filled from the front: advised to take huge pages.
+    std::vector<Bytezeile> neu;
+    neu.reserve(bedarf);
+    grosse_seiten_anraten(neu.data(), neu.capacity() * sizeof(Bytezeile));
+    neu.insert(neu.end(), zeilen.begin(), zeilen.end());
+    zeilen.swap(neu);
+}
+
 template <typename Abbildung>
 void Bytezeilen::_lies(QByteArray bytes, std::size_t spalten, Abbildung abbildung) {
     if (bytes.isEmpty())
         return;
-    const std::size_t bisher = zeilen.size();
-    const std::size_t bedarf = bisher + _hoechstens_datensaetze(bytes);
-    if (zeilen.capacity() < bedarf) {
-        // Filled from the front: advised to take huge pages.
-        std::vector<Bytezeile> neu;
-        neu.reserve(bedarf);
-        grosse_seiten_anraten(neu.data(), neu.capacity() * sizeof(Bytezeile));
-        neu.insert(neu.end(), zeilen.begin(), zeilen.end());
-        zeilen.swap(neu);
-    }
+    reserviere({bytes});
     m_protokolle.push_back(std::move(bytes));
     const QByteArray& text = m_protokolle.back();
     // Fields the reader rebuilt live in its buffers only until the next
@@ -59,7 +64,7 @@ void Bytezeilen::_lies(QByteArray bytes, std::size_t spalten, Abbildung abbildun
         if (feld.isEmpty() || (feld.data() >= anfang && feld.data() < ende))
             return feld;
         if (!neu) {
-            m_neu.push_back(std::make_unique<char[]>(std::size_t(text.size())));
+            m_neu.push_back(std::make_unique_for_overwrite<char[]>(std::size_t(text.size())));
             neu = m_neu.back().get();
         }
         char* ziel = neu + neu_belegt;
@@ -352,15 +357,15 @@ void haenge_gesamt_kopf_an(QByteArray& ziel) {
     ziel.append("Datum;Name;Fach/Thema;Art;Punkte/Fehler;Note;Beschreibung\r\n");
 }
 
-void haenge_gesamt_zeile_an(QByteArray& ziel, const Bytezeile& zeile) {
-    // Room for the worst case (every byte a doubled quote), then straight
-    // writes and one cut to the real length.
+qsizetype gesamt_zeile_hoechstens(const Bytezeile& zeile) {
+    // Every byte a doubled quote, the quotes, the separators and CR LF.
     qsizetype hoechstens = 2 + 7 * 3;
     for (const QByteArrayView feld : zeile.feld)
         hoechstens += 2 * feld.size();
-    const qsizetype alt = ziel.size();
-    ziel.resize(alt + hoechstens);
-    char* p = ziel.data() + alt;
+    return hoechstens;
+}
+
+char* schreibe_gesamt_zeile(char* p, const Bytezeile& zeile) {
     for (std::size_t i = 0; i < zeile.feld.size(); ++i) {
         const QByteArrayView feld = zeile.feld[i];
         if (i > 0)
@@ -381,7 +386,14 @@ void haenge_gesamt_zeile_an(QByteArray& ziel, const Bytezeile& zeile) {
     }
     *p++ = '\r';
     *p++ = '\n';
-    ziel.resize(p - ziel.constData());
+    return p;
+}
+
+void haenge_gesamt_zeile_an(QByteArray& ziel, const Bytezeile& zeile) {
+    const qsizetype alt = ziel.size();
+    ziel.resize(alt + gesamt_zeile_hoechstens(zeile));
+    const char* ende = schreibe_gesamt_zeile(ziel.data() + alt, zeile);
+    ziel.resize(ende - ziel.constData());
 }
 
 // ---------------------------------------------------------------- text

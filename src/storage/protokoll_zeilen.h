@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -26,6 +27,9 @@ struct Bytezeile {
 
 class Bytezeilen {
 public:
+    // Room for the rows of logs of these bytes, reserved once before reading.
+    void reserviere(std::initializer_list<QByteArrayView> protokolle);
+
     // Appends the rows of one log's bytes (valid UTF-8): the first record is
     // the header row; records with fewer than 6 (points) or 7 (dictation)
     // fields are skipped.
@@ -63,6 +67,10 @@ void ordne_um(std::vector<Zeile>& zeilen, const std::vector<std::uint32_t>& folg
 // dialect, straight from the bytes.
 void haenge_gesamt_kopf_an(QByteArray& ziel);
 void haenge_gesamt_zeile_an(QByteArray& ziel, const Bytezeile& zeile);
+// The same for many rows: the bytes of one row at `p`, which has room for
+// gesamt_zeile_hoechstens(zeile) bytes; returns the end.
+qsizetype gesamt_zeile_hoechstens(const Bytezeile& zeile);
+char* schreibe_gesamt_zeile(char* p, const Bytezeile& zeile);
 
 // The rows as text, in their order; equal values share one string.
 UnifiedRows zeilen_als_text(const std::vector<Bytezeile>& zeilen);
