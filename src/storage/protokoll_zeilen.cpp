@@ -103,6 +103,22 @@ void Bytezeilen::lies_diktat(QByteArray bytes) {
 
 namespace {
 
+// Minutes since 1 Jan 0001 00:00 of a date and time; 0 when there is no
+// such day or time. The proleptic Gregorian calendar, as QDate has it; there
+// is no year 0.
+qint64 _minuten_von(int tag, int monat, int jahr, int stunde, int minute) {
+    static constexpr int TAGE_DAVOR[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+    static constexpr int TAGE[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool schaltjahr = (jahr % 4 == 0 && jahr % 100 != 0) || jahr % 400 == 0;
+    if (jahr < 1 || monat < 1 || monat > 12 || tag < 1 ||
+        tag > TAGE[monat - 1] + (monat == 2 && schaltjahr ? 1 : 0) || stunde > 23 || minute > 59)
+        return 0;
+    const qint64 j = jahr - 1;
+    const qint64 tage = j * 365 + j / 4 - j / 100 + j / 400 + TAGE_DAVOR[monat - 1] +
+                        (monat > 2 && schaltjahr ? 1 : 0) + tag - 1;
+    return tage * 1440 + stunde * 60 + minute;
+}
+
 // The stamp parser over UTF-16 units or, for stamps of ASCII bytes, bytes.
 template <typename Einheit> qint64 _minuten(const Einheit* p, const Einheit* const ende) {
     const auto zahl = [&](int min_ziffern, int max_ziffern, int& wert) {
@@ -133,17 +149,23 @@ template <typename Einheit> qint64 _minuten(const Einheit* p, const Einheit* con
         return 0;
     if (!zahl(1, 2, stunde) || !zeichen(':') || !zahl(1, 2, minute) || p != ende)
         return 0;
-    // The proleptic Gregorian calendar, as QDate has it; there is no year 0.
-    static constexpr int TAGE_DAVOR[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
-    static constexpr int TAGE[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool schaltjahr = (jahr % 4 == 0 && jahr % 100 != 0) || jahr % 400 == 0;
-    if (jahr < 1 || monat < 1 || monat > 12 || tag < 1 ||
-        tag > TAGE[monat - 1] + (monat == 2 && schaltjahr ? 1 : 0) || stunde > 23 || minute > 59)
-        return 0;
-    const qint64 j = jahr - 1;
-    const qint64 tage = j * 365 + j / 4 - j / 100 + j / 400 + TAGE_DAVOR[monat - 1] +
-                        (monat > 2 && schaltjahr ? 1 : 0) + tag - 1;
-    return tage * 1440 + stunde * 60 + minute;
+    return _minuten_von(tag, monat, jahr, stunde, minute);
+}
+
+// The program's own stamps, "dd.mm.yyyy hh:mm" exactly, read by position;
+// -1 for any other text.
+qint64 _minuten_eigener_stempel(QByteArrayView s) {
+    if (s.size() != 16)
+        return -1;
+    const auto* d = reinterpret_cast<const unsigned char*>(s.data());
+    if (d[2] != '.' || d[5] != '.' || d[10] != ' ' || d[13] != ':')
+        return -1;
+    for (const int i : {0, 1, 3, 4, 6, 7, 8, 9, 11, 12, 14, 15}) {
+        if (d[i] < '0' || d[i] > '9')
+            return -1;
+    }
+    const auto zwei = [d](int i) { return (d[i] - '0') * 10 + (d[i + 1] - '0'); };
+    return _minuten_von(zwei(0), zwei(3), zwei(6) * 100 + zwei(8), zwei(11), zwei(14));
 }
 
 } // namespace
@@ -153,6 +175,8 @@ qint64 datum_minuten(QStringView s) {
 }
 
 qint64 datum_minuten(QByteArrayView utf8) {
+    if (const qint64 minuten = _minuten_eigener_stempel(utf8); minuten >= 0)
+        return minuten;
     const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
     const auto* const ende = p + utf8.size();
     for (const unsigned char* q = p; q < ende; ++q) {
@@ -351,6 +375,48 @@ bool _braucht_anfuehrungszeichen(QByteArrayView feld) {
     return false;
 }
 
+inline quint64 _sonderbytes(quint64 w) {
+    return _gleiche_bytes(w, ';') | _gleiche_bytes(w, '"') | _gleiche_bytes(w, '\r') |
+           _gleiche_bytes(w, '\n');
+}
+
+// Copies a field that needs no quotes to `ziel` and returns true; false
+// (with `ziel` partly written) when it needs them. Most fields are short:
+// for them two overlapping word copies, checked as they pass, cost less than
+// a scan and a call of memcpy.
+inline bool _kopiere_schlicht(char* ziel, QByteArrayView feld) {
+    const char* quelle = feld.data();
+    const qsizetype n = feld.size();
+    if (n >= 16) {
+        if (_braucht_anfuehrungszeichen(feld))
+            return false;
+        std::memcpy(ziel, quelle, std::size_t(n));
+    } else if (n >= 8) {
+        quint64 a, b;
+        std::memcpy(&a, quelle, 8);
+        std::memcpy(&b, quelle + n - 8, 8);
+        if (_sonderbytes(a) | _sonderbytes(b))
+            return false;
+        std::memcpy(ziel, &a, 8);
+        std::memcpy(ziel + n - 8, &b, 8);
+    } else if (n >= 4) {
+        quint32 a, b;
+        std::memcpy(&a, quelle, 4);
+        std::memcpy(&b, quelle + n - 4, 4);
+        if (_sonderbytes(a) | _sonderbytes(b))
+            return false;
+        std::memcpy(ziel, &a, 4);
+        std::memcpy(ziel + n - 4, &b, 4);
+    } else {
+        for (qsizetype i = 0; i < n; ++i) {
+            if (_sonderbyte(quelle[i]))
+                return false;
+            ziel[i] = quelle[i];
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 void haenge_gesamt_kopf_an(QByteArray& ziel) {
@@ -370,9 +436,7 @@ char* schreibe_gesamt_zeile(char* p, const Bytezeile& zeile) {
         const QByteArrayView feld = zeile.feld[i];
         if (i > 0)
             *p++ = ';';
-        if (!_braucht_anfuehrungszeichen(feld)) {
-            if (!feld.isEmpty())
-                std::memcpy(p, feld.data(), std::size_t(feld.size()));
+        if (_kopiere_schlicht(p, feld)) {
             p += feld.size();
             continue;
         }
