@@ -131,7 +131,7 @@ void TestGesamtuebersicht::lesen() {
 }
 
 // The line ends counted for the room of the rows: CR LF once, also across
-// the reader's eight-byte steps; lone CR and LF once each.
+// the reader's eight- and sixteen-byte steps; lone CR and LF once each.
 void TestGesamtuebersicht::zeilenenden_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<qsizetype>("anzahl");
@@ -145,6 +145,14 @@ void TestGesamtuebersicht::zeilenenden_data() {
         QTest::addRow("cr, lf und crlf nach %d bytes", k)
             << QByteArray(k, 'x') + "\r" + QByteArray(k % 3 + 1, 'y') + "\n\r\n\n\r\r"
             << qsizetype(6);
+    }
+    // Across the sixteen-byte steps too, where both sides are whole steps.
+    for (int k = 12; k < 36; ++k) {
+        QTest::addRow("crlf nach %d von 48 bytes", k)
+            << QByteArray(k, 'x') + "\r\n" + QByteArray(46 - k, 'y') << qsizetype(1);
+        QTest::addRow("cr und lf getrennt nach %d von 48 bytes", k)
+            << QByteArray(k, 'x') + "\r" + QByteArray(1, 'y') + "\n" + QByteArray(45 - k, 'z')
+            << qsizetype(2);
     }
 }
 
