@@ -147,22 +147,23 @@ int messen(bool mit_pdf) {
     QElapsedTimer uhr;
     uhr.start();
     const double cpu_anfang = cpu_ms();
-    zw::UnifiedRows rows = zw::_lies_beide_protokolle();
+    zw::Bytezeilen zeilen = zw::_lies_beide_als_bytes();
     const double lesen = ms(uhr);
     const long rss_lesen = maxrss_kb();
-    zw::_ordne_nach_schueler(rows);
+    zw::_ordne_bytezeilen(zeilen.zeilen);
     const double ordnen = ms(uhr);
     const long rss_ordnen = maxrss_kb();
     if (!mit_pdf) {
-        zw::_write_gesamt_csv(rows);
+        zw::_write_gesamt_csv_aus_bytes(zeilen.zeilen);
         const double csv = ms(uhr);
         std::printf("{\"zeilen\": %zu, \"lesen_ms\": %.2f, \"ordnen_ms\": %.2f, \"csv_ms\": %.2f, "
                     "\"gesamt_ms\": %.2f, \"cpu_ms\": %.2f, \"maxrss_kb\": %ld, "
                     "\"maxrss_nach_lesen_kb\": %ld, \"maxrss_nach_ordnen_kb\": %ld}\n",
-                    rows.size(), lesen, ordnen, csv, lesen + ordnen + csv, cpu_ms() - cpu_anfang,
-                    maxrss_kb(), rss_lesen, rss_ordnen);
+                    zeilen.zeilen.size(), lesen, ordnen, csv, lesen + ordnen + csv,
+                    cpu_ms() - cpu_anfang, maxrss_kb(), rss_lesen, rss_ordnen);
         return 0;
     }
+    const zw::UnifiedRows rows = zw::zeilen_als_text(zeilen.zeilen);
     const double cpu_pdf = cpu_ms();
     const zw::pdf::Seitenmodell modell =
         zw::pdf::gesamt_pdf_layout(rows, QStringLiteral("07.03.2025 14:05"));

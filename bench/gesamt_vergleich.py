@@ -42,6 +42,8 @@ def main():
                            default=os.path.join(HIER, "..", "build", "bench", "bench_gesamtuebersicht"))
     argumente.add_argument("--laeufe", type=int, default=5)
     argumente.add_argument("--zeilen", type=int, nargs="*", default=[25000, 50000, 100000])
+    argumente.add_argument("--ohne-pdf", action="store_true",
+                           help="only read + order + CSV (the PDF of a million rows takes minutes)")
     a = argumente.parse_args()
     python = [sys.executable, os.path.join(HIER, "gesamt_python.py")]
 
@@ -53,17 +55,19 @@ def main():
             lauf([a.programm, "erzeugen", str(zeilen)], home)
             cpp = [lauf([a.programm, "csv"], home) for _ in range(a.laeufe)]
             py = [lauf(python, home) for _ in range(a.laeufe)]
-            pdf = [lauf([a.programm, "pdf"], home) for _ in range(max(1, a.laeufe // 2))]
+            pdf = [] if a.ohne_pdf else [lauf([a.programm, "pdf"], home)
+                                         for _ in range(max(1, a.laeufe // 2))]
         c_ms, p_ms = median(cpp, "gesamt_ms"), median(py, "gesamt_ms")
         c_mb, p_mb = median(cpp, "maxrss_kb") / 1024, median(py, "maxrss_kb") / 1024
         teile = "/".join(f"{median(cpp, k):.0f}" for k in ("lesen_ms", "ordnen_ms", "csv_ms"))
         c_cpu, p_cpu = median(cpp, "cpu_ms"), median(py, "cpu_ms")
         print(f"{zeilen:>8} | {c_ms:>8.1f} {c_cpu:>7.1f} {teile:>20} {c_mb:>6.1f} | "
               f"{p_ms:>9.1f} {p_cpu:>7.1f} {p_mb:>6.1f} | "
-              f"{p_ms / c_ms:>5.1f}x {p_cpu / c_cpu:>5.1f}x {c_mb / p_mb:>7.2f}x | {pdf[0]['seiten']:>10} "
-              f"{median(pdf, 'layout_ms'):>9.0f} {median(pdf, 'pdf_ms'):>8.0f} "
-              f"{median(pdf, 'seiten_pro_s'):>8.0f} {median(pdf, 'seiten_pro_cpu_s'):>7.0f} "
-              f"{median(pdf, 'maxrss_kb') / 1024:>6.1f}", flush=True)
+              f"{p_ms / c_ms:>5.1f}x {p_cpu / c_cpu:>5.1f}x {c_mb / p_mb:>7.2f}x | " +
+              (f"{pdf[0]['seiten']:>10} "
+               f"{median(pdf, 'layout_ms'):>9.0f} {median(pdf, 'pdf_ms'):>8.0f} "
+               f"{median(pdf, 'seiten_pro_s'):>8.0f} {median(pdf, 'seiten_pro_cpu_s'):>7.0f} "
+               f"{median(pdf, 'maxrss_kb') / 1024:>6.1f}" if pdf else "-"), flush=True)
 
 
 if __name__ == "__main__":

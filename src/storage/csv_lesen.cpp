@@ -12,6 +12,10 @@
 #include <cerrno>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace zw {
 
 namespace {
@@ -35,8 +39,19 @@ inline quint64 _gleiche_bytes(quint64 w, unsigned char c) {
 }
 
 // Position of the first ";", CR or LF at or after `pos`, or `n`. Fields are
-// scanned eight bytes at a time: they run to tens of bytes.
+// scanned sixteen (SSE2) or eight bytes at a time: they run to tens of bytes.
 inline qsizetype _feldende(const char* t, qsizetype pos, qsizetype n) {
+#ifdef __SSE2__
+    while (pos + 16 <= n) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + pos));
+        const __m128i treffer = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(';')),
+                                             _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')),
+                                                          _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))));
+        if (const int maske = _mm_movemask_epi8(treffer))
+            return pos + std::countr_zero(unsigned(maske));
+        pos += 16;
+    }
+#endif
     if constexpr (std::endian::native == std::endian::little) {
         while (pos + 8 <= n) {
             quint64 w;
@@ -73,6 +88,27 @@ qsizetype zeilenenden(QByteArrayView bytes) {
     qsizetype anzahl = 0;
     bool cr_davor = false;
     qsizetype i = 0;
+#ifdef __SSE2__
+    // Sixteen bytes at a time: one bit per byte that is LF or CR.
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i));
+        const unsigned lf = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))));
+        const unsigned cr = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
+        if (!(lf | cr)) {
+            cr_davor = false;
+            continue;
+        }
+        // A CR that an LF follows counts with that LF. Records run to tens of
+        // bytes, so a chunk holds few line ends: they are counted one by one
+        // (std::popcount is a library call without the POPCNT instruction).
+        unsigned enden = lf | (cr & ~(lf >> 1));
+        if (cr_davor && (lf & 1))
+            enden &= ~1u;
+        for (; enden; enden &= enden - 1)
+            ++anzahl;
+        cr_davor = (cr >> 15) & 1;
+    }
+#endif
     if constexpr (std::endian::native == std::endian::little) {
         for (; i + 8 <= n; i += 8) {
             quint64 w;
@@ -106,7 +142,13 @@ qsizetype erste_ungueltige_utf8_stelle(QByteArrayView bytes) {
     const qsizetype n = bytes.size();
     qsizetype i = 0;
     while (i < n) {
-        // Runs of ASCII, eight bytes at a time.
+        // Runs of ASCII, sixteen bytes at a time where SSE2 is there (x86-64
+        // always has it), else eight.
+#ifdef __SSE2__
+        while (i + 16 <= n &&
+               _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i))) == 0)
+            i += 16;
+#endif
         while (i + 8 <= n) {
             quint64 acht;
             std::memcpy(&acht, b + i, 8);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "storage/gesamt_daten.h"
+#include "storage/protokoll_zeilen.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -16,10 +17,13 @@ UnifiedRows _read_noten_csv_rows();
 UnifiedRows _read_diktat_csv_rows();
 // Both in one list, points rows first (the overview's reading).
 UnifiedRows _lies_beide_protokolle();
+// Both as the logs' own bytes, points rows first (the overview's own reading).
+Bytezeilen _lies_beide_als_bytes();
 
 // Replaces GESAMT_CSV_FILE atomically with the header row and the rows in
 // the given order. Throws Fehler naming the file or the data directory.
 void _write_gesamt_csv(const UnifiedRows& rows);
+void _write_gesamt_csv_aus_bytes(const std::vector<Bytezeile>& zeilen);
 // The bytes _write_gesamt_csv writes.
 QByteArray _gesamt_csv_bytes(const UnifiedRows& rows);
 
@@ -34,6 +38,7 @@ QDateTime _parse_date_safe(const QString& s);
 // order, within a pupil by date ascending (ties keep their order); the rows
 // without a name (empty or "-") form the last group.
 void _ordne_nach_schueler(UnifiedRows& rows);
+void _ordne_bytezeilen(std::vector<Bytezeile>& zeilen);
 
 struct GesamtErgebnis {
     qsizetype zeilen = 0;   // 0: nothing was written

@@ -72,6 +72,8 @@ private Q_SLOTS:
     void datum();
     void datum_kalender();
     void reihenfolge();
+    void bytes_wie_text_data();
+    void bytes_wie_text();
 };
 
 // The dialect's reading rules, from bytes (decoded strictly) to records.
@@ -129,7 +131,7 @@ void TestGesamtuebersicht::lesen() {
 }
 
 // The line ends counted for the room of the rows: CR LF once, also across
-// the reader's eight-byte steps; lone CR and LF once each.
+// the reader's eight- and sixteen-byte steps; lone CR and LF once each.
 void TestGesamtuebersicht::zeilenenden_data() {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<qsizetype>("anzahl");
@@ -143,6 +145,14 @@ void TestGesamtuebersicht::zeilenenden_data() {
         QTest::addRow("cr, lf und crlf nach %d bytes", k)
             << QByteArray(k, 'x') + "\r" + QByteArray(k % 3 + 1, 'y') + "\n\r\n\n\r\r"
             << qsizetype(6);
+    }
+    // Across the sixteen-byte steps too, where both sides are whole steps.
+    for (int k = 12; k < 36; ++k) {
+        QTest::addRow("crlf nach %d von 48 bytes", k)
+            << QByteArray(k, 'x') + "\r\n" + QByteArray(46 - k, 'y') << qsizetype(1);
+        QTest::addRow("cr und lf getrennt nach %d von 48 bytes", k)
+            << QByteArray(k, 'x') + "\r" + QByteArray(1, 'y') + "\n" + QByteArray(45 - k, 'z')
+            << qsizetype(2);
     }
 }
 
@@ -452,6 +462,54 @@ void TestGesamtuebersicht::reihenfolge() {
         folge.append(r.beschreibung);
     QCOMPARE(folge, (QStringList{"a", "ae", "oe", "o0", "o1", "o2", "o3", "o4", "zi", "z1", "leer1",
                                  "leer0", "strich1"}));
+}
+
+// The overview orders and writes its table from the logs' own bytes; the
+// result must be exactly what reading, ordering and writing the rows as text
+// gives: the same rows in the same order, byte for byte.
+void TestGesamtuebersicht::bytes_wie_text_data() {
+    QTest::addColumn<QByteArray>("noten");
+    QTest::addColumn<QByteArray>("diktat");
+    const QByteArray nk = "Datum;Name;Fach;Punkte;Note;Beschreibung\r\n";
+    const QByteArray dk = "Datum;Name;Diktat-Thema;Art;Fehler;Note;Beschreibung\r\n";
+    QTest::newRow("quoting")
+        << nk + "07.03.2025 14:05;\"Otto \"\"O\"\"\";\"a;b\"c;42.0;2;\"x\r\ny\"\r\n"
+                "07.03.2025 14:06;Otto \"O\";;1.0;6;\"offen\r\n"
+        << dk + "\"07.03.2025\" 9:00;\"\";\"\";\"\";3;3;\"\"\"\"\r\n";
+    QTest::newRow("bom und kurze saetze")
+        << QByteArray("\xEF\xBB\xBF") + nk +
+               "\xEF\xBB\xBF"
+               "01.01.2025 8:00;Bea;M;1;1;a\r\n\r\n"
+               "zu;kurz\r\n02.01.2025 8:00;Bea;M;1;1;b;extra;mehr\n"
+        << dk + "03.01.2025 8:00;-;T;;0;1;c\r"
+                "03.01.2025 8:00;;T;Art;0;1;d";
+    QTest::newRow("stempel") << nk + "07.03.2025\xC2\xA0"
+                                     "10:00;Zo\xC3\xAB;M;1;1;nbsp\r\n"
+                                     "07.03.2025\t9:00;Zo\xC3\xAB;M;1;1;tab\r\n"
+                                     "7.3.2025\xE2\x80\x83"
+                                     "8:00;Zo\xC3\xAB;M;1;1;em\r\n"
+                                     "07.03.2025 10:00:00;Zo\xC3\xAB;M;1;1;sekunden\r\n"
+                                     "31.02.2025 10:00;\xC3\x84rger;M;1;1;unmoeglich\r\n"
+                                     "01.03.2025 10:00;\xC3\x84rger;M;1;1;gut\r\n"
+                             << dk + "07.03.2025  7:59;Zo\xC3\xAB;T;;2;2;frueh\r\n"
+                                     "07.03.2025 7:59;Otto;T;;2;2;o\r\n";
+    QTest::newRow("leer") << nk << QByteArray();
+}
+
+void TestGesamtuebersicht::bytes_wie_text() {
+    QFETCH(QByteArray, noten);
+    QFETCH(QByteArray, diktat);
+    lege_an(datenpfad(EXPORT_FILE), noten);
+    if (!diktat.isEmpty())
+        lege_an(datenpfad(DIKTAT_EXPORT_FILE), diktat);
+
+    UnifiedRows rows = _lies_beide_protokolle();
+    _ordne_nach_schueler(rows);
+    Bytezeilen zeilen = _lies_beide_als_bytes();
+    _ordne_bytezeilen(zeilen.zeilen);
+    QCOMPARE(als_listen(zeilen_als_text(zeilen.zeilen)), als_listen(rows));
+    _write_gesamt_csv_aus_bytes(zeilen.zeilen);
+    QCOMPARE(test::lies_datendatei(GESAMT_CSV_FILE), _gesamt_csv_bytes(rows));
 }
 
 ZW_TEST_MAIN(TestGesamtuebersicht)

@@ -1,0 +1,584 @@
+#include "storage/protokoll_zeilen.h"
+
+#include "common/speicher.h"
+#include "storage/csv_lesen.h"
+
+#include <QChar>
+#include <QCollator>
+#include <QHash>
+#include <QLocale>
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <numeric>
+
+namespace zw {
+
+namespace {
+
+constexpr QByteArrayView STRICH("-");
+constexpr QByteArrayView LERNZIELKONTROLLE("Lernzielkontrolle");
+constexpr QByteArrayView DIKTAT("Diktat");
+
+inline QByteArrayView _oder(QByteArrayView wert, QByteArrayView ersatz) {
+    return wert.isEmpty() ? ersatz : wert;
+}
+
+// An upper bound of the records in the bytes: their line ends (CR LF, lone
+// CR, lone LF), plus one for a last record without one.
+std::size_t _hoechstens_datensaetze(QByteArrayView bytes) {
+    return std::size_t(zeilenenden(bytes)) + 1;
+}
+
+} // namespace
+
+void Bytezeilen::reserviere(std::initializer_list<QByteArrayView> protokolle) {
+    std::size_t bedarf = zeilen.size();
+    for (const QByteArrayView bytes : protokolle)
+        bedarf += _hoechstens_datensaetze(bytes);
+    if (zeilen.capacity() >= bedarf)
+        return;
+    // Filled from the front: advised to take huge pages.
+    std::vector<Bytezeile> neu;
+    neu.reserve(bedarf);
+    grosse_seiten_anraten(neu.data(), neu.capacity() * sizeof(Bytezeile));
+    neu.insert(neu.end(), zeilen.begin(), zeilen.end());
+    zeilen.swap(neu);
+}
+
+template <typename Abbildung>
+void Bytezeilen::_lies(QByteArray bytes, std::size_t spalten, Abbildung abbildung) {
+    if (bytes.isEmpty())
+        return;
+    reserviere({bytes});
+    m_protokolle.push_back(std::move(bytes));
+    const QByteArray& text = m_protokolle.back();
+    // Fields the reader rebuilt live in its buffers only until the next
+    // record: they are copied here. Their bytes are never more than the log's.
+    char* neu = nullptr;
+    qsizetype neu_belegt = 0;
+    const char* const anfang = text.constData();
+    const char* const ende = anfang + text.size();
+    const auto halte = [&](QByteArrayView feld) -> QByteArrayView {
+        if (feld.isEmpty() || (feld.data() >= anfang && feld.data() < ende))
+            return feld;
+        if (!neu) {
+            m_neu.push_back(std::make_unique_for_overwrite<char[]>(std::size_t(text.size())));
+            neu = m_neu.back().get();
+        }
+        char* ziel = neu + neu_belegt;
+        std::memcpy(ziel, feld.data(), std::size_t(feld.size()));
+        neu_belegt += feld.size();
+        return QByteArrayView(ziel, feld.size());
+    };
+
+    CsvLeser leser(text);
+    std::vector<QByteArrayView> felder;
+    // The first record stands for the header row, whatever it holds.
+    if (!leser.naechster_datensatz(felder))
+        return;
+    while (leser.naechster_datensatz(felder)) {
+        if (felder.size() < spalten)
+            continue;
+        for (std::size_t i = 0; i < spalten; ++i)
+            felder[i] = halte(felder[i]);
+        zeilen.push_back(abbildung(felder));
+    }
+}
+
+void Bytezeilen::lies_noten(QByteArray bytes) {
+    _lies(std::move(bytes), 6, [](const std::vector<QByteArrayView>& f) {
+        return Bytezeile{{f[0], f[1], _oder(f[2], STRICH), LERNZIELKONTROLLE, f[3], f[4], f[5]}};
+    });
+}
+
+void Bytezeilen::lies_diktat(QByteArray bytes) {
+    _lies(std::move(bytes), 7, [](const std::vector<QByteArrayView>& f) {
+        return Bytezeile{{f[0], f[1], _oder(f[2], STRICH), _oder(f[3], DIKTAT), f[4], f[5], f[6]}};
+    });
+}
+
+// ---------------------------------------------------------------- stamps
+
+namespace {
+
+// Minutes since 1 Jan 0001 00:00 of a date and time; 0 when there is no
+// such day or time. The proleptic Gregorian calendar, as QDate has it; there
+// is no year 0.
+qint64 _minuten_von(int tag, int monat, int jahr, int stunde, int minute) {
+    static constexpr int TAGE_DAVOR[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+    static constexpr int TAGE[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool schaltjahr = (jahr % 4 == 0 && jahr % 100 != 0) || jahr % 400 == 0;
+    if (jahr < 1 || monat < 1 || monat > 12 || tag < 1 ||
+        tag > TAGE[monat - 1] + (monat == 2 && schaltjahr ? 1 : 0) || stunde > 23 || minute > 59)
+        return 0;
+    const qint64 j = jahr - 1;
+    const qint64 tage = j * 365 + j / 4 - j / 100 + j / 400 + TAGE_DAVOR[monat - 1] +
+                        (monat > 2 && schaltjahr ? 1 : 0) + tag - 1;
+    return tage * 1440 + stunde * 60 + minute;
+}
+
+// The stamp parser over UTF-16 units or, for stamps of ASCII bytes, bytes.
+template <typename Einheit> qint64 _minuten(const Einheit* p, const Einheit* const ende) {
+    const auto zahl = [&](int min_ziffern, int max_ziffern, int& wert) {
+        int ziffern = 0;
+        wert = 0;
+        while (p < ende && ziffern < max_ziffern && *p >= '0' && *p <= '9') {
+            wert = wert * 10 + int(*p - '0');
+            ++p;
+            ++ziffern;
+        }
+        return ziffern >= min_ziffern;
+    };
+    const auto zeichen = [&](char c) {
+        if (p < ende && *p == Einheit(c)) {
+            ++p;
+            return true;
+        }
+        return false;
+    };
+    int tag = 0, monat = 0, jahr = 0, stunde = 0, minute = 0;
+    if (!zahl(1, 2, tag) || !zeichen('.') || !zahl(1, 2, monat) || !zeichen('.') ||
+        !zahl(4, 4, jahr))
+        return 0;
+    const Einheit* vor_leerraum = p;
+    while (p < ende && QChar(char16_t(*p)).isSpace())
+        ++p;
+    if (p == vor_leerraum)
+        return 0;
+    if (!zahl(1, 2, stunde) || !zeichen(':') || !zahl(1, 2, minute) || p != ende)
+        return 0;
+    return _minuten_von(tag, monat, jahr, stunde, minute);
+}
+
+// The program's own stamps, "dd.mm.yyyy hh:mm" exactly, read by position;
+// -1 for any other text.
+qint64 _minuten_eigener_stempel(QByteArrayView s) {
+    if (s.size() != 16)
+        return -1;
+    const auto* d = reinterpret_cast<const unsigned char*>(s.data());
+    if (d[2] != '.' || d[5] != '.' || d[10] != ' ' || d[13] != ':')
+        return -1;
+    for (const int i : {0, 1, 3, 4, 6, 7, 8, 9, 11, 12, 14, 15}) {
+        if (d[i] < '0' || d[i] > '9')
+            return -1;
+    }
+    const auto zwei = [d](int i) { return (d[i] - '0') * 10 + (d[i + 1] - '0'); };
+    return _minuten_von(zwei(0), zwei(3), zwei(6) * 100 + zwei(8), zwei(11), zwei(14));
+}
+
+} // namespace
+
+qint64 datum_minuten(QStringView s) {
+    return _minuten(s.utf16(), s.utf16() + s.size());
+}
+
+qint64 datum_minuten(QByteArrayView utf8) {
+    if (const qint64 minuten = _minuten_eigener_stempel(utf8); minuten >= 0)
+        return minuten;
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+    const auto* const ende = p + utf8.size();
+    for (const unsigned char* q = p; q < ende; ++q) {
+        // White space beyond ASCII (a no-break space, say) is white space
+        // too: such a stamp is read as text.
+        if (*q >= 0x80)
+            return datum_minuten(QStringView(feld_text(utf8)));
+    }
+    return _minuten(p, ende);
+}
+
+// ---------------------------------------------------------------- order
+
+namespace {
+
+bool _ohne_namen_bytes(QByteArrayView name) {
+    return name.isEmpty() || name == STRICH;
+}
+
+// The order from each row's group (-1: without a name), the groups' names and
+// each row's stamp in minutes: groups by the German collation of their names
+// (the group without a name last), inside a group by stamp, ties in file order.
+std::vector<std::uint32_t> _folge(std::vector<int> gruppe, const std::vector<QString>& namen,
+                                  const std::vector<qint64>& minuten) {
+    QCollator kollator(QLocale(QLocale::German, QLocale::Germany));
+    std::vector<QCollatorSortKey> schluessel;
+    schluessel.reserve(namen.size());
+    for (const QString& name : namen)
+        schluessel.push_back(kollator.sortKey(name));
+    std::vector<int> namensfolge(namen.size());
+    std::iota(namensfolge.begin(), namensfolge.end(), 0);
+    std::sort(namensfolge.begin(), namensfolge.end(), [&](int a, int b) {
+        const int c = schluessel[std::size_t(a)].compare(schluessel[std::size_t(b)]);
+        // Names the collator finds equal still get a fixed order.
+        return c != 0 ? c < 0 : namen[std::size_t(a)] < namen[std::size_t(b)];
+    });
+    std::vector<int> rang(namen.size());
+    for (std::size_t i = 0; i < namensfolge.size(); ++i)
+        rang[std::size_t(namensfolge[i])] = int(i);
+    const int rang_ohne_namen = int(namen.size());
+    for (int& g : gruppe)
+        g = g < 0 ? rang_ohne_namen : rang[std::size_t(g)];
+
+    // The rows by rank, counted into place (file order inside a rank); then
+    // each rank's rows by date. A row index fits 32 bits.
+    std::vector<std::uint32_t> anfang(namen.size() + 2, 0);
+    for (const int r : gruppe)
+        ++anfang[std::size_t(r) + 1];
+    std::partial_sum(anfang.begin(), anfang.end(), anfang.begin());
+    std::vector<std::uint32_t> folge(gruppe.size());
+    {
+        std::vector<std::uint32_t> frei(anfang.begin(), anfang.end() - 1);
+        for (std::size_t i = 0; i < gruppe.size(); ++i)
+            folge[frei[std::size_t(gruppe[i])]++] = std::uint32_t(i);
+    }
+    struct Schluessel {
+        qint64 minuten;
+        std::uint32_t index;
+    };
+    std::vector<Schluessel> stueck;
+    for (std::size_t r = 0; r + 1 < anfang.size(); ++r) {
+        const std::uint32_t von = anfang[r], bis = anfang[r + 1];
+        if (bis - von < 2)
+            continue;
+        stueck.clear();
+        for (std::uint32_t k = von; k < bis; ++k)
+            stueck.push_back({minuten[folge[k]], folge[k]});
+        // The index as second key keeps equal stamps in their order.
+        std::sort(stueck.begin(), stueck.end(), [](const Schluessel& a, const Schluessel& b) {
+            return a.minuten != b.minuten ? a.minuten < b.minuten : a.index < b.index;
+        });
+        for (std::uint32_t k = von; k < bis; ++k)
+            folge[k] = stueck[k - von].index;
+    }
+    return folge;
+}
+
+} // namespace
+
+std::vector<std::uint32_t> schuelerfolge(const std::vector<Bytezeile>& zeilen) {
+    // Distinct names by their bytes; only those are decoded.
+    QHash<QByteArrayView, int> gruppe_von;
+    std::vector<QString> namen;
+    std::vector<int> gruppe(zeilen.size());
+    std::vector<qint64> minuten(zeilen.size());
+    for (std::size_t i = 0; i < zeilen.size(); ++i) {
+        const QByteArrayView name = zeilen[i].feld[1];
+        minuten[i] = datum_minuten(zeilen[i].feld[0]);
+        if (_ohne_namen_bytes(name)) {
+            gruppe[i] = -1;
+            continue;
+        }
+        auto it = gruppe_von.constFind(name);
+        if (it == gruppe_von.constEnd()) {
+            it = gruppe_von.insert(name, int(namen.size()));
+            namen.push_back(feld_text(name));
+        }
+        gruppe[i] = *it;
+    }
+    return _folge(std::move(gruppe), namen, minuten);
+}
+
+std::vector<std::uint32_t> schuelerfolge(const UnifiedRows& zeilen) {
+    // The readers share equal names, so most look-ups are by the shared
+    // characters' address; the text decides where the address is new.
+    QHash<QStringView, int> gruppe_von;
+    QHash<const QChar*, int> gruppe_an;
+    std::vector<QString> namen;
+    std::vector<int> gruppe(zeilen.size());
+    std::vector<qint64> minuten(zeilen.size());
+    for (std::size_t i = 0; i < zeilen.size(); ++i) {
+        const QString& name = zeilen[i].name;
+        minuten[i] = datum_minuten(zeilen[i].datum);
+        if (_ohne_namen(name)) {
+            gruppe[i] = -1;
+            continue;
+        }
+        const auto an = gruppe_an.constFind(name.constData());
+        if (an != gruppe_an.constEnd()) {
+            gruppe[i] = *an;
+            continue;
+        }
+        auto it = gruppe_von.constFind(name);
+        if (it == gruppe_von.constEnd()) {
+            it = gruppe_von.insert(name, int(namen.size()));
+            namen.push_back(name);
+        }
+        gruppe[i] = *it;
+        gruppe_an.insert(name.constData(), *it);
+    }
+    return _folge(std::move(gruppe), namen, minuten);
+}
+
+template <typename Zeile>
+void ordne_um(std::vector<Zeile>& zeilen, const std::vector<std::uint32_t>& folge) {
+    // By following the permutation's cycles: a second list would hold every
+    // row twice.
+    std::vector<bool> fertig(zeilen.size());
+    for (std::size_t start = 0; start < zeilen.size(); ++start) {
+        if (fertig[start])
+            continue;
+        Zeile merk = std::move(zeilen[start]);
+        std::size_t i = start;
+        for (;;) {
+            fertig[i] = true;
+            const std::size_t von = folge[i];
+            if (von == start) {
+                zeilen[i] = std::move(merk);
+                break;
+            }
+            zeilen[i] = std::move(zeilen[von]);
+            i = von;
+        }
+    }
+}
+
+template void ordne_um(std::vector<Bytezeile>&, const std::vector<std::uint32_t>&);
+template void ordne_um(UnifiedRows&, const std::vector<std::uint32_t>&);
+
+// ---------------------------------------------------------------- table
+
+namespace {
+
+constexpr quint64 EINSEN = 0x0101010101010101ULL;
+constexpr quint64 HOCH = 0x8080808080808080ULL;
+
+// The high bit of each byte of `w` that equals `c`; bits above the lowest
+// one may be set falsely, but a word without such a byte gives 0.
+inline quint64 _gleiche_bytes(quint64 w, unsigned char c) {
+    const quint64 x = w ^ (EINSEN * c);
+    return (x - EINSEN) & ~x & HOCH;
+}
+
+inline bool _sonderbyte(char c) {
+    return c == ';' || c == '"' || c == '\r' || c == '\n';
+}
+
+// Whether the field needs quotes: it holds ";", a double quote, CR or LF.
+// Eight bytes at a time.
+bool _braucht_anfuehrungszeichen(QByteArrayView feld) {
+    const char* p = feld.data();
+    qsizetype n = feld.size();
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; n >= 8; n -= 8, p += 8) {
+            quint64 w;
+            std::memcpy(&w, p, 8);
+            if (_gleiche_bytes(w, ';') | _gleiche_bytes(w, '"') | _gleiche_bytes(w, '\r') |
+                _gleiche_bytes(w, '\n'))
+                return true;
+        }
+    }
+    for (; n > 0; --n, ++p) {
+        if (_sonderbyte(*p))
+            return true;
+    }
+    return false;
+}
+
+inline quint64 _sonderbytes(quint64 w) {
+    return _gleiche_bytes(w, ';') | _gleiche_bytes(w, '"') | _gleiche_bytes(w, '\r') |
+           _gleiche_bytes(w, '\n');
+}
+
+// Copies a field that needs no quotes to `ziel` and returns true; false
+// (with `ziel` partly written) when it needs them. Most fields are short:
+// for them two overlapping word copies, checked as they pass, cost less than
+// a scan and a call of memcpy.
+inline bool _kopiere_schlicht(char* ziel, QByteArrayView feld) {
+    const char* quelle = feld.data();
+    const qsizetype n = feld.size();
+    if (n >= 16) {
+        if (_braucht_anfuehrungszeichen(feld))
+            return false;
+        std::memcpy(ziel, quelle, std::size_t(n));
+    } else if (n >= 8) {
+        quint64 a, b;
+        std::memcpy(&a, quelle, 8);
+        std::memcpy(&b, quelle + n - 8, 8);
+        if (_sonderbytes(a) | _sonderbytes(b))
+            return false;
+        std::memcpy(ziel, &a, 8);
+        std::memcpy(ziel + n - 8, &b, 8);
+    } else if (n >= 4) {
+        quint32 a, b;
+        std::memcpy(&a, quelle, 4);
+        std::memcpy(&b, quelle + n - 4, 4);
+        if (_sonderbytes(a) | _sonderbytes(b))
+            return false;
+        std::memcpy(ziel, &a, 4);
+        std::memcpy(ziel + n - 4, &b, 4);
+    } else {
+        for (qsizetype i = 0; i < n; ++i) {
+            if (_sonderbyte(quelle[i]))
+                return false;
+            ziel[i] = quelle[i];
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+void haenge_gesamt_kopf_an(QByteArray& ziel) {
+    ziel.append("Datum;Name;Fach/Thema;Art;Punkte/Fehler;Note;Beschreibung\r\n");
+}
+
+qsizetype gesamt_zeile_hoechstens(const Bytezeile& zeile) {
+    // Every byte a doubled quote, the quotes, the separators and CR LF.
+    qsizetype hoechstens = 2 + 7 * 3;
+    for (const QByteArrayView feld : zeile.feld)
+        hoechstens += 2 * feld.size();
+    return hoechstens;
+}
+
+char* schreibe_gesamt_zeile(char* p, const Bytezeile& zeile) {
+    for (std::size_t i = 0; i < zeile.feld.size(); ++i) {
+        const QByteArrayView feld = zeile.feld[i];
+        if (i > 0)
+            *p++ = ';';
+        if (_kopiere_schlicht(p, feld)) {
+            p += feld.size();
+            continue;
+        }
+        *p++ = '"';
+        for (const char c : feld) {
+            *p++ = c;
+            if (c == '"')
+                *p++ = '"';
+        }
+        *p++ = '"';
+    }
+    *p++ = '\r';
+    *p++ = '\n';
+    return p;
+}
+
+void haenge_gesamt_zeile_an(QByteArray& ziel, const Bytezeile& zeile) {
+    const qsizetype alt = ziel.size();
+    ziel.resize(alt + gesamt_zeile_hoechstens(zeile));
+    const char* ende = schreibe_gesamt_zeile(ziel.data() + alt, zeile);
+    ziel.resize(ende - ziel.constData());
+}
+
+// ---------------------------------------------------------------- text
+
+namespace {
+
+// Shares one QString among equal values of a column: a log repeats its
+// names, subjects, kinds, grades and grade texts many times, and each shared
+// value costs its characters once and is decoded once. A column whose values
+// turn out to be mostly distinct stops being shared (its look-ups would only
+// cost time). An open-addressing table over the values' bytes: no node per
+// value, and a look-up mostly touches one slot.
+class Textvorrat {
+public:
+    QString teile(QByteArrayView bytes) {
+        if (bytes.isEmpty())
+            return QString();
+        if (m_aus)
+            return feld_text(bytes);
+        if (m_plaetze.empty())
+            m_plaetze.resize(64);
+        const quint64 h = _hash(bytes);
+        std::size_t i = std::size_t(h) & (m_plaetze.size() - 1);
+        for (;; i = (i + 1) & (m_plaetze.size() - 1)) {
+            Platz& platz = m_plaetze[i];
+            if (platz.laenge < 0)
+                break;
+            if (platz.hash == h && platz.laenge == bytes.size() &&
+                std::memcmp(m_schluessel.constData() + platz.anfang, bytes.data(),
+                            std::size_t(bytes.size())) == 0)
+                return platz.text;
+        }
+        if (m_anzahl >= GRENZE) {
+            m_aus = true;
+            std::vector<Platz>().swap(m_plaetze);
+            QByteArray().swap(m_schluessel);
+            return feld_text(bytes);
+        }
+        Platz& platz = m_plaetze[i];
+        platz = {h, m_schluessel.size(), bytes.size(), feld_text(bytes)};
+        m_schluessel.append(bytes);
+        if (++m_anzahl * 2 > m_plaetze.size()) {
+            const QString text = platz.text;
+            _wachsen();
+            return text;
+        }
+        return platz.text;
+    }
+
+private:
+    static constexpr std::size_t GRENZE = 4096;
+    struct Platz {
+        quint64 hash = 0;
+        qsizetype anfang = 0;
+        qsizetype laenge = -1; // -1: free
+        QString text;
+    };
+
+    // Eight bytes at a time, each step mixed by a multiplication; the
+    // fields are short.
+    static quint64 _hash(QByteArrayView b) {
+        constexpr quint64 K = 0x9E3779B97F4A7C15ULL;
+        quint64 h = quint64(b.size()) * K;
+        const char* p = b.data();
+        qsizetype rest = b.size();
+        for (; rest >= 8; rest -= 8, p += 8) {
+            quint64 w;
+            std::memcpy(&w, p, 8);
+            h = (h ^ w) * K;
+            h ^= h >> 29;
+        }
+        if (rest > 0) {
+            quint64 w = 0;
+            std::memcpy(&w, p, std::size_t(rest));
+            h = (h ^ w) * K;
+            h ^= h >> 29;
+        }
+        return h ^ (h >> 32);
+    }
+
+    void _wachsen() {
+        std::vector<Platz> alt(m_plaetze.size() * 2);
+        alt.swap(m_plaetze);
+        const std::size_t maske = m_plaetze.size() - 1;
+        for (Platz& platz : alt) {
+            if (platz.laenge < 0)
+                continue;
+            std::size_t i = std::size_t(platz.hash) & maske;
+            while (m_plaetze[i].laenge >= 0)
+                i = (i + 1) & maske;
+            m_plaetze[i] = std::move(platz);
+        }
+    }
+
+    std::vector<Platz> m_plaetze; // a power of two of them, at most half used
+    QByteArray m_schluessel;      // the values' bytes, one after the other
+    std::size_t m_anzahl = 0;
+    bool m_aus = false;
+};
+
+} // namespace
+
+UnifiedRows zeilen_als_text(const std::vector<Bytezeile>& zeilen) {
+    UnifiedRows rows;
+    rows.reserve(zeilen.size());
+    grosse_seiten_anraten(rows.data(), rows.capacity() * sizeof(UnifiedRow));
+    std::array<Textvorrat, 7> vorrat;
+    // Stamps are mostly distinct, but records of the same minute often
+    // follow each other: the last one is kept.
+    QByteArrayView letztes_datum;
+    QString datum;
+    for (const Bytezeile& z : zeilen) {
+        const auto& f = z.feld;
+        if (f[0] != letztes_datum) {
+            letztes_datum = f[0];
+            datum = feld_text(f[0]);
+        }
+        rows.push_back({datum, vorrat[1].teile(f[1]), vorrat[2].teile(f[2]), vorrat[3].teile(f[3]),
+                        vorrat[4].teile(f[4]), vorrat[5].teile(f[5]), vorrat[6].teile(f[6])});
+    }
+    return rows;
+}
+
+} // namespace zw
