@@ -55,8 +55,11 @@ bool lade_qt_uebersetzung() {
 }
 
 void start_app(QWidget* root) {
-    root->show();
+    // Built before it is shown: the window then appears once, at the size its
+    // content gives it, instead of at a default size that is corrected a moment
+    // later.
     new MainView(root);
+    root->show();
     // Precise: a coarse timer may fire up to 5 % early. Tied to root, so a
     // main window closed before then sends no request.
     QTimer::singleShot(UpdatePruefung::VERZOEGERUNG_MS, Qt::PreciseTimer, root,
