@@ -10,12 +10,14 @@
 #include "ui/uebersicht_menue.h"
 
 #include <QDesktopServices>
+#include <QDialogButtonBox>
 #include <QFontDatabase>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -56,6 +58,8 @@ private Q_SLOTS:
     void frage_antworten_data();
     void frage_antworten();
     void frage_fenster();
+    void meldungen_wie_fragen_data();
+    void meldungen_wie_fragen();
     void loeschen_nur_nach_ja_data();
     void loeschen_nur_nach_ja();
     void loeschen_ohne_dateien();
@@ -466,6 +470,92 @@ void TestUebersicht::frage_fenster() {
         w->findChild<QPushButton*>(QStringLiteral("btn_ja"))->click();
     });
     QVERIFY(frage_ja_nein(QStringLiteral("Löschen?"), lang));
+}
+
+// Message boxes look like the question dialogs: plain buttons of the same
+// size, the same space around the text and the buttons; the box keeps its
+// own information or error symbol. Measured on the shown box, after the
+// toolkit has polished it.
+void TestUebersicht::meldungen_wie_fragen_data() {
+    QTest::addColumn<QString>("art");
+    QTest::newRow("info") << "info";
+    QTest::newRow("fehler") << "fehler";
+    QTest::newRow("info mit knopf") << "knopf";
+}
+
+void TestUebersicht::meldungen_wie_fragen() {
+    QFETCH(QString, art);
+    // The question's buttons as the yardstick.
+    setze_fragen_abfang({});
+    QSize frage_knopf;
+    int frage_mindestbreite = 0;
+    beantworte([&](QWidget* w) {
+        auto* ja = w->findChild<QPushButton*>(QStringLiteral("btn_ja"));
+        frage_knopf = ja->size();
+        frage_mindestbreite = ja->minimumWidth();
+        const int rechts =
+            w->width() -
+            w->findChild<QPushButton*>(QStringLiteral("btn_nein"))->mapTo(w, QPoint(0, 0)).x() -
+            ja->width();
+        QCOMPARE(rechts, 10);
+        ja->click();
+    });
+    QVERIFY(frage_ja_nein(QStringLiteral("Titel"), QStringLiteral("Text?")));
+    QVERIFY(frage_mindestbreite > 0);
+
+    setze_meldungs_abfang({});
+    bool geprueft = false;
+    QTimer::singleShot(0, [&] {
+        QTRY_VERIFY(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()));
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QTRY_VERIFY(box->isVisible());
+        const auto schliessen = qScopeGuard([box] { box->button(QMessageBox::Ok)->click(); });
+        QVERIFY(!box->iconPixmap().isNull());
+        auto* text = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        QVERIFY(text);
+        QCOMPARE(text->mapTo(box, QPoint(0, 0)).y(), 12);
+        const QList<QAbstractButton*> knoepfe = box->buttons();
+        QCOMPARE(knoepfe.size(), art == QLatin1String("knopf") ? 2 : 1);
+        int rechts = 0;
+        for (QAbstractButton* k : knoepfe) {
+            QVERIFY2(k->icon().isNull(), qPrintable(k->text()));
+            QCOMPARE(k->minimumWidth(), frage_mindestbreite);
+            QCOMPARE(k->height(), frage_knopf.height());
+            const QRect r(k->mapTo(box, QPoint(0, 0)), k->size());
+            QCOMPARE(r.bottom() + 1, box->height() - 10);
+            QVERIFY(r.top() >= text->mapTo(box, QPoint(0, text->height())).y());
+            rechts = std::max(rechts, r.right() + 1);
+        }
+        QCOMPARE(rechts, box->width() - 10);
+        if (knoepfe.size() == 2) {
+            const int a = knoepfe[0]->mapTo(box, QPoint(0, 0)).x();
+            const int b = knoepfe[1]->mapTo(box, QPoint(0, 0)).x();
+            QCOMPARE(std::abs(a - b), knoepfe[0]->width() + 20);
+        }
+        // Text 12 above the buttons' row.
+        QCOMPARE(
+            knoepfe[0]->mapTo(box, QPoint(0, 0)).y() -
+                text->mapTo(box, QPoint(0, text->height() - text->contentsMargins().bottom())).y(),
+            12);
+        geprueft = true;
+    });
+    const QString text = QStringLiteral("Die gespeicherten Ergebnisse wurden in den Papierkorb "
+                                        "verschoben.\nDie nächste berechnete Note beginnt eine "
+                                        "neue Tabelle.");
+    if (art == QLatin1String("info"))
+        zeige_info(m_root.get(), QStringLiteral("Gelöscht"), text);
+    else if (art == QLatin1String("fehler"))
+        zeige_fehler(m_root.get(), text);
+    else
+        zeige_info_mit_knopf(m_root.get(), QStringLiteral("Erstellt"), text,
+                             QStringLiteral("PDF öffnen"));
+    QVERIFY(geprueft);
+
+    // Every dialog button box of the program has plain buttons.
+    QDialogButtonBox leiste(QDialogButtonBox::Ok | QDialogButtonBox::Cancel |
+                            QDialogButtonBox::Yes | QDialogButtonBox::No);
+    for (QAbstractButton* k : leiste.buttons())
+        QVERIFY2(k->icon().isNull(), qPrintable(k->text()));
 }
 
 // Each deleting command: nothing happens without a yes; after it the files are gone.
