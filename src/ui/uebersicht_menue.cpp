@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
+#include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionMenuItem>
 #include <QStyleOptionToolButton>
@@ -141,8 +142,38 @@ void UebersichtMenue::initStyleOption(QStyleOptionMenuItem* option, const QActio
     option->maxIconWidth = std::max(option->maxIconWidth, seite);
 }
 
+UebersichtKnopf::UebersichtKnopf(QWidget* eltern) : QToolButton(eltern) {
+    // The common padding, with room for the arrow on the right.
+    setStyleSheet(QStringLiteral("QToolButton { padding-right: %1px; }").arg(8 + PFEIL_BREITE));
+}
+
+QSize UebersichtKnopf::sizeHint() const {
+    // As tall as a push button with this font and the common padding.
+    QSize groesse = QToolButton::sizeHint();
+    QPushButton probe(text());
+    probe.setFont(font());
+    groesse.setHeight(probe.sizeHint().height());
+    return groesse;
+}
+
+void UebersichtKnopf::paintEvent(QPaintEvent* ereignis) {
+    QToolButton::paintEvent(ereignis);
+    // A filled triangle, 9 by 5 pixels, in the colour of the button's text.
+    QPainter maler(this);
+    maler.setRenderHint(QPainter::Antialiasing);
+    maler.setPen(Qt::NoPen);
+    maler.setBrush(
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+    const QPointF mitte(width() - 8 - PFEIL_BREITE / 2.0, height() / 2.0);
+    const QPointF ecken[3] = {mitte + QPointF(-4.5, -2.5), mitte + QPointF(4.5, -2.5),
+                              mitte + QPointF(0, 2.5)};
+    maler.drawPolygon(ecken, 3);
+}
+
 void UebersichtKnopf::initStyleOption(QStyleOptionToolButton* option) const {
     QToolButton::initStyleOption(option);
+    // The arrow is drawn by paintEvent; the style's corner mark is left out.
+    option->features &= ~QStyleOptionToolButton::HasMenu;
     const QFontMetrics metrik(font());
     const int seite = std::max(16, metrik.height());
     const QIcon icon = emoji_bild(emoji_von(text()), seite);

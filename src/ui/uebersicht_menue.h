@@ -78,12 +78,23 @@ protected:
     void initStyleOption(QStyleOptionMenuItem* option, const QAction* action) const override;
 };
 
+//
+// The button shows a drop-down arrow of the size a drop-down list has, at its
+// right edge and vertically centred, instead of the style's small mark in the
+// corner, and it is as tall as a push button with the same font.
 class UebersichtKnopf : public QToolButton {
 public:
-    using QToolButton::QToolButton;
+    explicit UebersichtKnopf(QWidget* eltern = nullptr);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+    // Width of the room at the right that holds the arrow.
+    static constexpr int PFEIL_BREITE = 16;
 
 protected:
     void initStyleOption(QStyleOptionToolButton* option) const override;
+    void paintEvent(QPaintEvent* ereignis) override;
 };
 
 } // namespace zw

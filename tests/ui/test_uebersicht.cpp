@@ -51,6 +51,7 @@ private Q_SLOTS:
     void menue_eintraege_data();
     void menue_eintraege();
     void emoji_in_farbe();
+    void knopfzeile_buendig_mit_pfeil();
     void changelog_fehlt_oder_kaputt_data();
     void changelog_fehlt_oder_kaputt();
     void changelog_fenster();
@@ -253,6 +254,32 @@ void TestUebersicht::emoji_in_farbe() {
                     tinte |= QRect(x, y, 1, 1);
             }
         QVERIFY2(tinte.height() >= 12, qPrintable(aktion->text()));
+    }
+}
+
+// "📋 Übersicht" stands in line with the push buttons beside it, as tall as
+// they are, and shows a drop-down arrow that can be seen: at least 7 by 4
+// pixels, vertically centred, at the right end.
+void TestUebersicht::knopfzeile_buendig_mit_pfeil() {
+    for (const char* knopf : {"btn_punkte", "btn_diktat"}) {
+        modus(knopf);
+        auto* menueknopf = m_root->findChild<QToolButton*>(QStringLiteral("btn_uebersicht"));
+        auto* berechnen = m_root->findChild<QPushButton*>(QStringLiteral("btn_berechnen"));
+        QCOMPARE(menueknopf->geometry().top(), berechnen->geometry().top());
+        QCOMPARE(menueknopf->height(), berechnen->height());
+
+        const QImage bild = menueknopf->grab().toImage();
+        const QColor grund = bild.pixelColor(bild.width() / 2, 3);
+        QRect pfeil;
+        for (int y = 0; y < bild.height(); ++y)
+            for (int x = bild.width() - 30; x < bild.width() - 3; ++x)
+                if (bild.pixelColor(x, y).value() < grund.value() - 100)
+                    pfeil |= QRect(x, y, 1, 1);
+        QVERIFY2(pfeil.width() >= 7 && pfeil.height() >= 4,
+                 qPrintable(QStringLiteral("%1x%2").arg(pfeil.width()).arg(pfeil.height())));
+        QVERIFY(std::abs(pfeil.center().y() - bild.height() / 2) <= 2);
+        // Drawn with the text colour, so it shows on the button's face.
+        QVERIFY(pfeil.right() < bild.width() - 4);
     }
 }
 
