@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QStyleOptionMenuItem>
 #include <QStyleOptionToolButton>
 #include <QWidget>
@@ -63,9 +64,15 @@ QStringList menue_texte(const QMenu* menue) {
 }
 
 QString emoji_von(const QString& text) {
-    // The labels start with an emoji outside the Basic Multilingual Plane.
+    // The labels start with an emoji (a symbol, maybe with its variation
+    // selector) and a space.
     const qsizetype ende = text.indexOf(QLatin1Char(' '));
-    if (ende <= 0 || !text.at(0).isHighSurrogate())
+    if (ende <= 0)
+        return QString();
+    const char32_t erstes = text.at(0).isHighSurrogate() && ende > 1
+                                ? QChar::surrogateToUcs4(text.at(0), text.at(1))
+                                : text.at(0).unicode();
+    if (QChar::category(erstes) != QChar::Symbol_Other)
         return QString();
     return text.left(ende);
 }
@@ -184,6 +191,17 @@ void UebersichtKnopf::initStyleOption(QStyleOptionToolButton* option) const {
     // The label's space after the emoji keeps the picture off the words.
     option->text = QLatin1Char(' ') + worte_von(option->text);
     option->toolButtonStyle = Qt::ToolButtonTextBesideIcon;
+}
+
+void EmojiKnopf::initStyleOption(QStyleOptionButton* option) const {
+    QPushButton::initStyleOption(option);
+    const int seite = std::max(16, QFontMetrics(font()).height());
+    const QIcon icon = emoji_bild(emoji_von(text()), seite);
+    if (icon.isNull())
+        return;
+    option->icon = icon;
+    option->iconSize = QSize(seite, seite);
+    option->text = QLatin1Char(' ') + worte_von(option->text);
 }
 
 } // namespace zw
