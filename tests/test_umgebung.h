@@ -43,6 +43,10 @@ inline void lege_datendatei_an(const char* datei, const QByteArray& bytes) {
         if (!home.isValid())                                                                       \
             return 2;                                                                              \
         qputenv("HOME", home.path().toUtf8());                                                     \
+        /* The desktop folders (the trash among them) then follow HOME too. */                     \
+        for (const char* xdg :                                                                     \
+             {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})             \
+            qunsetenv(xdg);                                                                        \
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))                                        \
             qputenv("QT_QPA_PLATFORM", "offscreen");                                               \
         QApplication app(argc, argv);                                                              \

@@ -6,6 +6,7 @@
 #include "ui/fragen.h"
 #include "ui/main_view.h"
 #include "ui/meldungen.h"
+#include "ui/papierkorb.h"
 #include "ui/uebersicht_befehle.h"
 #include "ui/uebersicht_menue.h"
 
@@ -65,6 +66,10 @@ private Q_SLOTS:
     void loeschen_nur_nach_ja();
     void loeschen_ohne_dateien();
     void loeschen_verweigert();
+    void papierkorb_data();
+    void papierkorb();
+    void papierkorb_moeglich_data();
+    void papierkorb_moeglich();
     void endergebnis_oeffnen();
     void diktat_notenspiegel();
 
@@ -597,17 +602,17 @@ void TestUebersicht::loeschen_nur_nach_ja_data() {
     QTest::newRow("punkte tabelle")
         << "btn_punkte"
         << "🗑️  Tabelle Endergebnis löschen" << QStringList{QString::fromLatin1(EXPORT_FILE)}
-        << false << "Gelöscht";
-    QTest::newRow("diktat tabelle")
-        << "btn_diktat"
-        << "🗑️  Tabelle Endergebnis löschen"
-        << QStringList{QString::fromLatin1(DIKTAT_EXPORT_FILE)} << false << "Gelöscht";
-    QTest::newRow("punkte gesamt")
-        << "btn_punkte"
-        << "🗑️  Gesamtübersicht löschen" << gesamt << false << "Gelöscht";
-    QTest::newRow("diktat gesamt")
-        << "btn_diktat"
-        << "🗑️  Gesamtübersicht löschen" << gesamt << false << "Gelöscht";
+        << false << "In den Papierkorb verschoben";
+    QTest::newRow("diktat tabelle") << "btn_diktat"
+                                    << "🗑️  Tabelle Endergebnis löschen"
+                                    << QStringList{QString::fromLatin1(DIKTAT_EXPORT_FILE)} << false
+                                    << "In den Papierkorb verschoben";
+    QTest::newRow("punkte gesamt") << "btn_punkte"
+                                   << "🗑️  Gesamtübersicht löschen" << gesamt << false
+                                   << "In den Papierkorb verschoben";
+    QTest::newRow("diktat gesamt") << "btn_diktat"
+                                   << "🗑️  Gesamtübersicht löschen" << gesamt << false
+                                   << "In den Papierkorb verschoben";
     QTest::newRow("diktat zuruecksetzen")
         << "btn_diktat"
         << "🔁  Notenspiegel zurücksetzen" << QStringList{QString::fromLatin1(DIKTAT_EXPORT_FILE)}
@@ -738,6 +743,187 @@ void TestUebersicht::loeschen_verweigert() {
             m_meldungen[1].text.contains(QString::fromLatin1(GESAMT_PDF_FILE)));
     for (const char* datei : {EXPORT_FILE, GESAMT_CSV_FILE, GESAMT_PDF_FILE})
         QVERIFY(QFile::exists(datenpfad(datei)));
+}
+
+// The deleting commands move the files into the desktop's trash, the
+// freedesktop.org way: $XDG_DATA_HOME/Trash/files holds the file and
+// Trash/info/<name>.trashinfo its original path; a second deletion of the same
+// name keeps the first. Where no trash can be made (here: $XDG_DATA_HOME is a
+// file), the question says so before the answer, and the files are deleted.
+void TestUebersicht::papierkorb_data() {
+    QTest::addColumn<QString>("knopf");
+    QTest::addColumn<QString>("eintrag");
+    QTest::addColumn<QStringList>("dateien");
+    QTest::addColumn<bool>("zuruecksetzen"); // leaves a log of the header row
+    QTest::addColumn<QString>("korb");       // "~/.local/share", "eigener Ort" or "keiner"
+    const QStringList gesamt = {QString::fromLatin1(GESAMT_CSV_FILE),
+                                QString::fromLatin1(GESAMT_PDF_FILE)};
+    const struct {
+        const char* name;
+        const char* knopf;
+        QString eintrag;
+        QStringList dateien;
+        bool zuruecksetzen;
+    } befehle[] = {
+        {"punkte tabelle",
+         "btn_punkte",
+         QStringLiteral("🗑️  Tabelle Endergebnis löschen"),
+         {QString::fromLatin1(EXPORT_FILE)},
+         false},
+        {"diktat tabelle",
+         "btn_diktat",
+         QStringLiteral("🗑️  Tabelle Endergebnis löschen"),
+         {QString::fromLatin1(DIKTAT_EXPORT_FILE)},
+         false},
+        {"gesamt", "btn_punkte", QStringLiteral("🗑️  Gesamtübersicht löschen"), gesamt,
+         false},
+        {"diktat zuruecksetzen",
+         "btn_diktat",
+         QStringLiteral("🔁  Notenspiegel zurücksetzen"),
+         {QString::fromLatin1(DIKTAT_EXPORT_FILE)},
+         true},
+    };
+    for (const auto& b : befehle)
+        for (const char* korb : {"~/.local/share", "eigener Ort", "keiner"})
+            QTest::addRow("%s, %s", b.name, korb)
+                << b.knopf << b.eintrag << b.dateien << b.zuruecksetzen << korb;
+}
+
+void TestUebersicht::papierkorb() {
+    QFETCH(QString, knopf);
+    QFETCH(QString, eintrag);
+    QFETCH(QStringList, dateien);
+    QFETCH(bool, zuruecksetzen);
+    QFETCH(QString, korb);
+    const QString home = QDir::homePath();
+    QDir(home + QStringLiteral("/.local")).removeRecursively();
+    QDir(home + QStringLiteral("/daten")).removeRecursively();
+    QFile::remove(home + QStringLiteral("/keine-daten"));
+    const auto xdg_zurueck = qScopeGuard([] { qunsetenv("XDG_DATA_HOME"); });
+    QString ordner = home + QStringLiteral("/.local/share/Trash");
+    if (korb == QLatin1String("eigener Ort")) {
+        qputenv("XDG_DATA_HOME", QFile::encodeName(home + QStringLiteral("/daten")));
+        ordner = home + QStringLiteral("/daten/Trash");
+    } else if (korb == QLatin1String("keiner")) {
+        schreibe(home + QStringLiteral("/keine-daten"), "eine Datei, kein Ordner");
+        qputenv("XDG_DATA_HOME", QFile::encodeName(home + QStringLiteral("/keine-daten")));
+    }
+    const bool mit_korb = korb != QLatin1String("keiner");
+
+    erstelle_datenverzeichnis();
+    modus(qPrintable(knopf));
+    m_antwort = true;
+    for (int runde = 1; runde <= 2; ++runde) {
+        for (const QString& datei : dateien)
+            schreibe(datenpfad(qPrintable(datei)),
+                     QStringLiteral("Runde %1: %2\r\n").arg(runde).arg(datei).toUtf8());
+        m_fragen.clear();
+        m_meldungen.clear();
+        waehle(eintrag);
+        QCOMPARE(m_fragen.size(), 1);
+        const QString& frage = m_fragen[0].text;
+        QVERIFY2(frage.contains(QStringLiteral("in den Papierkorb verschoben")) == mit_korb &&
+                     frage.contains(QStringLiteral("keinen Papierkorb")) == !mit_korb,
+                 qPrintable(frage));
+        QCOMPARE(m_meldungen.size(), 1);
+        QCOMPARE(m_meldungen[0].art, MeldungsArt::Info);
+        QVERIFY2(m_meldungen[0].text.contains(mit_korb
+                                                  ? QStringLiteral("in den Papierkorb verschoben")
+                                                  : QStringLiteral("gelöscht")) &&
+                     m_meldungen[0].text.contains(QStringLiteral("Papierkorb")) == mit_korb,
+                 qPrintable(m_meldungen[0].text));
+        for (const QString& datei : dateien) {
+            if (zuruecksetzen)
+                QCOMPARE(test::lies_datendatei(qPrintable(datei)),
+                         QByteArray("Datum;Name;Diktat-Thema;Art;Fehler;Note;Beschreibung\r\n"));
+            else
+                QVERIFY(!QFile::exists(datenpfad(qPrintable(datei))));
+        }
+    }
+    if (!mit_korb) {
+        // Nothing was put anywhere: no trash in the home folder, none below
+        // the working directory.
+        QVERIFY(!QFileInfo::exists(home + QStringLiteral("/.local/share/Trash")));
+        QVERIFY(!QFileInfo::exists(QDir::current().filePath(QStringLiteral("files"))));
+        return;
+    }
+
+    // Both rounds are in the trash, each with its original path.
+    const QDir abgelegt(ordner + QStringLiteral("/files"));
+    for (const QString& datei : dateien) {
+        const QStringList namen =
+            abgelegt.entryList({datei + QLatin1Char('*')}, QDir::Files, QDir::Name);
+        QCOMPARE(namen.size(), 2);
+        QStringList inhalte;
+        for (const QString& name : namen) {
+            QFile f(abgelegt.filePath(name));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            inhalte.append(QString::fromUtf8(f.readAll()));
+            QFile info(ordner + QStringLiteral("/info/") + name + QStringLiteral(".trashinfo"));
+            QVERIFY2(info.open(QIODevice::ReadOnly), qPrintable(info.fileName()));
+            const QList<QByteArray> zeilen = info.readAll().split('\n');
+            QCOMPARE(zeilen.value(0), QByteArray("[Trash Info]"));
+            QCOMPARE(zeilen.value(1),
+                     "Path=" + QUrl::toPercentEncoding(datenpfad(qPrintable(datei)), "/"));
+            QVERIFY(zeilen.value(2).startsWith("DeletionDate="));
+        }
+        inhalte.sort();
+        QCOMPARE(inhalte, (QStringList{QStringLiteral("Runde 1: %1\r\n").arg(datei),
+                                       QStringLiteral("Runde 2: %1\r\n").arg(datei)}));
+    }
+}
+
+// Whether a file can go to the trash, decided before the question.
+void TestUebersicht::papierkorb_moeglich_data() {
+    QTest::addColumn<QString>("lage");
+    QTest::addColumn<bool>("moeglich");
+    QTest::newRow("Papierkorb noch anzulegen") << "anzulegen" << true;
+    QTest::newRow("Papierkorb vorhanden") << "vorhanden" << true;
+    QTest::newRow("XDG_DATA_HOME ist eine Datei") << "xdg datei" << false;
+    QTest::newRow("Trash/files ist eine Datei") << "files datei" << false;
+    QTest::newRow("Papierkorb auf anderem Dateisystem") << "anderes dateisystem" << false;
+}
+
+void TestUebersicht::papierkorb_moeglich() {
+    QFETCH(QString, lage);
+    QFETCH(bool, moeglich);
+    QTemporaryDir ort(QDir::homePath() + QStringLiteral("/korb-XXXXXX"));
+    const QString daten = ort.filePath(QStringLiteral("daten"));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(daten));
+    const auto xdg_zurueck = qScopeGuard([] { qunsetenv("XDG_DATA_HOME"); });
+    erstelle_datenverzeichnis();
+    const QString datei = datenpfad(EXPORT_FILE);
+    schreibe(datei, "x\r\n");
+
+    bool eingehaengt = false;
+    const auto aushaengen = qScopeGuard([&] {
+        if (eingehaengt)
+            QProcess::execute(QStringLiteral("umount"), {daten});
+    });
+    if (lage == QLatin1String("vorhanden")) {
+        QVERIFY(QDir().mkpath(daten + QStringLiteral("/Trash/files")));
+        QVERIFY(QDir().mkpath(daten + QStringLiteral("/Trash/info")));
+    } else if (lage == QLatin1String("xdg datei")) {
+        schreibe(daten, "kein Ordner");
+    } else if (lage == QLatin1String("files datei")) {
+        QVERIFY(QDir().mkpath(daten + QStringLiteral("/Trash")));
+        schreibe(daten + QStringLiteral("/Trash/files"), "kein Ordner");
+    } else if (lage == QLatin1String("anderes dateisystem")) {
+        // A move into the trash is a rename; it can't cross file systems.
+        if (geteuid() != 0)
+            QSKIP("Braucht root, um ein tmpfs einzuhängen.");
+        QVERIFY(QDir().mkpath(daten));
+        if (QProcess::execute(QStringLiteral("mount"),
+                              {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                               QStringLiteral("size=1m"), QStringLiteral("tmpfs"), daten}) != 0)
+            QSKIP("tmpfs lässt sich hier nicht einhängen.");
+        eingehaengt = true;
+    }
+    QCOMPARE(zw::papierkorb_moeglich(datei), moeglich);
+    // Asking changes nothing.
+    QCOMPARE(QFileInfo::exists(daten + QStringLiteral("/Trash")),
+             lage == QLatin1String("vorhanden") || lage == QLatin1String("files datei"));
+    QVERIFY(QFile::exists(datei));
 }
 
 void TestUebersicht::endergebnis_oeffnen() {
