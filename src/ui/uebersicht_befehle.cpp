@@ -51,8 +51,8 @@ void _entferne(const QString& pfad) {
 // What the deleting commands add to their question where the data folder has
 // no trash.
 QString _ohne_papierkorb() {
-    return QStringLiteral("Für den Datenordner gibt es keinen Papierkorb, daher wird endgültig "
-                          "gelöscht. Das kann nicht rückgängig gemacht werden.");
+    return QStringLiteral("Für den Datenordner gibt es keinen Papierkorb. Das Löschen kann "
+                          "nicht rückgängig gemacht werden.");
 }
 
 // "in den Papierkorb verschoben" or "gelöscht", for the done messages.
@@ -238,7 +238,7 @@ void loesche_gesamtuebersicht(QWidget* root) {
         papierkorb
             ? QStringLiteral("Soll %1 in den Papierkorb verschoben werden?\n\n").arg(was) + bleibt
             : QStringLiteral("Soll %1 endgültig gelöscht werden?\n\n").arg(was) +
-                  _ohne_papierkorb() + QLatin1Char('\n') + bleibt;
+                  _ohne_papierkorb() + QStringLiteral("\n\n") + bleibt;
     if (!frage_ja_nein(QStringLiteral("Gesamtübersicht löschen"), frage))
         return;
     // Each file on its own: one refusal does not keep the other.
