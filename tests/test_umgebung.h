@@ -37,15 +37,22 @@ inline void lege_datendatei_an(const char* datei, const QByteArray& bytes) {
 
 } // namespace zw::test
 
-#define ZW_TEST_MAIN(TestKlasse)                                                                   \
+#define ZW_TEST_MAIN(TestKlasse) ZW_TEST_MAIN_MIT(TestKlasse, QApplication)
+
+// The same with another application class, such as the program's own.
+#define ZW_TEST_MAIN_MIT(TestKlasse, AnwendungsKlasse)                                             \
     int main(int argc, char** argv) {                                                              \
         QTemporaryDir home;                                                                        \
         if (!home.isValid())                                                                       \
             return 2;                                                                              \
         qputenv("HOME", home.path().toUtf8());                                                     \
+        /* The desktop folders (the trash among them) then follow HOME too. */                     \
+        for (const char* xdg :                                                                     \
+             {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})             \
+            qunsetenv(xdg);                                                                        \
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))                                        \
             qputenv("QT_QPA_PLATFORM", "offscreen");                                               \
-        QApplication app(argc, argv);                                                              \
+        AnwendungsKlasse app(argc, argv);                                                          \
         TestKlasse test;                                                                           \
         QTEST_SET_MAIN_SOURCE_PATH                                                                 \
         return QTest::qExec(&test, argc, argv);                                                    \

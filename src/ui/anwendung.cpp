@@ -4,6 +4,7 @@
 #include "common/fehler.h"
 #include "common/pfade.h"
 #include "ui/main_view.h"
+#include "ui/meldungen.h"
 #include "ui/splash.h"
 #include "ui/update_dialog.h"
 
@@ -19,6 +20,9 @@
 #include <QWidget>
 
 #include <csignal>
+#include <cstdio>
+#include <exception>
+#include <new>
 
 namespace zw {
 
@@ -34,7 +38,42 @@ protected:
     }
 };
 
+// Shows what stopped a handler. Showing it must not fail in turn: a second
+// failure (memory still short) goes to the console instead.
+void _melde_abgebrochen(const QString& text) {
+    try {
+        QWidget* eltern = QApplication::activeModalWidget();
+        if (!eltern)
+            eltern = QApplication::activeWindow();
+        zeige_fehler(eltern, text);
+    } catch (...) {
+        std::fputs(text.toLocal8Bit().constData(), stderr);
+        std::fputs("\n", stderr);
+    }
+}
+
 } // namespace
+
+Anwendung::Anwendung(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool Anwendung::notify(QObject* empfaenger, QEvent* ereignis) {
+    try {
+        return QApplication::notify(empfaenger, ereignis);
+    } catch (const Fehler& f) {
+        _melde_abgebrochen(f.beschreibung());
+    } catch (const std::bad_alloc&) {
+        _melde_abgebrochen(QStringLiteral("Nicht genügend Arbeitsspeicher: Der Vorgang wurde "
+                                          "abgebrochen."));
+    } catch (const std::exception& e) {
+        _melde_abgebrochen(QStringLiteral("Der Vorgang wurde wegen eines unerwarteten Fehlers "
+                                          "abgebrochen:\n%1")
+                               .arg(QString::fromLocal8Bit(e.what())));
+    } catch (...) {
+        _melde_abgebrochen(
+            QStringLiteral("Der Vorgang wurde wegen eines unerwarteten Fehlers abgebrochen."));
+    }
+    return false;
+}
 
 void setze_fenstersymbol() {
     const QString pfad = QDir::current().filePath(QStringLiteral("logo.png"));
@@ -55,8 +94,11 @@ bool lade_qt_uebersetzung() {
 }
 
 void start_app(QWidget* root) {
-    root->show();
+    // Built before it is shown: the window then appears once, at the size its
+    // content gives it, instead of at a default size that is corrected a moment
+    // later.
     new MainView(root);
+    root->show();
     // Precise: a coarse timer may fire up to 5 % early. Tied to root, so a
     // main window closed before then sends no request.
     QTimer::singleShot(UpdatePruefung::VERZOEGERUNG_MS, Qt::PreciseTimer, root,
@@ -68,7 +110,7 @@ int main(int argc, char** argv) {
     // like any other write error and is reported, instead of killing the
     // program in the middle of a record.
     std::signal(SIGXFSZ, SIG_IGN);
-    QApplication app(argc, argv);
+    Anwendung app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zensurwerk"));
 
     // The menu entry and icon of an installed program carry this id.

@@ -1,8 +1,21 @@
 #pragma once
 
+#include <QApplication>
+
 class QWidget;
 
 namespace zw {
+
+// The program's application object. Its event delivery is the last line of
+// defence against failures: an exception that a handler let through (a
+// std::bad_alloc, any std::exception, the program's own Fehler) ends in the
+// error box instead of ending the program, and the event loop goes on.
+class Anwendung : public QApplication {
+public:
+    Anwendung(int& argc, char** argv);
+
+    bool notify(QObject* empfaenger, QEvent* ereignis) override;
+};
 
 // The program: data directory, hidden main window, window icon, splash screen
 // and event loop. Returns the exit status.

@@ -1,5 +1,7 @@
 #include "ui/fragen.h"
 
+#include "ui/stil.h"
+
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QFontMetrics>
@@ -47,14 +49,13 @@ QPushButton* _knopf(const QString& text, const QString& name, QWidget* fenster, 
     // Tk-like cell padding: 10 left and right, none above, 10 below.
     auto* zelle = new QWidget(fenster);
     auto* zelle_layout = new QHBoxLayout(zelle);
-    zelle_layout->setContentsMargins(10, 0, 10, 10);
+    zelle_layout->setContentsMargins(DIALOG_KNOPF_ABSTAND, 0, DIALOG_KNOPF_ABSTAND,
+                                     DIALOG_KNOPF_ABSTAND);
     auto* knopf = new QPushButton(text, zelle);
     knopf->setObjectName(name);
     knopf->setAutoDefault(false);
     knopf->setDefault(false);
-    // 10 characters of text plus the common padding of 8 on each side.
-    knopf->setMinimumWidth(QFontMetrics(knopf->font()).horizontalAdvance(QLatin1Char('0')) * 10 +
-                           2 * 8);
+    knopf->setMinimumWidth(dialog_knopf_breite(knopf));
     zelle_layout->addWidget(knopf);
     raster->addWidget(zelle, 1, spalte, Qt::AlignCenter);
     return knopf;
@@ -81,12 +82,12 @@ bool _frage(FragenArt art, const QString& titel, const QString& text) {
     label->setObjectName(QStringLiteral("lbl_frage"));
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
-    label->setContentsMargins(12, 12, 12, 12);
+    label->setContentsMargins(DIALOG_RAND, DIALOG_RAND, DIALOG_RAND, DIALOG_RAND);
     // Lines break at 320 pixels; a shorter text keeps its own width.
     const int breite = QFontMetrics(label->font())
                            .boundingRect(QRect(0, 0, 320, 100000), Qt::TextWordWrap, text)
                            .width();
-    label->setFixedWidth(std::min(breite, 320) + 24 + 1);
+    label->setFixedWidth(std::min(breite, 320) + 2 * DIALOG_RAND + 1);
     raster->addWidget(label, 0, 0, 1, 2);
 
     QPushButton* ja =

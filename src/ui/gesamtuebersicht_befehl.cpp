@@ -8,9 +8,11 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QEventLoop>
+#include <QLocale>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPointer>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QThread>
 #include <QTimer>
@@ -59,13 +61,16 @@ void _arbeite(Auftrag& a) {
     }
 }
 
+// A count in German form: "40.000".
+QString _anzahl(qint64 n) {
+    return QLocale(QLocale::German, QLocale::Germany).toString(n);
+}
+
 QString _ergebnis_text(const GesamtErgebnis& e) {
     return QStringLiteral("Die Gesamtübersicht wurde erstellt.\n\n"
                           "Ergebnisse: %1\nSchülerinnen und Schüler: %2\nSeiten im PDF: %3\n\n"
                           "Tabelle:\n%4\n\nPDF:\n%5")
-        .arg(e.zeilen)
-        .arg(e.schueler)
-        .arg(e.seiten)
+        .arg(_anzahl(e.zeilen), _anzahl(e.schueler), _anzahl(e.seiten))
         .arg(QDir::toNativeSeparators(datenpfad(GESAMT_CSV_FILE)),
              QDir::toNativeSeparators(datenpfad(GESAMT_PDF_FILE)));
 }
@@ -80,6 +85,10 @@ void gesamtuebersicht_befehl(QWidget* root) {
     // Shown only when the work lasts longer than half a second.
     QPointer<QProgressDialog> dialog = new QProgressDialog(eltern);
     dialog->setObjectName(QStringLiteral("fortschritt_gesamtuebersicht"));
+    // "39 %", with the space German puts between a number and its unit.
+    auto* balken = new QProgressBar(dialog);
+    balken->setFormat(QStringLiteral("%p\u00A0%"));
+    dialog->setBar(balken);
     dialog->setWindowTitle(QStringLiteral("Gesamtübersicht"));
     dialog->setLabelText(QStringLiteral("Die Gesamtübersicht wird erstellt …"));
     dialog->setCancelButtonText(QStringLiteral("Abbrechen"));

@@ -5,10 +5,37 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QStyle>
 #include <QStyleFactory>
 
 namespace zw {
+
+namespace {
+
+// Fusion, with plain buttons in every message box and dialog button box:
+// Fusion's pictures on "OK" or "Abbrechen" (a green return arrow, a red
+// cross) look dated beside the program's own buttons. The boxes keep their
+// information, error and question symbols.
+class ProgrammStil : public QProxyStyle {
+public:
+    ProgrammStil() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* antwort) const override {
+        if (hint == SH_DialogButtonBox_ButtonsHaveIcons)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, antwort);
+    }
+};
+
+QPointer<QStyle>& _programmstil() {
+    static QPointer<QStyle> stil;
+    return stil;
+}
+
+} // namespace
 
 QString stil_blatt() {
     // ".QFrame" matches plain frames only, not text areas or other frame
@@ -29,9 +56,12 @@ QString stil_blatt() {
 }
 
 void _style() {
-    if (QApplication::style()->name().compare(QStringLiteral("fusion"), Qt::CaseInsensitive) != 0) {
-        if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
-            QApplication::setStyle(fusion); // a missing style keeps the current one
+    // Installed once; the application owns it (and deletes it should another
+    // style replace it, which installs it anew here). Without Fusion the proxy
+    // stands over the platform's default style.
+    if (!_programmstil()) {
+        _programmstil() = new ProgrammStil;
+        QApplication::setStyle(_programmstil());
     }
     if (qApp->styleSheet() != stil_blatt())
         qApp->setStyleSheet(stil_blatt());
@@ -46,6 +76,10 @@ void setze_schrift(QWidget* widget, int punkt, bool fett) {
 
 void setze_farbe(QLabel* label, const QString& farbe) {
     label->setStyleSheet(label->styleSheet() + QStringLiteral("color: %1;").arg(farbe));
+}
+
+int dialog_knopf_breite(const QWidget* knopf) {
+    return QFontMetrics(knopf->font()).horizontalAdvance(QLatin1Char('0')) * 10 + 2 * 8;
 }
 
 void setze_breite_zeichen(QWidget* feld, int zeichen) {

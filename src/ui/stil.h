@@ -22,6 +22,13 @@ QString stil_blatt();
 void setze_schrift(QWidget* widget, int punkt, bool fett);
 void setze_farbe(QLabel* label, const QString& farbe);
 
+// Question dialogs and message boxes share one look: the text 12 pixels from
+// the window's edges, buttons at least 10 characters wide (plus the common
+// padding), 10 pixels beside and below each button.
+inline constexpr int DIALOG_RAND = 12;
+inline constexpr int DIALOG_KNOPF_ABSTAND = 10;
+int dialog_knopf_breite(const QWidget* knopf);
+
 // Width of an entry field or drop-down list in characters ("0" wide), as the
 // fields of the views are measured.
 void setze_breite_zeichen(QWidget* feld, int zeichen);

@@ -11,6 +11,7 @@
 #include "ui/fragen.h"
 #include "ui/meldungen.h"
 #include "ui/notenspiegel.h"
+#include "ui/papierkorb.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -22,6 +23,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace zw {
@@ -44,6 +46,18 @@ void _entferne(const QString& pfad) {
             QStringLiteral("Die Datei „%1“ konnte nicht gelöscht werden: %2")
                 .arg(QDir::toNativeSeparators(pfad), dateifehler_text(datei, systemfehler)));
     }
+}
+
+// What the deleting commands add to their question where the data folder has
+// no trash.
+QString _ohne_papierkorb() {
+    return QStringLiteral("Für den Datenordner gibt es keinen Papierkorb. Das Löschen kann "
+                          "nicht rückgängig gemacht werden.");
+}
+
+// "in den Papierkorb verschoben" or "gelöscht", for the done messages.
+QString _wohin(bool papierkorb) {
+    return papierkorb ? QStringLiteral("in den Papierkorb verschoben") : QStringLiteral("gelöscht");
 }
 
 QString _lies_changelog(const QString& pfad) {
@@ -158,7 +172,7 @@ void oeffne_ergebnis(QWidget* root, const char* dateiname) {
     if (!QFileInfo(pfad).isFile()) {
         zeige_info(root, QStringLiteral("Endergebnis"),
                    QStringLiteral("Es sind noch keine Ergebnisse gespeichert.\n\n"
-                                  "Die Tabelle %1 entsteht mit der ersten berechneten Note.")
+                                  "Die Tabelle %1 wird mit der ersten berechneten Note angelegt.")
                        .arg(_dateiname(dateiname)));
         return;
     }
@@ -178,18 +192,28 @@ void loesche_ergebnis(QWidget* root, const char* dateiname) {
                    QStringLiteral("Es sind keine Ergebnisse der %1 gespeichert.").arg(welche));
         return;
     }
-    if (!frage_ja_nein(QStringLiteral("Tabelle Endergebnis löschen"),
-                       QStringLiteral("Sollen alle gespeicherten Ergebnisse der %1 (%2) endgültig "
-                                      "gelöscht werden?\n\nDas kann nicht rückgängig gemacht "
-                                      "werden.")
-                           .arg(welche, _dateiname(dateiname))))
+    const bool papierkorb = papierkorb_moeglich(pfad);
+    const QString was = QStringLiteral("alle gespeicherten Ergebnisse der %1 (%2)")
+                            .arg(welche, _dateiname(dateiname));
+    const QString frage =
+        papierkorb ? QStringLiteral("Sollen %1 in den Papierkorb verschoben werden?\n\nVon dort "
+                                    "lassen sie sich bei Bedarf wiederherstellen.")
+                         .arg(was)
+                   : QStringLiteral("Sollen %1 endgültig gelöscht werden?\n\n").arg(was) +
+                         _ohne_papierkorb();
+    if (!frage_ja_nein(QStringLiteral("Tabelle Endergebnis löschen"), frage))
         return;
     try {
-        _entferne(pfad);
-        zeige_info(root, QStringLiteral("Gelöscht"),
-                   QStringLiteral("Die Tabelle Endergebnis %1 wurde gelöscht.\n"
+        if (papierkorb)
+            in_papierkorb(pfad);
+        else
+            _entferne(pfad);
+        zeige_info(root,
+                   papierkorb ? QStringLiteral("In den Papierkorb verschoben")
+                              : QStringLiteral("Gelöscht"),
+                   QStringLiteral("Die gespeicherten Ergebnisse der %1 (%2) wurden %3.\n"
                                   "Die nächste berechnete Note beginnt eine neue Tabelle.")
-                       .arg(_dateiname(dateiname)));
+                       .arg(welche, _dateiname(dateiname), _wohin(papierkorb)));
     } catch (const Fehler& f) {
         zeige_fehler(root, f.beschreibung());
     }
@@ -205,24 +229,35 @@ void loesche_gesamtuebersicht(QWidget* root) {
                    QStringLiteral("Es ist keine Gesamtübersicht gespeichert."));
         return;
     }
-    if (!frage_ja_nein(QStringLiteral("Gesamtübersicht löschen"),
-                       QStringLiteral("Soll die gespeicherte Gesamtübersicht (%1 und %2) endgültig "
-                                      "gelöscht werden?\n\nDie Ergebnisse der Lernzielkontrollen "
-                                      "und Diktate bleiben erhalten.")
-                           .arg(_dateiname(GESAMT_CSV_FILE), _dateiname(GESAMT_PDF_FILE))))
+    const bool papierkorb = std::all_of(vorhanden.cbegin(), vorhanden.cend(), papierkorb_moeglich);
+    const QString was = QStringLiteral("die gespeicherte Gesamtübersicht (%1 und %2)")
+                            .arg(_dateiname(GESAMT_CSV_FILE), _dateiname(GESAMT_PDF_FILE));
+    const QString bleibt =
+        QStringLiteral("Die Ergebnisse der Lernzielkontrollen und Diktate bleiben erhalten.");
+    const QString frage =
+        papierkorb
+            ? QStringLiteral("Soll %1 in den Papierkorb verschoben werden?\n\n").arg(was) + bleibt
+            : QStringLiteral("Soll %1 endgültig gelöscht werden?\n\n").arg(was) +
+                  _ohne_papierkorb() + QStringLiteral("\n\n") + bleibt;
+    if (!frage_ja_nein(QStringLiteral("Gesamtübersicht löschen"), frage))
         return;
     // Each file on its own: one refusal does not keep the other.
     QStringList fehler;
     for (const QString& pfad : vorhanden) {
         try {
-            _entferne(pfad);
+            if (papierkorb)
+                in_papierkorb(pfad);
+            else
+                _entferne(pfad);
         } catch (const Fehler& f) {
             fehler.append(f.beschreibung());
         }
     }
     if (fehler.isEmpty())
-        zeige_info(root, QStringLiteral("Gelöscht"),
-                   QStringLiteral("Die Gesamtübersicht wurde gelöscht."));
+        zeige_info(root,
+                   papierkorb ? QStringLiteral("In den Papierkorb verschoben")
+                              : QStringLiteral("Gelöscht"),
+                   QStringLiteral("Die Gesamtübersicht wurde %1.").arg(_wohin(papierkorb)));
     else
         zeige_fehler(root, fehler.join(QLatin1Char('\n')));
 }
@@ -242,24 +277,46 @@ void zeige_diktat_spiegel(QWidget* root) {
 }
 
 void setze_diktat_ergebnisse_zurueck(QWidget* root) {
-    if (!QFileInfo::exists(datenpfad(DIKTAT_EXPORT_FILE))) {
+    const QString pfad = datenpfad(DIKTAT_EXPORT_FILE);
+    if (!QFileInfo::exists(pfad)) {
         zeige_info(root, QStringLiteral("Nichts zurückzusetzen"),
                    QStringLiteral("Es sind keine Diktatergebnisse gespeichert."));
         return;
     }
-    if (!frage_ok_abbrechen(QStringLiteral("Notenspiegel zurücksetzen"),
-                            QStringLiteral("Alle gespeicherten Diktatergebnisse (%1) werden "
-                                           "gelöscht, der Notenspiegel beginnt wieder bei 0.\n\n"
-                                           "Das kann nicht rückgängig gemacht werden.")
-                                .arg(_dateiname(DIKTAT_EXPORT_FILE))))
+    const bool papierkorb = papierkorb_moeglich(pfad);
+    const QString datei = _dateiname(DIKTAT_EXPORT_FILE);
+    const QString frage =
+        papierkorb
+            ? QStringLiteral("Die gespeicherten Diktatergebnisse (%1) werden in den Papierkorb "
+                             "verschoben, der Notenspiegel beginnt wieder bei 0.\n\nAus dem "
+                             "Papierkorb lassen sie sich bei Bedarf wiederherstellen.")
+                  .arg(datei)
+            : QStringLiteral("Alle gespeicherten Diktatergebnisse (%1) werden gelöscht, der "
+                             "Notenspiegel beginnt wieder bei 0.\n\n")
+                      .arg(datei) +
+                  _ohne_papierkorb();
+    if (!frage_ok_abbrechen(QStringLiteral("Notenspiegel zurücksetzen"), frage))
         return;
+    try {
+        if (papierkorb)
+            in_papierkorb(pfad);
+    } catch (const Fehler& f) {
+        zeige_fehler(root, f.beschreibung());
+        return;
+    }
     try {
         leere_diktat_csv();
         zeige_info(root, QStringLiteral("Zurückgesetzt"),
-                   QStringLiteral("Die gespeicherten Diktatergebnisse wurden gelöscht.\n"
-                                  "Der Notenspiegel steht wieder auf 0."));
+                   QStringLiteral("Die bisherigen Diktatergebnisse wurden %1.\n"
+                                  "Der Notenspiegel steht wieder auf 0.")
+                       .arg(_wohin(papierkorb)));
     } catch (const Fehler& f) {
-        zeige_fehler(root, f.beschreibung());
+        // The old results are in the trash all the same; the next grading
+        // starts the table anew with its header row.
+        zeige_fehler(root, papierkorb ? QStringLiteral("Die bisherigen Diktatergebnisse wurden in "
+                                                       "den Papierkorb verschoben.\n\n") +
+                                            f.beschreibung()
+                                      : f.beschreibung());
     }
 }
 

@@ -23,13 +23,16 @@ void zeige_feedback_dialog(QWidget* root);
 // Opens a result log (EXPORT_FILE or DIKTAT_EXPORT_FILE) in the desktop's
 // program for CSV files.
 void oeffne_ergebnis(QWidget* root, const char* dateiname);
-// Deletes a result log after a question; the next grading starts a new one.
+// Moves a result log to the desktop's trash after a question; the next
+// grading starts a new one. Where the data folder has no trash, the log is
+// deleted, and the question says so before the user answers.
 void loesche_ergebnis(QWidget* root, const char* dateiname);
-// Deletes the overview table and document after a question.
+// The same for the overview table and document.
 void loesche_gesamtuebersicht(QWidget* root);
 
 // Dictation view: the grade distribution of the saved dictation results,
-// and emptying them after a question.
+// and emptying them after a question: the old log goes to the trash (or,
+// without one, is deleted) and a log of only the header row takes its place.
 void zeige_diktat_spiegel(QWidget* root);
 void setze_diktat_ergebnisse_zurueck(QWidget* root);
 

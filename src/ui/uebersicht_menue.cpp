@@ -6,7 +6,9 @@
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
+#include <QPushButton>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QStyleOptionMenuItem>
 #include <QStyleOptionToolButton>
 #include <QWidget>
@@ -62,9 +64,15 @@ QStringList menue_texte(const QMenu* menue) {
 }
 
 QString emoji_von(const QString& text) {
-    // The labels start with an emoji outside the Basic Multilingual Plane.
+    // The labels start with an emoji (a symbol, maybe with its variation
+    // selector) and a space.
     const qsizetype ende = text.indexOf(QLatin1Char(' '));
-    if (ende <= 0 || !text.at(0).isHighSurrogate())
+    if (ende <= 0)
+        return QString();
+    const char32_t erstes = text.at(0).isHighSurrogate() && ende > 1
+                                ? QChar::surrogateToUcs4(text.at(0), text.at(1))
+                                : text.at(0).unicode();
+    if (QChar::category(erstes) != QChar::Symbol_Other)
         return QString();
     return text.left(ende);
 }
@@ -141,8 +149,38 @@ void UebersichtMenue::initStyleOption(QStyleOptionMenuItem* option, const QActio
     option->maxIconWidth = std::max(option->maxIconWidth, seite);
 }
 
+UebersichtKnopf::UebersichtKnopf(QWidget* eltern) : QToolButton(eltern) {
+    // The common padding, with room for the arrow on the right.
+    setStyleSheet(QStringLiteral("QToolButton { padding-right: %1px; }").arg(8 + PFEIL_BREITE));
+}
+
+QSize UebersichtKnopf::sizeHint() const {
+    // As tall as a push button with this font and the common padding.
+    QSize groesse = QToolButton::sizeHint();
+    QPushButton probe(text());
+    probe.setFont(font());
+    groesse.setHeight(probe.sizeHint().height());
+    return groesse;
+}
+
+void UebersichtKnopf::paintEvent(QPaintEvent* ereignis) {
+    QToolButton::paintEvent(ereignis);
+    // A filled triangle, 9 by 5 pixels, in the colour of the button's text.
+    QPainter maler(this);
+    maler.setRenderHint(QPainter::Antialiasing);
+    maler.setPen(Qt::NoPen);
+    maler.setBrush(
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+    const QPointF mitte(width() - 8 - PFEIL_BREITE / 2.0, height() / 2.0);
+    const QPointF ecken[3] = {mitte + QPointF(-4.5, -2.5), mitte + QPointF(4.5, -2.5),
+                              mitte + QPointF(0, 2.5)};
+    maler.drawPolygon(ecken, 3);
+}
+
 void UebersichtKnopf::initStyleOption(QStyleOptionToolButton* option) const {
     QToolButton::initStyleOption(option);
+    // The arrow is drawn by paintEvent; the style's corner mark is left out.
+    option->features &= ~QStyleOptionToolButton::HasMenu;
     const QFontMetrics metrik(font());
     const int seite = std::max(16, metrik.height());
     const QIcon icon = emoji_bild(emoji_von(text()), seite);
@@ -153,6 +191,17 @@ void UebersichtKnopf::initStyleOption(QStyleOptionToolButton* option) const {
     // The label's space after the emoji keeps the picture off the words.
     option->text = QLatin1Char(' ') + worte_von(option->text);
     option->toolButtonStyle = Qt::ToolButtonTextBesideIcon;
+}
+
+void EmojiKnopf::initStyleOption(QStyleOptionButton* option) const {
+    QPushButton::initStyleOption(option);
+    const int seite = std::max(16, QFontMetrics(font()).height());
+    const QIcon icon = emoji_bild(emoji_von(text()), seite);
+    if (icon.isNull())
+        return;
+    option->icon = icon;
+    option->iconSize = QSize(seite, seite);
+    option->text = QLatin1Char(' ') + worte_von(option->text);
 }
 
 } // namespace zw

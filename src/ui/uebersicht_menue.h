@@ -2,12 +2,14 @@
 
 #include <QIcon>
 #include <QMenu>
+#include <QPushButton>
 #include <QString>
 #include <QStringList>
 #include <QToolButton>
 
 #include <functional>
 
+class QStyleOptionButton;
 class QStyleOptionMenuItem;
 class QStyleOptionToolButton;
 
@@ -58,8 +60,9 @@ QString ohne_mnemonik(const QString& text);
 // screen compare.
 QStringList menue_texte(const QMenu* menue);
 
-// The emoji at the start of a label ("📊  Notenspiegel anzeigen" → "📊") and
-// the words after it; a label that starts otherwise has no emoji.
+// The emoji at the start of a label ("📊  Notenspiegel anzeigen" → "📊",
+// "⬇️  Jetzt herunterladen" → "⬇️") and the words after it; a label that does
+// not start with a symbol has no emoji.
 QString emoji_von(const QString& text);
 QString worte_von(const QString& text);
 
@@ -78,12 +81,35 @@ protected:
     void initStyleOption(QStyleOptionMenuItem* option, const QAction* action) const override;
 };
 
+//
+// The button shows a drop-down arrow of the size a drop-down list has, at its
+// right edge and vertically centred, instead of the style's small mark in the
+// corner, and it is as tall as a push button with the same font.
 class UebersichtKnopf : public QToolButton {
 public:
-    using QToolButton::QToolButton;
+    explicit UebersichtKnopf(QWidget* eltern = nullptr);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+    // Width of the room at the right that holds the arrow.
+    static constexpr int PFEIL_BREITE = 16;
 
 protected:
     void initStyleOption(QStyleOptionToolButton* option) const override;
+    void paintEvent(QPaintEvent* ereignis) override;
+};
+
+// A push button whose label starts with an emoji: the emoji is drawn as a
+// colour picture of the letters' height, as in the menu, so that symbols
+// that also exist as black text glyphs ("⬇️", "❌") come out in colour too.
+// text() stays the full label.
+class EmojiKnopf : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void initStyleOption(QStyleOptionButton* option) const override;
 };
 
 } // namespace zw

@@ -1,6 +1,7 @@
 #include "ui/update_dialog.h"
 
 #include "ui/stil.h"
+#include "ui/uebersicht_menue.h"
 
 #include <QDesktopServices>
 #include <QFrame>
@@ -24,7 +25,7 @@ QLabel* _label(QWidget* eltern, const char* name, const QString& text) {
 }
 
 QPushButton* _knopf(QWidget* eltern, const char* name, const QString& text) {
-    auto* knopf = new QPushButton(text, eltern);
+    auto* knopf = new EmojiKnopf(text, eltern);
     knopf->setObjectName(QLatin1String(name));
     knopf->setAutoDefault(false);
     return knopf;
@@ -73,23 +74,30 @@ UpdateDialog::UpdateDialog(QWidget* root, const UpdateAngebot& angebot)
     spalte->addWidget(frage, 0, Qt::AlignLeft);
     spalte->addSpacing(16 + 8);
 
+    // The first button at the left, the last at the right edge, the middle one
+    // with even gaps to both, at least 8 pixels each.
     auto* knoepfe = new QHBoxLayout;
     knoepfe->setSpacing(0);
+    const auto luecke = [knoepfe] {
+        knoepfe->addSpacerItem(new QSpacerItem(8, 0, QSizePolicy::MinimumExpanding));
+        knoepfe->setStretch(knoepfe->count() - 1, 1);
+    };
     auto* herunterladen =
         _knopf(rahmen, "btn_herunterladen", QStringLiteral("⬇️  Jetzt herunterladen"));
     auto* spaeter = _knopf(rahmen, "btn_spaeter", QStringLiteral("🔁  Später erinnern"));
     auto* schliessen = _knopf(rahmen, "btn_schliessen", QStringLiteral("❌  Schließen"));
     knoepfe->addWidget(herunterladen);
-    knoepfe->addSpacing(8);
+    luecke();
     knoepfe->addWidget(spaeter);
-    knoepfe->addStretch(1);
+    luecke();
     knoepfe->addWidget(schliessen);
     spalte->addLayout(knoepfe);
     spalte->addStretch(1); // the free height stays below the buttons
 
     // 420 by 280, not resizable. With the common button style the three
-    // buttons need more than the 388 pixels inside the padding with many
-    // fonts; the window then grows just wide enough that no button is cut off.
+    // buttons and their two gaps of 8 need more than the 388 pixels inside
+    // the padding with many fonts; the window then grows just wide enough
+    // that no button is cut off.
     ensurePolished();
     const int rand = 2 * 16;
     setFixedSize(qMax(BREITE, knoepfe->sizeHint().width() + rand), HOEHE);

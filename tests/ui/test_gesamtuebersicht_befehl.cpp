@@ -10,8 +10,10 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QToolButton>
 
@@ -185,6 +187,7 @@ void TestGesamtuebersichtBefehl::fortschritt_und_abbruch() {
     bool gesehen = false;
     Qt::WindowModality modalitaet = Qt::NonModal;
     QWidget* eltern = nullptr;
+    QString prozent;
     QTimer beobachter;
     beobachter.setInterval(20);
     connect(&beobachter, &QTimer::timeout, this, [&] {
@@ -195,6 +198,7 @@ void TestGesamtuebersichtBefehl::fortschritt_und_abbruch() {
         gesehen = true;
         modalitaet = dialog->windowModality();
         eltern = dialog->parentWidget();
+        prozent = dialog->findChild<QProgressBar*>()->text();
         QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton);
     });
     beobachter.start();
@@ -204,6 +208,9 @@ void TestGesamtuebersichtBefehl::fortschritt_und_abbruch() {
     QVERIFY(gesehen);
     QCOMPARE(modalitaet, Qt::WindowModal);
     QCOMPARE(eltern, m_root.get());
+    // German writes a space between the number and "%".
+    QVERIFY2(QRegularExpression(QStringLiteral("^\\d{1,3}\u00A0%$")).match(prozent).hasMatch(),
+             qPrintable(prozent));
     QVERIFY(m_meldungen.isEmpty());
     QVERIFY(!QFile::exists(datenpfad(GESAMT_CSV_FILE)));
     QVERIFY(!QFile::exists(datenpfad(GESAMT_PDF_FILE)));

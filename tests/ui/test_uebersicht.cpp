@@ -6,16 +6,19 @@
 #include "ui/fragen.h"
 #include "ui/main_view.h"
 #include "ui/meldungen.h"
+#include "ui/papierkorb.h"
 #include "ui/uebersicht_befehle.h"
 #include "ui/uebersicht_menue.h"
 
 #include <QDesktopServices>
+#include <QDialogButtonBox>
 #include <QFontDatabase>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -49,6 +52,7 @@ private Q_SLOTS:
     void menue_eintraege_data();
     void menue_eintraege();
     void emoji_in_farbe();
+    void knopfzeile_buendig_mit_pfeil();
     void changelog_fehlt_oder_kaputt_data();
     void changelog_fehlt_oder_kaputt();
     void changelog_fenster();
@@ -56,10 +60,16 @@ private Q_SLOTS:
     void frage_antworten_data();
     void frage_antworten();
     void frage_fenster();
+    void meldungen_wie_fragen_data();
+    void meldungen_wie_fragen();
     void loeschen_nur_nach_ja_data();
     void loeschen_nur_nach_ja();
     void loeschen_ohne_dateien();
     void loeschen_verweigert();
+    void papierkorb_data();
+    void papierkorb();
+    void papierkorb_moeglich_data();
+    void papierkorb_moeglich();
     void endergebnis_oeffnen();
     void diktat_notenspiegel();
 
@@ -249,6 +259,32 @@ void TestUebersicht::emoji_in_farbe() {
                     tinte |= QRect(x, y, 1, 1);
             }
         QVERIFY2(tinte.height() >= 12, qPrintable(aktion->text()));
+    }
+}
+
+// "📋 Übersicht" stands in line with the push buttons beside it, as tall as
+// they are, and shows a drop-down arrow that can be seen: at least 7 by 4
+// pixels, vertically centred, at the right end.
+void TestUebersicht::knopfzeile_buendig_mit_pfeil() {
+    for (const char* knopf : {"btn_punkte", "btn_diktat"}) {
+        modus(knopf);
+        auto* menueknopf = m_root->findChild<QToolButton*>(QStringLiteral("btn_uebersicht"));
+        auto* berechnen = m_root->findChild<QPushButton*>(QStringLiteral("btn_berechnen"));
+        QCOMPARE(menueknopf->geometry().top(), berechnen->geometry().top());
+        QCOMPARE(menueknopf->height(), berechnen->height());
+
+        const QImage bild = menueknopf->grab().toImage();
+        const QColor grund = bild.pixelColor(bild.width() / 2, 3);
+        QRect pfeil;
+        for (int y = 0; y < bild.height(); ++y)
+            for (int x = bild.width() - 30; x < bild.width() - 3; ++x)
+                if (bild.pixelColor(x, y).value() < grund.value() - 100)
+                    pfeil |= QRect(x, y, 1, 1);
+        QVERIFY2(pfeil.width() >= 7 && pfeil.height() >= 4,
+                 qPrintable(QStringLiteral("%1x%2").arg(pfeil.width()).arg(pfeil.height())));
+        QVERIFY(std::abs(pfeil.center().y() - bild.height() / 2) <= 2);
+        // Drawn with the text colour, so it shows on the button's face.
+        QVERIFY(pfeil.right() < bild.width() - 4);
     }
 }
 
@@ -468,6 +504,92 @@ void TestUebersicht::frage_fenster() {
     QVERIFY(frage_ja_nein(QStringLiteral("Löschen?"), lang));
 }
 
+// Message boxes look like the question dialogs: plain buttons of the same
+// size, the same space around the text and the buttons; the box keeps its
+// own information or error symbol. Measured on the shown box, after the
+// toolkit has polished it.
+void TestUebersicht::meldungen_wie_fragen_data() {
+    QTest::addColumn<QString>("art");
+    QTest::newRow("info") << "info";
+    QTest::newRow("fehler") << "fehler";
+    QTest::newRow("info mit knopf") << "knopf";
+}
+
+void TestUebersicht::meldungen_wie_fragen() {
+    QFETCH(QString, art);
+    // The question's buttons as the yardstick.
+    setze_fragen_abfang({});
+    QSize frage_knopf;
+    int frage_mindestbreite = 0;
+    beantworte([&](QWidget* w) {
+        auto* ja = w->findChild<QPushButton*>(QStringLiteral("btn_ja"));
+        frage_knopf = ja->size();
+        frage_mindestbreite = ja->minimumWidth();
+        const int rechts =
+            w->width() -
+            w->findChild<QPushButton*>(QStringLiteral("btn_nein"))->mapTo(w, QPoint(0, 0)).x() -
+            ja->width();
+        QCOMPARE(rechts, 10);
+        ja->click();
+    });
+    QVERIFY(frage_ja_nein(QStringLiteral("Titel"), QStringLiteral("Text?")));
+    QVERIFY(frage_mindestbreite > 0);
+
+    setze_meldungs_abfang({});
+    bool geprueft = false;
+    QTimer::singleShot(0, [&] {
+        QTRY_VERIFY(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()));
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QTRY_VERIFY(box->isVisible());
+        const auto schliessen = qScopeGuard([box] { box->button(QMessageBox::Ok)->click(); });
+        QVERIFY(!box->iconPixmap().isNull());
+        auto* text = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        QVERIFY(text);
+        QCOMPARE(text->mapTo(box, QPoint(0, 0)).y(), 12);
+        const QList<QAbstractButton*> knoepfe = box->buttons();
+        QCOMPARE(knoepfe.size(), art == QLatin1String("knopf") ? 2 : 1);
+        int rechts = 0;
+        for (QAbstractButton* k : knoepfe) {
+            QVERIFY2(k->icon().isNull(), qPrintable(k->text()));
+            QCOMPARE(k->minimumWidth(), frage_mindestbreite);
+            QCOMPARE(k->height(), frage_knopf.height());
+            const QRect r(k->mapTo(box, QPoint(0, 0)), k->size());
+            QCOMPARE(r.bottom() + 1, box->height() - 10);
+            QVERIFY(r.top() >= text->mapTo(box, QPoint(0, text->height())).y());
+            rechts = std::max(rechts, r.right() + 1);
+        }
+        QCOMPARE(rechts, box->width() - 10);
+        if (knoepfe.size() == 2) {
+            const int a = knoepfe[0]->mapTo(box, QPoint(0, 0)).x();
+            const int b = knoepfe[1]->mapTo(box, QPoint(0, 0)).x();
+            QCOMPARE(std::abs(a - b), knoepfe[0]->width() + 20);
+        }
+        // Text 12 above the buttons' row.
+        QCOMPARE(
+            knoepfe[0]->mapTo(box, QPoint(0, 0)).y() -
+                text->mapTo(box, QPoint(0, text->height() - text->contentsMargins().bottom())).y(),
+            12);
+        geprueft = true;
+    });
+    const QString text = QStringLiteral("Die gespeicherten Ergebnisse wurden in den Papierkorb "
+                                        "verschoben.\nDie nächste berechnete Note beginnt eine "
+                                        "neue Tabelle.");
+    if (art == QLatin1String("info"))
+        zeige_info(m_root.get(), QStringLiteral("Gelöscht"), text);
+    else if (art == QLatin1String("fehler"))
+        zeige_fehler(m_root.get(), text);
+    else
+        zeige_info_mit_knopf(m_root.get(), QStringLiteral("Erstellt"), text,
+                             QStringLiteral("PDF öffnen"));
+    QVERIFY(geprueft);
+
+    // Every dialog button box of the program has plain buttons.
+    QDialogButtonBox leiste(QDialogButtonBox::Ok | QDialogButtonBox::Cancel |
+                            QDialogButtonBox::Yes | QDialogButtonBox::No);
+    for (QAbstractButton* k : leiste.buttons())
+        QVERIFY2(k->icon().isNull(), qPrintable(k->text()));
+}
+
 // Each deleting command: nothing happens without a yes; after it the files are gone.
 void TestUebersicht::loeschen_nur_nach_ja_data() {
     QTest::addColumn<QString>("knopf");
@@ -480,17 +602,17 @@ void TestUebersicht::loeschen_nur_nach_ja_data() {
     QTest::newRow("punkte tabelle")
         << "btn_punkte"
         << "🗑️  Tabelle Endergebnis löschen" << QStringList{QString::fromLatin1(EXPORT_FILE)}
-        << false << "Gelöscht";
-    QTest::newRow("diktat tabelle")
-        << "btn_diktat"
-        << "🗑️  Tabelle Endergebnis löschen"
-        << QStringList{QString::fromLatin1(DIKTAT_EXPORT_FILE)} << false << "Gelöscht";
-    QTest::newRow("punkte gesamt")
-        << "btn_punkte"
-        << "🗑️  Gesamtübersicht löschen" << gesamt << false << "Gelöscht";
-    QTest::newRow("diktat gesamt")
-        << "btn_diktat"
-        << "🗑️  Gesamtübersicht löschen" << gesamt << false << "Gelöscht";
+        << false << "In den Papierkorb verschoben";
+    QTest::newRow("diktat tabelle") << "btn_diktat"
+                                    << "🗑️  Tabelle Endergebnis löschen"
+                                    << QStringList{QString::fromLatin1(DIKTAT_EXPORT_FILE)} << false
+                                    << "In den Papierkorb verschoben";
+    QTest::newRow("punkte gesamt") << "btn_punkte"
+                                   << "🗑️  Gesamtübersicht löschen" << gesamt << false
+                                   << "In den Papierkorb verschoben";
+    QTest::newRow("diktat gesamt") << "btn_diktat"
+                                   << "🗑️  Gesamtübersicht löschen" << gesamt << false
+                                   << "In den Papierkorb verschoben";
     QTest::newRow("diktat zuruecksetzen")
         << "btn_diktat"
         << "🔁  Notenspiegel zurücksetzen" << QStringList{QString::fromLatin1(DIKTAT_EXPORT_FILE)}
@@ -621,6 +743,187 @@ void TestUebersicht::loeschen_verweigert() {
             m_meldungen[1].text.contains(QString::fromLatin1(GESAMT_PDF_FILE)));
     for (const char* datei : {EXPORT_FILE, GESAMT_CSV_FILE, GESAMT_PDF_FILE})
         QVERIFY(QFile::exists(datenpfad(datei)));
+}
+
+// The deleting commands move the files into the desktop's trash, the
+// freedesktop.org way: $XDG_DATA_HOME/Trash/files holds the file and
+// Trash/info/<name>.trashinfo its original path; a second deletion of the same
+// name keeps the first. Where no trash can be made (here: $XDG_DATA_HOME is a
+// file), the question says so before the answer, and the files are deleted.
+void TestUebersicht::papierkorb_data() {
+    QTest::addColumn<QString>("knopf");
+    QTest::addColumn<QString>("eintrag");
+    QTest::addColumn<QStringList>("dateien");
+    QTest::addColumn<bool>("zuruecksetzen"); // leaves a log of the header row
+    QTest::addColumn<QString>("korb");       // "~/.local/share", "eigener Ort" or "keiner"
+    const QStringList gesamt = {QString::fromLatin1(GESAMT_CSV_FILE),
+                                QString::fromLatin1(GESAMT_PDF_FILE)};
+    const struct {
+        const char* name;
+        const char* knopf;
+        QString eintrag;
+        QStringList dateien;
+        bool zuruecksetzen;
+    } befehle[] = {
+        {"punkte tabelle",
+         "btn_punkte",
+         QStringLiteral("🗑️  Tabelle Endergebnis löschen"),
+         {QString::fromLatin1(EXPORT_FILE)},
+         false},
+        {"diktat tabelle",
+         "btn_diktat",
+         QStringLiteral("🗑️  Tabelle Endergebnis löschen"),
+         {QString::fromLatin1(DIKTAT_EXPORT_FILE)},
+         false},
+        {"gesamt", "btn_punkte", QStringLiteral("🗑️  Gesamtübersicht löschen"), gesamt,
+         false},
+        {"diktat zuruecksetzen",
+         "btn_diktat",
+         QStringLiteral("🔁  Notenspiegel zurücksetzen"),
+         {QString::fromLatin1(DIKTAT_EXPORT_FILE)},
+         true},
+    };
+    for (const auto& b : befehle)
+        for (const char* korb : {"~/.local/share", "eigener Ort", "keiner"})
+            QTest::addRow("%s, %s", b.name, korb)
+                << b.knopf << b.eintrag << b.dateien << b.zuruecksetzen << korb;
+}
+
+void TestUebersicht::papierkorb() {
+    QFETCH(QString, knopf);
+    QFETCH(QString, eintrag);
+    QFETCH(QStringList, dateien);
+    QFETCH(bool, zuruecksetzen);
+    QFETCH(QString, korb);
+    const QString home = QDir::homePath();
+    QDir(home + QStringLiteral("/.local")).removeRecursively();
+    QDir(home + QStringLiteral("/daten")).removeRecursively();
+    QFile::remove(home + QStringLiteral("/keine-daten"));
+    const auto xdg_zurueck = qScopeGuard([] { qunsetenv("XDG_DATA_HOME"); });
+    QString ordner = home + QStringLiteral("/.local/share/Trash");
+    if (korb == QLatin1String("eigener Ort")) {
+        qputenv("XDG_DATA_HOME", QFile::encodeName(home + QStringLiteral("/daten")));
+        ordner = home + QStringLiteral("/daten/Trash");
+    } else if (korb == QLatin1String("keiner")) {
+        schreibe(home + QStringLiteral("/keine-daten"), "eine Datei, kein Ordner");
+        qputenv("XDG_DATA_HOME", QFile::encodeName(home + QStringLiteral("/keine-daten")));
+    }
+    const bool mit_korb = korb != QLatin1String("keiner");
+
+    erstelle_datenverzeichnis();
+    modus(qPrintable(knopf));
+    m_antwort = true;
+    for (int runde = 1; runde <= 2; ++runde) {
+        for (const QString& datei : dateien)
+            schreibe(datenpfad(qPrintable(datei)),
+                     QStringLiteral("Runde %1: %2\r\n").arg(runde).arg(datei).toUtf8());
+        m_fragen.clear();
+        m_meldungen.clear();
+        waehle(eintrag);
+        QCOMPARE(m_fragen.size(), 1);
+        const QString& frage = m_fragen[0].text;
+        QVERIFY2(frage.contains(QStringLiteral("in den Papierkorb verschoben")) == mit_korb &&
+                     frage.contains(QStringLiteral("keinen Papierkorb")) == !mit_korb,
+                 qPrintable(frage));
+        QCOMPARE(m_meldungen.size(), 1);
+        QCOMPARE(m_meldungen[0].art, MeldungsArt::Info);
+        QVERIFY2(m_meldungen[0].text.contains(mit_korb
+                                                  ? QStringLiteral("in den Papierkorb verschoben")
+                                                  : QStringLiteral("gelöscht")) &&
+                     m_meldungen[0].text.contains(QStringLiteral("Papierkorb")) == mit_korb,
+                 qPrintable(m_meldungen[0].text));
+        for (const QString& datei : dateien) {
+            if (zuruecksetzen)
+                QCOMPARE(test::lies_datendatei(qPrintable(datei)),
+                         QByteArray("Datum;Name;Diktat-Thema;Art;Fehler;Note;Beschreibung\r\n"));
+            else
+                QVERIFY(!QFile::exists(datenpfad(qPrintable(datei))));
+        }
+    }
+    if (!mit_korb) {
+        // Nothing was put anywhere: no trash in the home folder, none below
+        // the working directory.
+        QVERIFY(!QFileInfo::exists(home + QStringLiteral("/.local/share/Trash")));
+        QVERIFY(!QFileInfo::exists(QDir::current().filePath(QStringLiteral("files"))));
+        return;
+    }
+
+    // Both rounds are in the trash, each with its original path.
+    const QDir abgelegt(ordner + QStringLiteral("/files"));
+    for (const QString& datei : dateien) {
+        const QStringList namen =
+            abgelegt.entryList({datei + QLatin1Char('*')}, QDir::Files, QDir::Name);
+        QCOMPARE(namen.size(), 2);
+        QStringList inhalte;
+        for (const QString& name : namen) {
+            QFile f(abgelegt.filePath(name));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            inhalte.append(QString::fromUtf8(f.readAll()));
+            QFile info(ordner + QStringLiteral("/info/") + name + QStringLiteral(".trashinfo"));
+            QVERIFY2(info.open(QIODevice::ReadOnly), qPrintable(info.fileName()));
+            const QList<QByteArray> zeilen = info.readAll().split('\n');
+            QCOMPARE(zeilen.value(0), QByteArray("[Trash Info]"));
+            QCOMPARE(zeilen.value(1),
+                     "Path=" + QUrl::toPercentEncoding(datenpfad(qPrintable(datei)), "/"));
+            QVERIFY(zeilen.value(2).startsWith("DeletionDate="));
+        }
+        inhalte.sort();
+        QCOMPARE(inhalte, (QStringList{QStringLiteral("Runde 1: %1\r\n").arg(datei),
+                                       QStringLiteral("Runde 2: %1\r\n").arg(datei)}));
+    }
+}
+
+// Whether a file can go to the trash, decided before the question.
+void TestUebersicht::papierkorb_moeglich_data() {
+    QTest::addColumn<QString>("lage");
+    QTest::addColumn<bool>("moeglich");
+    QTest::newRow("Papierkorb noch anzulegen") << "anzulegen" << true;
+    QTest::newRow("Papierkorb vorhanden") << "vorhanden" << true;
+    QTest::newRow("XDG_DATA_HOME ist eine Datei") << "xdg datei" << false;
+    QTest::newRow("Trash/files ist eine Datei") << "files datei" << false;
+    QTest::newRow("Papierkorb auf anderem Dateisystem") << "anderes dateisystem" << false;
+}
+
+void TestUebersicht::papierkorb_moeglich() {
+    QFETCH(QString, lage);
+    QFETCH(bool, moeglich);
+    QTemporaryDir ort(QDir::homePath() + QStringLiteral("/korb-XXXXXX"));
+    const QString daten = ort.filePath(QStringLiteral("daten"));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(daten));
+    const auto xdg_zurueck = qScopeGuard([] { qunsetenv("XDG_DATA_HOME"); });
+    erstelle_datenverzeichnis();
+    const QString datei = datenpfad(EXPORT_FILE);
+    schreibe(datei, "x\r\n");
+
+    bool eingehaengt = false;
+    const auto aushaengen = qScopeGuard([&] {
+        if (eingehaengt)
+            QProcess::execute(QStringLiteral("umount"), {daten});
+    });
+    if (lage == QLatin1String("vorhanden")) {
+        QVERIFY(QDir().mkpath(daten + QStringLiteral("/Trash/files")));
+        QVERIFY(QDir().mkpath(daten + QStringLiteral("/Trash/info")));
+    } else if (lage == QLatin1String("xdg datei")) {
+        schreibe(daten, "kein Ordner");
+    } else if (lage == QLatin1String("files datei")) {
+        QVERIFY(QDir().mkpath(daten + QStringLiteral("/Trash")));
+        schreibe(daten + QStringLiteral("/Trash/files"), "kein Ordner");
+    } else if (lage == QLatin1String("anderes dateisystem")) {
+        // A move into the trash is a rename; it can't cross file systems.
+        if (geteuid() != 0)
+            QSKIP("Braucht root, um ein tmpfs einzuhängen.");
+        QVERIFY(QDir().mkpath(daten));
+        if (QProcess::execute(QStringLiteral("mount"),
+                              {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                               QStringLiteral("size=1m"), QStringLiteral("tmpfs"), daten}) != 0)
+            QSKIP("tmpfs lässt sich hier nicht einhängen.");
+        eingehaengt = true;
+    }
+    QCOMPARE(zw::papierkorb_moeglich(datei), moeglich);
+    // Asking changes nothing.
+    QCOMPARE(QFileInfo::exists(daten + QStringLiteral("/Trash")),
+             lage == QLatin1String("vorhanden") || lage == QLatin1String("files datei"));
+    QVERIFY(QFile::exists(datei));
 }
 
 void TestUebersicht::endergebnis_oeffnen() {

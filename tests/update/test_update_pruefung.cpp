@@ -5,6 +5,7 @@
 
 #include <QDesktopServices>
 #include <QElapsedTimer>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -405,15 +406,34 @@ void TestUpdatePruefung::dialog_aufbau() {
     QCOMPARE(hinweis->y(), version->geometry().bottom() + 1 + 8);
     QCOMPARE(frage->y(), hinweis->geometry().bottom() + 1 + 20);
     QCOMPARE(herunterladen->y(), frage->geometry().bottom() + 1 + 24);
-    // The button row spans the frame: 8 pixels after the first button, the
-    // last at the right padding.
-    QCOMPARE(spaeter->x(), herunterladen->geometry().right() + 1 + 8);
+    // The button row spans the frame, the last button at the right padding,
+    // with even gaps of at least 8 pixels between the three.
+    const int luecke_links = spaeter->x() - herunterladen->geometry().right() - 1;
+    const int luecke_rechts = schliessen->x() - spaeter->geometry().right() - 1;
+    QVERIFY2(luecke_links >= 8 && std::abs(luecke_links - luecke_rechts) <= 1,
+             qPrintable(QStringLiteral("%1 / %2").arg(luecke_links).arg(luecke_rechts)));
     QCOMPARE(spaeter->y(), herunterladen->y());
+    QCOMPARE(schliessen->y(), herunterladen->y());
     QCOMPARE(schliessen->mapTo(dialog, QPoint(schliessen->width(), 0)).x(), dialog->width() - 16);
     for (QPushButton* b : {herunterladen, spaeter, schliessen})
         QVERIFY2(b->width() >= b->sizeHint().width(), "button text cut off");
     if (dialog->width() > 420) // only as wide as the buttons need
-        QCOMPARE(schliessen->x() - spaeter->geometry().right() - 1, 0);
+        QCOMPARE(luecke_links + luecke_rechts, 16);
+
+    // The emoji are colour pictures, "⬇️" too, which text fonts also hold as
+    // a black arrow.
+    if (QFontDatabase::families().contains(QStringLiteral("Noto Color Emoji"))) {
+        for (QPushButton* b : {herunterladen, spaeter, schliessen}) {
+            const QImage bild = b->grab().toImage();
+            int farbig = 0;
+            for (int y = 0; y < bild.height(); ++y)
+                for (int x = 0; x < bild.height() + 8; ++x) {
+                    const QColor c = bild.pixelColor(x, y);
+                    farbig += c.hsvSaturation() > 60 && c.value() > 60;
+                }
+            QVERIFY2(farbig > 40, qPrintable(b->text()));
+        }
+    }
 }
 
 // A note of many lines from the server never pushes the buttons out of the window.

@@ -1,0 +1,153 @@
+#include "ui/papierkorb.h"
+
+#include "common/dateifehler.h"
+#include "common/fehler.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QStorageInfo>
+
+#include <cerrno>
+
+#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+#define ZW_FREEDESKTOP_PAPIERKORB 1
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace zw {
+
+#ifdef ZW_FREEDESKTOP_PAPIERKORB
+
+namespace {
+
+struct Papierkorb {
+    QString ordner;
+    bool im_home = false; // $XDG_DATA_HOME/Trash, whose parents may still be missing
+};
+
+QByteArray _nativ(const QString& pfad) {
+    return QFile::encodeName(pfad);
+}
+
+bool _schreibbarer_ordner(const QString& pfad) {
+    return ::access(_nativ(pfad).constData(), W_OK | X_OK) == 0 && QFileInfo(pfad).isDir();
+}
+
+// The trash folder that QFile::moveToTrash chooses for the file: on another
+// file system than the home folder the trash at its top, if there is one or
+// one can be made; else the home trash.
+Papierkorb _papierkorb_fuer(const QString& pfad) {
+    const QStorageInfo quelle(pfad);
+    if (quelle.isValid() && quelle != QStorageInfo(QDir::home())) {
+        const QDir oben(quelle.rootPath());
+        const QString uid = QString::number(::getuid());
+        // An administrator's shared $top/.Trash counts only as a real folder
+        // with the sticky bit, not through a link.
+        const QString geteilt = oben.filePath(QStringLiteral(".Trash"));
+        struct stat st {};
+        if (::lstat(_nativ(geteilt).constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
+            (st.st_mode & S_ISVTX)) {
+            const QString eigen = geteilt + QLatin1Char('/') + uid;
+            if (QFileInfo(eigen).isDir() || _schreibbarer_ordner(geteilt))
+                return {eigen};
+        }
+        const QString eigen = oben.filePath(QStringLiteral(".Trash-") + uid);
+        if (QFileInfo(eigen).isDir() || _schreibbarer_ordner(oben.path()))
+            return {eigen};
+    }
+    return {QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                QStringLiteral("/Trash"),
+            true};
+}
+
+// `pfad` or, when it does not exist, the nearest of its parents that does.
+QString _vorhanden_bis(QString pfad) {
+    while (!QFileInfo::exists(pfad)) {
+        const QString oben = QFileInfo(pfad).absolutePath();
+        if (oben == pfad)
+            break;
+        pfad = oben;
+    }
+    return pfad;
+}
+
+// Whether the folder exists or can be created below its nearest existing
+// parent, on the given device.
+bool _anlegbar_auf(const QString& ordner, dev_t geraet) {
+    const QString da = _vorhanden_bis(ordner);
+    struct stat st {};
+    return ::stat(_nativ(da).constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_dev == geraet &&
+           ::access(_nativ(da).constData(), W_OK | X_OK) == 0;
+}
+
+// Creates the missing folders of `ordner`, each for the owner only, as the
+// base directory rules ask for $XDG_DATA_HOME.
+void _lege_an(const QString& ordner) {
+    QStringList fehlend;
+    for (QString p = ordner; !QFileInfo::exists(p); p = QFileInfo(p).absolutePath()) {
+        fehlend.prepend(p);
+        if (QFileInfo(p).absolutePath() == p)
+            break;
+    }
+    for (const QString& p : fehlend)
+        QDir().mkdir(p, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+} // namespace
+
+bool papierkorb_moeglich(const QString& pfad) {
+    const QFileInfo datei(pfad);
+    struct stat st {};
+    if (::stat(_nativ(datei.absolutePath()).constData(), &st) != 0)
+        return false;
+    const Papierkorb korb = _papierkorb_fuer(datei.absoluteFilePath());
+    // The move is a rename within one file system; the trash keeps the file
+    // in "files" and its description in "info".
+    return _anlegbar_auf(korb.ordner + QStringLiteral("/files"), st.st_dev) &&
+           _anlegbar_auf(korb.ordner + QStringLiteral("/info"), st.st_dev);
+}
+
+void in_papierkorb(const QString& pfad) {
+    const QString name = QDir::toNativeSeparators(QFileInfo(pfad).absoluteFilePath());
+    // Never hand QFile::moveToTrash a file without a trash: it would then put
+    // the file into "files" below the working directory.
+    if (!papierkorb_moeglich(pfad))
+        throw Fehler(QStringLiteral("Die Datei „%1“ konnte nicht in den Papierkorb verschoben "
+                                    "werden: Für diesen Ordner gibt es keinen Papierkorb.")
+                         .arg(name));
+    const Papierkorb korb = _papierkorb_fuer(QFileInfo(pfad).absoluteFilePath());
+    if (korb.im_home)
+        _lege_an(korb.ordner); // QFile::moveToTrash creates only the last level
+    QFile datei(pfad);
+    errno = 0;
+    if (!datei.moveToTrash()) {
+        const int systemfehler = errno;
+        throw Fehler(
+            QStringLiteral("Die Datei „%1“ konnte nicht in den Papierkorb verschoben werden: %2")
+                .arg(name, dateifehler_text(datei, systemfehler)));
+    }
+}
+
+#else
+
+bool papierkorb_moeglich(const QString&) {
+    return true; // the system's own trash, which QFile::moveToTrash uses
+}
+
+void in_papierkorb(const QString& pfad) {
+    QFile datei(pfad);
+    errno = 0;
+    if (!datei.moveToTrash()) {
+        const int systemfehler = errno;
+        throw Fehler(
+            QStringLiteral("Die Datei „%1“ konnte nicht in den Papierkorb verschoben werden: %2")
+                .arg(QDir::toNativeSeparators(pfad), dateifehler_text(datei, systemfehler)));
+    }
+}
+
+#endif
+
+} // namespace zw
