@@ -194,7 +194,8 @@ UnifiedRow _diktat_zeile(const std::vector<QByteArrayView>& f, Vorraete& v) {
             s[6].teile(f[6])};
 }
 
-// Parses a stamp into minutes since 1 Jan 0001 00:00; 0 for anything else.
+} // namespace
+
 qint64 _datum_minuten(QStringView s) {
     const char16_t* p = s.utf16();
     const char16_t* const ende = p + s.size();
@@ -238,6 +239,8 @@ qint64 _datum_minuten(QStringView s) {
                         (monat > 2 && schaltjahr ? 1 : 0) + tag - 1;
     return tage * 1440 + stunde * 60 + minute;
 }
+
+namespace {
 
 // Reserves room for `n` rows, filled from the front (see grosse_seiten_anraten).
 void _reserviere(UnifiedRows& rows, std::size_t n) {
@@ -331,12 +334,15 @@ QDateTime _parse_date_safe(const QString& s) {
 }
 
 void _ordne_nach_schueler(UnifiedRows& rows) {
-    // Group by the exact name; the collator orders the distinct names only.
-    // The readers share equal names, so most look-ups are by the shared
-    // characters' address; the text decides where the address is new.
-    QHash<QStringView, int> gruppe_von;
+    // Group by the name in NFC (see _gleicher_schueler); the collator orders
+    // the distinct names only. The readers share equal names, so most
+    // look-ups are by the shared characters' address; where the address is
+    // new the exact text decides, and only a text not seen before is
+    // normalised (a quick check for names that are NFC already).
     QHash<const QChar*, int> gruppe_an;
-    std::vector<QStringView> namen;
+    QHash<QStringView, int> gruppe_genau; // views into the rows' names
+    QHash<QStringView, int> gruppe_nfc;   // views into `namen`
+    std::vector<QString> namen;           // each group's name in NFC
     std::vector<int> gruppe(rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const QString& name = rows[i].name;
@@ -349,20 +355,25 @@ void _ordne_nach_schueler(UnifiedRows& rows) {
             gruppe[i] = *an;
             continue;
         }
-        auto it = gruppe_von.constFind(name);
-        if (it == gruppe_von.constEnd())
-            it = gruppe_von.insert(name, int(namen.size()));
-        if (*it == int(namen.size()))
-            namen.push_back(name);
-        gruppe[i] = *it;
-        gruppe_an.insert(name.constData(), *it);
+        auto genau = gruppe_genau.constFind(name);
+        if (genau == gruppe_genau.constEnd()) {
+            QString nfc = name.normalized(QString::NormalizationForm_C);
+            auto it = gruppe_nfc.constFind(nfc);
+            if (it == gruppe_nfc.constEnd()) {
+                namen.push_back(std::move(nfc)); // its characters stay where they are
+                it = gruppe_nfc.insert(namen.back(), int(namen.size()) - 1);
+            }
+            genau = gruppe_genau.insert(name, *it);
+        }
+        gruppe[i] = *genau;
+        gruppe_an.insert(name.constData(), *genau);
     }
 
     QCollator kollator(QLocale(QLocale::German, QLocale::Germany));
     std::vector<QCollatorSortKey> schluessel;
     schluessel.reserve(namen.size());
-    for (const QStringView name : namen)
-        schluessel.push_back(kollator.sortKey(name.toString()));
+    for (const QString& name : namen)
+        schluessel.push_back(kollator.sortKey(name));
     std::vector<int> namensfolge(namen.size());
     std::iota(namensfolge.begin(), namensfolge.end(), 0);
     std::sort(namensfolge.begin(), namensfolge.end(), [&](int a, int b) {
@@ -439,6 +450,34 @@ void _ordne_nach_schueler(UnifiedRows& rows) {
     }
 }
 
+QList<QStringList> _aehnliche_namen(const UnifiedRows& rows) {
+    // One look per group: its name without the differences of case and
+    // white space (case folded, white space runs as one space, none at the ends).
+    QHash<QString, qsizetype> satz_von;
+    QList<QStringList> saetze;
+    const QString* vorher = nullptr;
+    for (const UnifiedRow& r : rows) {
+        if (_ohne_namen(r.name) || (vorher && _gleicher_schueler(*vorher, r.name)))
+            continue;
+        vorher = &r.name;
+        const QString nfc = r.name.normalized(QString::NormalizationForm_C);
+        const QString kern = nfc.toCaseFolded().simplified();
+        const auto it = satz_von.constFind(kern);
+        if (it == satz_von.constEnd()) {
+            satz_von.insert(kern, saetze.size());
+            saetze.append(QStringList{nfc});
+        } else if (!saetze[*it].contains(nfc)) {
+            saetze[*it].append(nfc);
+        }
+    }
+    QList<QStringList> ergebnis;
+    for (const QStringList& satz : saetze) {
+        if (satz.size() > 1)
+            ergebnis.append(satz);
+    }
+    return ergebnis;
+}
+
 GesamtErgebnis erstelle_gesamtuebersicht(const Fortschritt& fortschritt) {
     const auto melde = [&fortschritt](int promille, const QString& schritt) {
         if (fortschritt)
@@ -465,6 +504,7 @@ GesamtErgebnis erstelle_gesamtuebersicht(const Fortschritt& fortschritt) {
     schreibe_datei(datenpfad(GESAMT_PDF_FILE), pdf_bytes);
 
     GesamtErgebnis ergebnis;
+    ergebnis.aehnliche_namen = _aehnliche_namen(rows);
     ergebnis.zeilen = qsizetype(rows.size());
     ergebnis.seiten = int(modell.seiten.size());
     for (const pdf::Gruppe& g : modell.gruppen) {

@@ -4,7 +4,9 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace zw {
 
@@ -29,16 +31,27 @@ QByteArray _gesamt_csv_bytes(const UnifiedRows& rows);
 // result has no time zone of its own (kept as UTC, so no daylight-saving
 // rule shifts or rejects a stamp).
 QDateTime _parse_date_safe(const QString& s);
+// The same stamp as minutes since 1 Jan 0001 00:00, 0 for anything else:
+// a number to order rows by.
+qint64 _datum_minuten(QStringView s);
 
 // The order of the overview: grouped by pupil, pupils in German alphabetical
 // order, within a pupil by date ascending (ties keep their order); the rows
 // without a name (empty or "-") form the last group.
 void _ordne_nach_schueler(UnifiedRows& rows);
 
+// The names that differ from another only in letter case or in white space
+// ("lena" and "Lena", "Anna  Lena" and "Anna Lena"): they may be different
+// pupils and are grouped apart, but the teacher should have a look. One list
+// per set of such names, each name once (in NFC); `rows` ordered by
+// _ordne_nach_schueler, the sets and their names in that order.
+QList<QStringList> _aehnliche_namen(const UnifiedRows& rows);
+
 struct GesamtErgebnis {
-    qsizetype zeilen = 0;   // 0: nothing was written
-    qsizetype schueler = 0; // distinct names (the rows without a name not counted)
-    int seiten = 0;         // pages of the PDF
+    qsizetype zeilen = 0;               // 0: nothing was written
+    qsizetype schueler = 0;             // distinct names (the rows without a name not counted)
+    int seiten = 0;                     // pages of the PDF
+    QList<QStringList> aehnliche_namen; // see _aehnliche_namen
 };
 
 // Reads both logs, orders the rows, and writes GESAMT_CSV_FILE and

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QStringList>
+
+namespace zw {
+
+// What the entry fields offer to complete: the distinct values already in
+// the result logs, exactly as logged, the most recently used first. Left
+// out: the placeholder "-", values of white space only and values with a
+// line break (no entry field holds one).
+struct Vorschlaege {
+    QStringList namen;   // "Name" of both logs
+    QStringList faecher; // "Fach" of the points log
+    QStringList themen;  // "Diktat-Thema" of the dictation log
+    friend bool operator==(const Vorschlaege&, const Vorschlaege&) = default;
+};
+
+// From the bytes of the points log and of the dictation log, read as the
+// overview reads them (header row discarded, short records skipped). A log
+// whose bytes are not UTF-8 gives nothing; the other still counts. Recency:
+// the later stamp of a value's last use ("Datum"); within a minute, and for
+// stamps that can't be read, the later record (the dictation log's after the
+// points log's).
+Vorschlaege vorschlaege_aus(QByteArrayView noten_bytes, QByteArrayView diktat_bytes);
+
+// The same from the two logs in the data directory. A log that is missing
+// or can't be read gives nothing. Never fails; only reads. Uses no widgets:
+// it runs on a worker thread.
+Vorschlaege lies_vorschlaege();
+
+} // namespace zw
