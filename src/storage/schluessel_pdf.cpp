@@ -28,8 +28,8 @@ constexpr qreal RAND = 20.0 / 25.4 * DPI;
 constexpr qreal INHALT_BREITE = SEITE_BREITE - 2 * RAND;
 constexpr qreal FUSS_HOEHE = 300;
 constexpr qreal INHALT_UNTEN = SEITE_HOEHE - RAND - FUSS_HOEHE;
-constexpr qreal ZELLE_X = 90; // inner padding left and right of a cell
-constexpr qreal ZELLE_Y = 40; // above and below a row's text
+constexpr qreal ZELLE_X = 110; // inner padding left and right of a cell
+constexpr qreal ZELLE_Y = 45;  // above and below a row's text
 
 const QColor FARBE_TEXT(0x1f, 0x29, 0x33);
 const QColor FARBE_AKZENT(0x1f, 0x4e, 0x79);
@@ -49,9 +49,9 @@ QFont _schrift(int pixel, bool fett = false) {
 
 struct Schriften {
     QFont titel = _schrift(200, true);
-    QFont hinweis = _schrift(95);
-    QFont kopf = _schrift(95, true);
-    QFont zelle = _schrift(100);
+    QFont hinweis = _schrift(100);
+    QFont kopf = _schrift(110, true);
+    QFont zelle = _schrift(115);
     QFont fuss = _schrift(75);
 };
 
