@@ -42,13 +42,16 @@ public:
     }
 
     QStringList liste() {
-        std::sort(m_eintraege.begin(), m_eintraege.end(), [](const Eintrag& a, const Eintrag& b) {
-            return a.minuten != b.minuten ? a.minuten > b.minuten : a.folge > b.folge;
-        });
+        const auto n = std::min(m_eintraege.size(), std::size_t(HOECHSTENS_VORSCHLAEGE));
+        std::partial_sort(m_eintraege.begin(), m_eintraege.begin() + std::ptrdiff_t(n),
+                          m_eintraege.end(), [](const Eintrag& a, const Eintrag& b) {
+                              return a.minuten != b.minuten ? a.minuten > b.minuten
+                                                            : a.folge > b.folge;
+                          });
         QStringList l;
-        l.reserve(qsizetype(m_eintraege.size()));
-        for (const Eintrag& e : m_eintraege)
-            l.append(e.text);
+        l.reserve(qsizetype(n));
+        for (std::size_t i = 0; i < n; ++i)
+            l.append(m_eintraege[i].text);
         return l;
     }
 

@@ -6,9 +6,14 @@
 namespace zw {
 
 // What the entry fields offer to complete: the distinct values already in
-// the result logs, exactly as logged, the most recently used first. Left
+// the result logs, exactly as logged, the most recently used first (at most
+// HOECHSTENS_VORSCHLAEGE of each kind). Left
 // out: the placeholder "-", values of white space only and values with a
 // line break (no entry field holds one).
+// At most this many values of a kind, the most recent ones: enough for
+// every pupil of a school, and a popup that stays quick to filter.
+inline constexpr qsizetype HOECHSTENS_VORSCHLAEGE = 2000;
+
 struct Vorschlaege {
     QStringList namen;   // "Name" of both logs
     QStringList faecher; // "Fach" of the points log

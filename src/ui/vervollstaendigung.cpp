@@ -3,6 +3,7 @@
 #include <QCompleter>
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QListView>
 #include <QPointer>
 #include <QStringListModel>
 #include <QThreadPool>
@@ -22,6 +23,9 @@ void Vervollstaendigung::verbinde(QLineEdit* feld, Art art) {
     vervollstaendiger->setCaseSensitivity(Qt::CaseInsensitive);
     vervollstaendiger->setFilterMode(Qt::MatchContains);
     vervollstaendiger->setModelSorting(QCompleter::UnsortedModel); // most recent first
+    // Rows of one height: the list does not measure each of hundreds of matches.
+    if (auto* liste = qobject_cast<QListView*>(vervollstaendiger->popup()))
+        liste->setUniformItemSizes(true);
     feld->setCompleter(vervollstaendiger);
 }
 

@@ -74,6 +74,17 @@ void TestVorschlaege::aus_den_bytes_data() {
                "06.03.2025 08:00;Kurz;Fach;1.0;1\r\n"
         << QByteArray() << QStringList{" Anna  Lena", "Lena", "lena"}
         << QStringList{"Sag \"Hallo\"", "Physik; Optik"} << QStringList();
+    // More distinct values than a list holds: the oldest ones go.
+    QByteArray viele = NOTEN_KOPF;
+    QStringList juengste;
+    for (int i = 0; i <= HOECHSTENS_VORSCHLAEGE; ++i) {
+        const QByteArray name = "Kind " + QByteArray::number(i);
+        viele += noten("07.03.2025 14:05", name, "Sport");
+        if (i > 0)
+            juengste.prepend(QString::fromLatin1(name));
+    }
+    QTest::newRow("höchstens so viele")
+        << viele << QByteArray() << juengste << QStringList{"Sport"} << QStringList();
     // A log that is not UTF-8 offers nothing; the other one still does.
     QTest::newRow("kein utf-8") << NOTEN_KOPF + noten("01.03.2025 08:00", "J\xF6rg", "Mathe")
                                 << DIKTAT_KOPF + diktat("01.03.2025 08:00", "Lena", "Igel")
