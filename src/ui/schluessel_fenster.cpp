@@ -55,10 +55,16 @@ QTableView* _tabelle(QWidget* eltern, const SchluesselTabelle& t) {
     ansicht->setAlternatingRowColors(true);
     ansicht->verticalHeader()->hide();
     ansicht->setWordWrap(false);
+    // A header of its own colour, its texts in line with the cells.
+    ansicht->setStyleSheet(QStringLiteral("QHeaderView::section { padding: 2px 4px; "
+                                          "background-color: #e6ebf0; border: none; "
+                                          "border-right: 1px solid #c8cfd6; "
+                                          "border-bottom: 1px solid #c8cfd6; "
+                                          "font-weight: bold; }"));
     ansicht->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ansicht->resizeColumnsToContents();
     for (int s = 0; s < t.kopf.size(); ++s)
-        ansicht->setColumnWidth(s, ansicht->columnWidth(s) + 16);
+        ansicht->setColumnWidth(s, ansicht->columnWidth(s) + 12);
     ansicht->resizeRowsToContents();
 
     // As large as the table (up to SICHTBARE_ZEILEN rows), so nothing scrolls
