@@ -3,6 +3,8 @@
 #include "common/fehler.h"
 #include "common/zahlen.h"
 
+#include <QLocale>
+
 #include <cmath>
 
 namespace zw {
@@ -24,7 +26,8 @@ std::vector<SchluesselZeile> schluessel_zeilen(double max_p, const Schluessel& s
     if (!(max_p > 0.0 && max_p <= GROESSTES_MAXIMUM)) {
         throw Fehler(QStringLiteral("Maximalpunkte: Für den Notenschlüssel muss die "
                                     "Maximalpunktzahl größer als 0 und höchstens %1 sein.")
-                         .arg(deutsche_zahl(GROESSTES_MAXIMUM)));
+                         .arg(QLocale(QLocale::German, QLocale::Germany)
+                                  .toString(qlonglong(GROESSTES_MAXIMUM))));
     }
 
     // The values: every half point from 0 to the maximum, then the maximum

@@ -130,7 +130,7 @@ void TestNotenschluessel::ungueltiges_maximum_data() {
         QStringLiteral("Division durch null: Die Maximalpunktzahl darf nicht 0 sein.");
     const QString bereich = QStringLiteral("Maximalpunkte: Für den Notenschlüssel muss die "
                                            "Maximalpunktzahl größer als 0 und höchstens "
-                                           "1000000000 sein.");
+                                           "1.000.000.000 sein.");
     QTest::newRow("0") << 0.0 << null;
     QTest::newRow("-0") << -0.0 << null;
     QTest::newRow("negativ") << -5.0 << bereich;

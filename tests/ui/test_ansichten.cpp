@@ -588,7 +588,7 @@ void TestAnsichten::notenschluessel_ungueltiges_maximum_data() {
     QTest::newRow("negativ") << "-10"
                              << QStringLiteral("Maximalpunkte: Für den Notenschlüssel muss die "
                                                "Maximalpunktzahl größer als 0 und höchstens "
-                                               "1000000000 sein.");
+                                               "1.000.000.000 sein.");
 }
 
 // The same box as grading with that maximum, and no window.
