@@ -66,7 +66,7 @@ void InfoZeile::mache_klickbar(const QString& tipp, const QString& name) {
     setCursor(Qt::PointingHandCursor);
     setToolTip(tipp);
     setAccessibleName(name);
-    setFocusPolicy(Qt::StrongFocus);
+    setFocusPolicy(Qt::TabFocus); // a click leaves the focus in the entry field
 }
 
 void InfoZeile::mousePressEvent(QMouseEvent* e) {

@@ -550,7 +550,7 @@ void TestAnsichten::notenschluessel_tastatur_und_vorleser() {
     QCOMPARE(info->toolTip(),
              QStringLiteral("Klicken: Notenschlüssel für die eingetragene Maximalpunktzahl"));
     QCOMPARE(info->cursor().shape(), Qt::PointingHandCursor);
-    QCOMPARE(info->focusPolicy(), Qt::StrongFocus);
+    QCOMPARE(info->focusPolicy(), Qt::TabFocus);
     QTest::keyClick(info, Qt::Key_Space);
     QTest::keyClick(info, Qt::Key_Return);
     QTest::keyClick(info, Qt::Key_A); // other keys do nothing
