@@ -9,9 +9,10 @@
 // The logs hold 2 x 50,000 records. Per run it measures, on the GUI thread:
 //   wechsel_ms    the mode switch that builds the view (the logs are not read in it)
 //   stau_max_ms   the longest the event loop was blocked after the switch until the
-//                 completion lists were swapped in (a zero-timer heartbeat; the first
-//                 turn paints the new view); stau_cpu_max_ms the same in the GUI
-//                 thread's own CPU time, without the waits for a busy machine's cores
+//                 completion lists were swapped in, watched for at least 500 ms (a
+//                 zero-timer heartbeat; the first turn paints the new view);
+//                 stau_cpu_max_ms the same in the GUI thread's own CPU time, without
+//                 the waits for a busy machine's cores
 //   tausch_ms     the swap itself: the three models reset with the new lists
 //   bereit_ms     wall time from the switch until the lists were in (the worker's read)
 //   tippen_max_ms the longest key press of typing "le" into the name field, popup included
@@ -116,6 +117,8 @@ private:
     qint64 m_zuletzt = 0, m_max = 0, m_cpu_zuletzt = 0, m_cpu_max = 0;
 };
 
+constexpr double BEOBACHTUNG_MS = 500;
+
 struct Lauf {
     double wechsel, stau_max, stau_cpu_max, tausch, bereit, tippen_max, nachher_stau_max,
         nachher_cpu_max;
@@ -142,6 +145,9 @@ Lauf messen(zw::MainView& view) {
     QSignalSpy fertig(v, &zw::Vervollstaendigung::aktualisiert);
     fertig.wait(60000);
     l.bereit = ms(uhr.nsecsElapsed());
+    // Watched for at least BEOBACHTUNG_MS: the longest gap of a longer watch
+    // is longer on a busy machine, so every kind is watched as long.
+    QTest::qWait(int(std::max(0.0, BEOBACHTUNG_MS - l.bereit)));
     herz.stop();
     l.stau_max = ms(herz.max_ns());
     l.stau_cpu_max = ms(herz.cpu_max_ns());
@@ -163,8 +169,10 @@ Lauf messen(zw::MainView& view) {
     auto* punkte = view.content()->findChild<QLineEdit*>(QStringLiteral("e_punkte"));
     punkte->setText(QStringLiteral("42"));
     herz.start();
+    uhr.restart();
     QTest::keyClick(punkte, Qt::Key_Return);
     fertig.wait(60000);
+    QTest::qWait(int(std::max(0.0, BEOBACHTUNG_MS - ms(uhr.nsecsElapsed()))));
     herz.stop();
     l.nachher_stau_max = ms(herz.max_ns());
     l.nachher_cpu_max = ms(herz.cpu_max_ns());

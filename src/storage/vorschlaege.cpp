@@ -1,6 +1,6 @@
 #include "storage/vorschlaege.h"
 
-#include "common/datei.h"
+#include "common/fehler.h"
 #include "common/pfade.h"
 #include "common/zahlen.h"
 #include "storage/csv_lesen.h"
@@ -112,10 +112,22 @@ Vorschlaege vorschlaege_aus(QByteArrayView noten_bytes, QByteArrayView diktat_by
     return {namen.liste(), faecher.liste(), themen.liste()};
 }
 
+namespace {
+
+// The bytes of a log, read in one go into a buffer of its size; empty when
+// it is missing, can't be read or is not UTF-8.
+QByteArray _log_bytes(const char* dateiname) {
+    try {
+        return lies_utf8_datei(datenpfad(dateiname));
+    } catch (const Fehler&) {
+        return QByteArray();
+    }
+}
+
+} // namespace
+
 Vorschlaege lies_vorschlaege() {
-    const QByteArray noten = lies_datei(datenpfad(EXPORT_FILE)).value_or(QByteArray());
-    const QByteArray diktat = lies_datei(datenpfad(DIKTAT_EXPORT_FILE)).value_or(QByteArray());
-    return vorschlaege_aus(noten, diktat);
+    return vorschlaege_aus(_log_bytes(EXPORT_FILE), _log_bytes(DIKTAT_EXPORT_FILE));
 }
 
 } // namespace zw

@@ -29,9 +29,9 @@ struct Vorschlaege {
 // points log's).
 Vorschlaege vorschlaege_aus(QByteArrayView noten_bytes, QByteArrayView diktat_bytes);
 
-// The same from the two logs in the data directory. A log that is missing
-// or can't be read gives nothing. Never fails; only reads. Uses no widgets:
-// it runs on a worker thread.
+// The same from the two logs in the data directory, each read in one go. A
+// log that is missing, can't be read or is not UTF-8 gives nothing. Never fails; only reads. Uses
+// no widgets: it runs on a worker thread.
 Vorschlaege lies_vorschlaege();
 
 } // namespace zw
