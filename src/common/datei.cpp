@@ -137,8 +137,9 @@ int entferne_temporaere_reste(const QString& ordner, const QStringList& eigene_d
 
 int entferne_temporaere_reste_im_datenverzeichnis() {
     QStringList eigene;
-    for (const char* name : {CONFIG_FILE, DIKTAT_CONFIG_FILE, EXPORT_FILE, DIKTAT_EXPORT_FILE,
-                             GESAMT_CSV_FILE, GESAMT_PDF_FILE})
+    for (const char* name :
+         {CONFIG_FILE, DIKTAT_CONFIG_FILE, EXPORT_FILE, DIKTAT_EXPORT_FILE, GESAMT_CSV_FILE,
+          GESAMT_PDF_FILE, NOTENSCHLUESSEL_PDF_FILE, DIKTATGRENZEN_PDF_FILE})
         eigene << QString::fromUtf8(name);
     return entferne_temporaere_reste(config_dir(), eigene);
 }

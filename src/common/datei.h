@@ -38,7 +38,7 @@ std::optional<QByteArray> lies_datei(const QString& pfad);
 // save holds. Nothing else is touched. Returns how many were removed.
 int entferne_temporaere_reste(const QString& ordner, const QStringList& eigene_dateien);
 
-// The same for the data directory and the program's six files; called at start.
+// The same for the data directory and the program's files; called at start.
 int entferne_temporaere_reste_im_datenverzeichnis();
 
 } // namespace zw

@@ -11,6 +11,9 @@ inline constexpr char EXPORT_FILE[] = "noten_export_demo.csv";
 inline constexpr char DIKTAT_EXPORT_FILE[] = "diktat_export_demo.csv";
 inline constexpr char GESAMT_CSV_FILE[] = "gesamt_export_demo.csv";
 inline constexpr char GESAMT_PDF_FILE[] = "gesamt_export_demo.pdf";
+// The grading tables as documents, written when the teacher asks for them.
+inline constexpr char NOTENSCHLUESSEL_PDF_FILE[] = "notenschluessel.pdf";
+inline constexpr char DIKTATGRENZEN_PDF_FILE[] = "diktatgrenzen.pdf";
 
 // The data directory ".zensurwerk_demo" in the user's home directory. Read
 // anew on every call, so it follows HOME.

@@ -27,4 +27,10 @@ bool _ohne_namen(const QString& name) {
     return name.isEmpty() || name == u"-";
 }
 
+bool _gleicher_schueler(const QString& a, const QString& b) {
+    // The normalisation checks quickly whether a name is in NFC already.
+    return a == b ||
+           a.normalized(QString::NormalizationForm_C) == b.normalized(QString::NormalizationForm_C);
+}
+
 } // namespace zw

@@ -31,6 +31,11 @@ Statistik _calc_stats(const UnifiedRows& rows);
 // Whether a row belongs to the group without a name (empty or "-").
 bool _ohne_namen(const QString& name);
 
+// Whether two names are one pupil's: equal after Unicode normalisation (NFC),
+// so a name typed with "Ö" and one typed with "O" and a combining diaeresis
+// are one. Letter case and white space still tell names apart.
+bool _gleicher_schueler(const QString& a, const QString& b);
+
 // Progress of a long overview, 0 to 1000; the text names the current step.
 using Fortschritt = std::function<void(int promille, const QString& schritt)>;
 

@@ -80,9 +80,9 @@ private:
         while (von < n) {
             const bool ohne = _ohne_namen(m_rows[std::size_t(von)].name);
             qsizetype bis = von + 1;
-            while (bis < n &&
-                   (ohne ? _ohne_namen(m_rows[std::size_t(bis)].name)
-                         : m_rows[std::size_t(bis)].name == m_rows[std::size_t(von)].name))
+            while (bis < n && (ohne ? _ohne_namen(m_rows[std::size_t(bis)].name)
+                                    : _gleicher_schueler(m_rows[std::size_t(bis)].name,
+                                                         m_rows[std::size_t(von)].name)))
                 ++bis;
             Gruppe g;
             g.titel = ohne ? QStringLiteral("Ohne Namen") : m_rows[std::size_t(von)].name;

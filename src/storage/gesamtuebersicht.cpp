@@ -152,6 +152,34 @@ void _ordne_nach_schueler(UnifiedRows& rows) {
     ordne_um(rows, schuelerfolge(rows));
 }
 
+QList<QStringList> _aehnliche_namen(const UnifiedRows& rows) {
+    // One look per group: its name without the differences of case and
+    // white space (case folded, white space runs as one space, none at the ends).
+    QHash<QString, qsizetype> satz_von;
+    QList<QStringList> saetze;
+    const QString* vorher = nullptr;
+    for (const UnifiedRow& r : rows) {
+        if (_ohne_namen(r.name) || (vorher && _gleicher_schueler(*vorher, r.name)))
+            continue;
+        vorher = &r.name;
+        const QString nfc = r.name.normalized(QString::NormalizationForm_C);
+        const QString kern = nfc.toCaseFolded().simplified();
+        const auto it = satz_von.constFind(kern);
+        if (it == satz_von.constEnd()) {
+            satz_von.insert(kern, saetze.size());
+            saetze.append(QStringList{nfc});
+        } else if (!saetze[*it].contains(nfc)) {
+            saetze[*it].append(nfc);
+        }
+    }
+    QList<QStringList> ergebnis;
+    for (const QStringList& satz : saetze) {
+        if (satz.size() > 1)
+            ergebnis.append(satz);
+    }
+    return ergebnis;
+}
+
 GesamtErgebnis erstelle_gesamtuebersicht(const Fortschritt& fortschritt) {
     const auto melde = [&fortschritt](int promille, const QString& schritt) {
         if (fortschritt)
@@ -181,6 +209,7 @@ GesamtErgebnis erstelle_gesamtuebersicht(const Fortschritt& fortschritt) {
     schreibe_datei(datenpfad(GESAMT_PDF_FILE), pdf_bytes);
 
     GesamtErgebnis ergebnis;
+    ergebnis.aehnliche_namen = _aehnliche_namen(rows);
     ergebnis.zeilen = qsizetype(rows.size());
     ergebnis.seiten = int(modell.seiten.size());
     for (const pdf::Gruppe& g : modell.gruppen) {

@@ -5,7 +5,9 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace zw {
 
@@ -34,16 +36,25 @@ QByteArray _gesamt_csv_bytes(const UnifiedRows& rows);
 // rule shifts or rejects a stamp).
 QDateTime _parse_date_safe(const QString& s);
 
-// The order of the overview: grouped by pupil, pupils in German alphabetical
+// The order of the overview: grouped by pupil (names equal in NFC are one
+// pupil, see _gleicher_schueler), pupils in German alphabetical
 // order, within a pupil by date ascending (ties keep their order); the rows
 // without a name (empty or "-") form the last group.
 void _ordne_nach_schueler(UnifiedRows& rows);
 void _ordne_bytezeilen(std::vector<Bytezeile>& zeilen);
 
+// The names that differ from another only in letter case or in white space
+// ("lena" and "Lena", "Anna  Lena" and "Anna Lena"): they may be different
+// pupils and are grouped apart, but the teacher should have a look. One list
+// per set of such names, each name once (in NFC); `rows` ordered by
+// _ordne_nach_schueler, the sets and their names in that order.
+QList<QStringList> _aehnliche_namen(const UnifiedRows& rows);
+
 struct GesamtErgebnis {
-    qsizetype zeilen = 0;   // 0: nothing was written
-    qsizetype schueler = 0; // distinct names (the rows without a name not counted)
-    int seiten = 0;         // pages of the PDF
+    qsizetype zeilen = 0;               // 0: nothing was written
+    qsizetype schueler = 0;             // distinct names (the rows without a name not counted)
+    int seiten = 0;                     // pages of the PDF
+    QList<QStringList> aehnliche_namen; // see _aehnliche_namen
 };
 
 // Reads both logs, orders the rows, and writes GESAMT_CSV_FILE and

@@ -192,6 +192,27 @@ qint64 datum_minuten(QByteArrayView utf8) {
 
 namespace {
 
+// One group per pupil: names that are the same in NFC ("Özil" typed
+// composed or decomposed) are one pupil (see _gleicher_schueler). Each
+// distinct text is normalised once (a quick check for names in NFC already).
+class Namensgruppen {
+public:
+    int gruppe(const QString& name) {
+        QString nfc = name.normalized(QString::NormalizationForm_C);
+        auto it = m_nfc.constFind(nfc);
+        if (it == m_nfc.constEnd()) {
+            it = m_nfc.insert(nfc, int(namen.size()));
+            namen.push_back(std::move(nfc));
+        }
+        return *it;
+    }
+
+    std::vector<QString> namen; // each group's name in NFC
+
+private:
+    QHash<QString, int> m_nfc;
+};
+
 bool _ohne_namen_bytes(QByteArrayView name) {
     return name.isEmpty() || name == STRICH;
 }
@@ -259,7 +280,7 @@ std::vector<std::uint32_t> _folge(std::vector<int> gruppe, const std::vector<QSt
 std::vector<std::uint32_t> schuelerfolge(const std::vector<Bytezeile>& zeilen) {
     // Distinct names by their bytes; only those are decoded.
     QHash<QByteArrayView, int> gruppe_von;
-    std::vector<QString> namen;
+    Namensgruppen gruppen;
     std::vector<int> gruppe(zeilen.size());
     std::vector<qint64> minuten(zeilen.size());
     for (std::size_t i = 0; i < zeilen.size(); ++i) {
@@ -270,13 +291,11 @@ std::vector<std::uint32_t> schuelerfolge(const std::vector<Bytezeile>& zeilen) {
             continue;
         }
         auto it = gruppe_von.constFind(name);
-        if (it == gruppe_von.constEnd()) {
-            it = gruppe_von.insert(name, int(namen.size()));
-            namen.push_back(feld_text(name));
-        }
+        if (it == gruppe_von.constEnd())
+            it = gruppe_von.insert(name, gruppen.gruppe(feld_text(name)));
         gruppe[i] = *it;
     }
-    return _folge(std::move(gruppe), namen, minuten);
+    return _folge(std::move(gruppe), gruppen.namen, minuten);
 }
 
 std::vector<std::uint32_t> schuelerfolge(const UnifiedRows& zeilen) {
@@ -284,7 +303,7 @@ std::vector<std::uint32_t> schuelerfolge(const UnifiedRows& zeilen) {
     // characters' address; the text decides where the address is new.
     QHash<QStringView, int> gruppe_von;
     QHash<const QChar*, int> gruppe_an;
-    std::vector<QString> namen;
+    Namensgruppen gruppen;
     std::vector<int> gruppe(zeilen.size());
     std::vector<qint64> minuten(zeilen.size());
     for (std::size_t i = 0; i < zeilen.size(); ++i) {
@@ -300,14 +319,12 @@ std::vector<std::uint32_t> schuelerfolge(const UnifiedRows& zeilen) {
             continue;
         }
         auto it = gruppe_von.constFind(name);
-        if (it == gruppe_von.constEnd()) {
-            it = gruppe_von.insert(name, int(namen.size()));
-            namen.push_back(name);
-        }
+        if (it == gruppe_von.constEnd())
+            it = gruppe_von.insert(name, gruppen.gruppe(name));
         gruppe[i] = *it;
         gruppe_an.insert(name.constData(), *it);
     }
-    return _folge(std::move(gruppe), namen, minuten);
+    return _folge(std::move(gruppe), gruppen.namen, minuten);
 }
 
 template <typename Zeile>

@@ -1,6 +1,7 @@
 #include "ui/ansicht_geruest.h"
 
 #include "common/zahlen.h"
+#include "ui/info_zeile.h"
 #include "ui/stil.h"
 #include "ui/uebersicht_menue.h"
 
@@ -63,7 +64,7 @@ AnsichtGeruest baue_ansicht(QWidget* root, const QString& titel_eingaben,
     spalte->addWidget(knopfzeile, 2, 0, Qt::AlignLeft);
     spalte->setRowMinimumHeight(3, 8 + 8);
 
-    g.lbl_info = new QLabel(g.rahmen);
+    g.lbl_info = new InfoZeile(g.rahmen);
     g.lbl_info->setObjectName(QStringLiteral("lbl_info"));
     g.lbl_info->setWordWrap(false);
     setze_farbe(g.lbl_info, QStringLiteral("#555"));
@@ -115,6 +116,7 @@ void ordne_tabfolge(const AnsichtGeruest& g, std::initializer_list<QWidget*> fel
     weiter(g.btn_tabelle);
     weiter(g.btn_berechnen);
     weiter(g.btn_uebersicht);
+    weiter(g.lbl_info); // reached by Tab once it is clickable
     if (felder.size() > 0)
         (*felder.begin())->setFocus();
 }

@@ -16,6 +16,8 @@ class QWidget;
 
 namespace zw {
 
+class InfoZeile;
+
 // The frame both mode views share: an input group of four labelled rows, a
 // row of two buttons and the "📋 Übersicht" menu button, the info line and the
 // result group. The views fill in their own fields and handlers.
@@ -26,7 +28,7 @@ struct AnsichtGeruest {
     QPushButton* btn_berechnen = nullptr;
     QToolButton* btn_uebersicht = nullptr;
     QMenu* menue = nullptr;
-    QLabel* lbl_info = nullptr;
+    InfoZeile* lbl_info = nullptr;
     QLabel* lbl_note = nullptr;
 };
 
@@ -41,8 +43,8 @@ void eingabezeile(const AnsichtGeruest& g, int zeile, const QString& beschriftun
 QLineEdit* eingabefeld(QWidget* eltern, const QString& name, int zeichen, bool rechtsbuendig,
                        const QString& vorgabe = QString());
 
-// Keyboard order: the fields top to bottom, then the three buttons; the
-// first field takes the focus.
+// Keyboard order: the fields top to bottom, then the three buttons and the
+// info line; the first field takes the focus.
 void ordne_tabfolge(const AnsichtGeruest& g, std::initializer_list<QWidget*> felder);
 
 // The entry's text without surrounding white space, or "-" when nothing is left:

@@ -3,14 +3,18 @@
 #include "common/fehler.h"
 #include "common/pfade.h"
 #include "common/zahlen.h"
+#include "grading/notenschluessel.h"
 #include "grading/punkte.h"
 #include "storage/result_logs.h"
 #include "ui/gesamtuebersicht_befehl.h"
+#include "ui/info_zeile.h"
 #include "ui/meldungen.h"
+#include "ui/schluessel_fenster.h"
 #include "ui/stil.h"
 #include "ui/tabellen_dialoge.h"
 #include "ui/uebersicht_befehle.h"
 #include "ui/uebersicht_menue.h"
+#include "ui/vervollstaendigung.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -57,12 +61,17 @@ void DiktatGUI::_layout() {
     eingabezeile(m_geruest, 1, QStringLiteral("Thema:"), e_thema);
     eingabezeile(m_geruest, 2, QStringLiteral("Art:"), cmb_art);
     eingabezeile(m_geruest, 3, QStringLiteral("Fehlerzahl:"), e_fehler);
-    ordne_tabfolge(m_geruest, {e_name, e_thema, cmb_art, e_fehler});
+    m_vervollstaendigung = new Vervollstaendigung(this);
+    m_vervollstaendigung->verbinde(e_name, Vervollstaendigung::Art::Namen);
+    m_vervollstaendigung->verbinde(e_thema, Vervollstaendigung::Art::Themen);
 
     m_geruest.btn_tabelle->setObjectName(QStringLiteral("btn_grenzen"));
     lbl_info = m_geruest.lbl_info;
     lbl_note = m_geruest.lbl_note;
     lbl_info->setText(_format_info());
+    m_geruest.lbl_info->mache_klickbar(QStringLiteral("Klicken: Fehlergrenzen als Tabelle"),
+                                       QStringLiteral("Fehlergrenzen als Tabelle anzeigen"));
+    ordne_tabfolge(m_geruest, {e_name, e_thema, cmb_art, e_fehler});
     baue_uebersicht_menue(m_geruest.menue, MenueArt::Diktat, this,
                           {
                               .zeige_changelog = [this] { _zeige_changelog(); },
@@ -78,6 +87,7 @@ void DiktatGUI::_layout() {
     connect(m_geruest.btn_tabelle, &QPushButton::clicked, this, &DiktatGUI::_open_grenzen);
     connect(m_geruest.btn_berechnen, &QPushButton::clicked, this, &DiktatGUI::_berechnen);
     connect(e_fehler, &QLineEdit::returnPressed, this, &DiktatGUI::_berechnen);
+    connect(m_geruest.lbl_info, &InfoZeile::geklickt, this, &DiktatGUI::_zeige_fehlergrenzen);
 }
 
 QString DiktatGUI::_format_info() const {
@@ -100,9 +110,16 @@ void DiktatGUI::_berechnen() {
         lbl_note->setText(QStringLiteral("%1  –  %2 Fehler").arg(text, zahl_text(fehler)));
         // A failing append leaves the result shown.
         diktat_csv_zeile(name, thema, art, fehler, note, text);
+        m_vervollstaendigung->aktualisiere();
     } catch (const Fehler& f) {
         zeige_fehler(m_root, f.beschreibung());
     }
+}
+
+void DiktatGUI::_zeige_fehlergrenzen() {
+    zeige_schluessel_fenster(m_root, QStringLiteral("Fehlergrenzen"),
+                             QStringLiteral("fehlergrenzen"), diktat_tabelle(m_grenzen),
+                             DIKTATGRENZEN_PDF_FILE);
 }
 
 void DiktatGUI::_open_grenzen() {

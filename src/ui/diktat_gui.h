@@ -13,6 +13,8 @@ class QWidget;
 
 namespace zw {
 
+class Vervollstaendigung;
+
 // The dictation view: name, topic, kind and error count in, grade text out.
 class DiktatGUI : public QObject {
     Q_OBJECT
@@ -34,6 +36,8 @@ public:
     void _csv_loeschen();
     void _gesamtuebersicht_loeschen();
     void _gesamtuebersicht();
+    // The limits as a table (a click on the info line).
+    void _zeige_fehlergrenzen();
 
     const DiktatGrenzen& grenzen() const { return m_grenzen; }
     const QString& art_var() const { return m_art_var; }
@@ -45,6 +49,7 @@ private:
     DiktatGrenzen m_grenzen;
     QString m_art_var;
     AnsichtGeruest m_geruest;
+    Vervollstaendigung* m_vervollstaendigung = nullptr;
     QLineEdit* e_name = nullptr;
     QLineEdit* e_thema = nullptr;
     QComboBox* cmb_art = nullptr;

@@ -19,6 +19,7 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <new>
@@ -66,13 +67,35 @@ QString _anzahl(qint64 n) {
     return QLocale(QLocale::German, QLocale::Germany).toString(n);
 }
 
+// Names that differ only in letter case or white space: at most ten sets,
+// each on a line of its own, "…" for more.
+QString _namenshinweis(const QList<QStringList>& saetze) {
+    if (saetze.isEmpty())
+        return QString();
+    constexpr qsizetype HOECHSTENS = 10;
+    QString text =
+        QStringLiteral("\n\nHinweis: Diese Namen unterscheiden sich nur in Groß- und "
+                       "Kleinschreibung oder in Leerzeichen und stehen deshalb getrennt:");
+    for (qsizetype i = 0; i < std::min(saetze.size(), HOECHSTENS); ++i) {
+        QStringList namen;
+        for (const QString& name : saetze[i])
+            namen.append(QStringLiteral("„%1“").arg(name));
+        text += u'\n' + namen.join(QStringLiteral(", "));
+    }
+    if (saetze.size() > HOECHSTENS)
+        text += QStringLiteral("\n…");
+    return text + QStringLiteral("\nIst dieselbe Person gemeint, bitte den Namen in der "
+                                 "Ergebnistabelle angleichen.");
+}
+
 QString _ergebnis_text(const GesamtErgebnis& e) {
     return QStringLiteral("Die Gesamtübersicht wurde erstellt.\n\n"
                           "Ergebnisse: %1\nSchülerinnen und Schüler: %2\nSeiten im PDF: %3\n\n"
                           "Tabelle:\n%4\n\nPDF:\n%5")
-        .arg(_anzahl(e.zeilen), _anzahl(e.schueler), _anzahl(e.seiten))
-        .arg(QDir::toNativeSeparators(datenpfad(GESAMT_CSV_FILE)),
-             QDir::toNativeSeparators(datenpfad(GESAMT_PDF_FILE)));
+               .arg(_anzahl(e.zeilen), _anzahl(e.schueler), _anzahl(e.seiten))
+               .arg(QDir::toNativeSeparators(datenpfad(GESAMT_CSV_FILE)),
+                    QDir::toNativeSeparators(datenpfad(GESAMT_PDF_FILE))) +
+           _namenshinweis(e.aehnliche_namen);
 }
 
 } // namespace

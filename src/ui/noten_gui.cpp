@@ -3,14 +3,18 @@
 #include "common/fehler.h"
 #include "common/pfade.h"
 #include "common/zahlen.h"
+#include "grading/notenschluessel.h"
 #include "storage/result_logs.h"
 #include "ui/gesamtuebersicht_befehl.h"
+#include "ui/info_zeile.h"
 #include "ui/meldungen.h"
 #include "ui/notenspiegel.h"
+#include "ui/schluessel_fenster.h"
 #include "ui/stil.h"
 #include "ui/tabellen_dialoge.h"
 #include "ui/uebersicht_befehle.h"
 #include "ui/uebersicht_menue.h"
+#include "ui/vervollstaendigung.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -41,12 +45,18 @@ void NotenGUI::_layout() {
     eingabezeile(m_geruest, 1, QStringLiteral("Fach:"), e_fach);
     eingabezeile(m_geruest, 2, QStringLiteral("Maximalpunkte:"), e_max);
     eingabezeile(m_geruest, 3, QStringLiteral("Erreichte Punkte:"), e_punkte);
-    ordne_tabfolge(m_geruest, {e_name, e_fach, e_max, e_punkte});
+    m_vervollstaendigung = new Vervollstaendigung(this);
+    m_vervollstaendigung->verbinde(e_name, Vervollstaendigung::Art::Namen);
+    m_vervollstaendigung->verbinde(e_fach, Vervollstaendigung::Art::Faecher);
 
     m_geruest.btn_tabelle->setObjectName(QStringLiteral("btn_prozente"));
     lbl_info = m_geruest.lbl_info;
     lbl_note = m_geruest.lbl_note;
     lbl_info->setText(_format_info());
+    m_geruest.lbl_info->mache_klickbar(
+        QStringLiteral("Klicken: Notenschlüssel für die eingetragene Maximalpunktzahl"),
+        QStringLiteral("Notenschlüssel anzeigen"));
+    ordne_tabfolge(m_geruest, {e_name, e_fach, e_max, e_punkte});
 
     baue_uebersicht_menue(m_geruest.menue, MenueArt::Punkte, this,
                           {
@@ -63,6 +73,7 @@ void NotenGUI::_layout() {
     connect(m_geruest.btn_tabelle, &QPushButton::clicked, this, &NotenGUI::_open_prozente);
     connect(m_geruest.btn_berechnen, &QPushButton::clicked, this, &NotenGUI::_berechnen);
     connect(e_punkte, &QLineEdit::returnPressed, this, &NotenGUI::_berechnen);
+    connect(m_geruest.lbl_info, &InfoZeile::geklickt, this, &NotenGUI::_zeige_notenschluessel);
 }
 
 QString NotenGUI::_format_info() const {
@@ -84,6 +95,18 @@ void NotenGUI::_berechnen() {
         ++m_statistik[static_cast<std::size_t>(note[0].unicode() - u'1')];
         // A failing append leaves the grade shown and counted.
         schreibe_csv_zeile(name, fach, punkte, note, text);
+        m_vervollstaendigung->aktualisiere();
+    } catch (const Fehler& f) {
+        zeige_fehler(m_root, f.beschreibung());
+    }
+}
+
+void NotenGUI::_zeige_notenschluessel() {
+    try {
+        const double max_p = lese_zahl_feld(QStringLiteral("Maximalpunkte"), e_max->text());
+        zeige_schluessel_fenster(
+            m_root, QStringLiteral("Notenschlüssel"), QStringLiteral("notenschluessel"),
+            notenschluessel_tabelle(max_p, m_schluessel), NOTENSCHLUESSEL_PDF_FILE);
     } catch (const Fehler& f) {
         zeige_fehler(m_root, f.beschreibung());
     }

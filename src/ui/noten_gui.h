@@ -13,6 +13,8 @@ class QWidget;
 
 namespace zw {
 
+class Vervollstaendigung;
+
 // The points view: name, subject, maximum and reached points in, grade text
 // out. Lives inside the main window's content area until the next mode switch.
 class NotenGUI : public QObject {
@@ -33,6 +35,8 @@ public:
     void _csv_loeschen();
     void _gesamtuebersicht_loeschen();
     void _gesamtuebersicht();
+    // The grading key for the maximum in e_max (a click on the info line).
+    void _zeige_notenschluessel();
 
     const Schluessel& schluessel() const { return m_schluessel; }
     const std::array<int, 6>& statistik() const { return m_statistik; }
@@ -44,6 +48,7 @@ private:
     Schluessel m_schluessel;
     std::array<int, 6> m_statistik{}; // counts of the base grades 1..6
     AnsichtGeruest m_geruest;
+    Vervollstaendigung* m_vervollstaendigung = nullptr;
     QLineEdit* e_name = nullptr;
     QLineEdit* e_fach = nullptr;
     QLineEdit* e_max = nullptr;

@@ -2,6 +2,7 @@
 #include "common/pfade.h"
 #include "common/text.h"
 #include "storage/csv_lesen.h"
+#include "storage/gesamt_pdf_layout.h"
 #include "storage/gesamtuebersicht.h"
 #include "test_umgebung.h"
 
@@ -74,6 +75,9 @@ private Q_SLOTS:
     void reihenfolge();
     void bytes_wie_text_data();
     void bytes_wie_text();
+    void gleiche_namen_in_nfc();
+    void aehnliche_namen_data();
+    void aehnliche_namen();
 };
 
 // The dialect's reading rules, from bytes (decoded strictly) to records.
@@ -493,6 +497,9 @@ void TestGesamtuebersicht::bytes_wie_text_data() {
                                      "01.03.2025 10:00;\xC3\x84rger;M;1;1;gut\r\n"
                              << dk + "07.03.2025  7:59;Zo\xC3\xAB;T;;2;2;frueh\r\n"
                                      "07.03.2025 7:59;Otto;T;;2;2;o\r\n";
+    QTest::newRow("nfc") << nk + "02.01.2025 8:00;O\xCC\x88zil;M;1;1;zerlegt\r\n"
+                                 "01.01.2025 8:00;\xC3\x96zil;M;1;1;zusammengesetzt\r\n"
+                         << dk + "03.01.2025 8:00;Ozil;T;;0;1;ohne\r\n";
     QTest::newRow("leer") << nk << QByteArray();
 }
 
@@ -510,6 +517,76 @@ void TestGesamtuebersicht::bytes_wie_text() {
     QCOMPARE(als_listen(zeilen_als_text(zeilen.zeilen)), als_listen(rows));
     _write_gesamt_csv_aus_bytes(zeilen.zeilen);
     QCOMPARE(test::lies_datendatei(GESAMT_CSV_FILE), _gesamt_csv_bytes(rows));
+}
+
+// "Özil" typed composed and typed with a combining diaeresis is one pupil,
+// in the order, in the PDF's groups and in the count; the table keeps each
+// row's name as logged.
+void TestGesamtuebersicht::gleiche_namen_in_nfc() {
+    const QString zusammen = QStringLiteral("\u00D6zil");
+    const QString zerlegt = QStringLiteral("O\u0308zil");
+    const QByteArray noten = QStringLiteral("Datum;Name;Fach;Punkte;Note;Beschreibung\r\n"
+                                            "01.03.2025 10:00;%1;Mathe;40.0;2-;gut (2-)\r\n"
+                                            "01.03.2025 10:00;Paul;Mathe;40.0;2-;gut (2-)\r\n"
+                                            "03.03.2025 10:00;%2;Mathe;30.0;4;ausreichend (4)\r\n")
+                                 .arg(zusammen, zerlegt)
+                                 .toUtf8();
+    const QByteArray diktat =
+        QStringLiteral("Datum;Name;Diktat-Thema;Art;Fehler;Note;Beschreibung\r\n"
+                       "02.03.2025 10:00;%1;Igel;;3.0;3+;befriedigend (3+)\r\n")
+            .arg(zerlegt)
+            .toUtf8();
+    lege_an(datenpfad(EXPORT_FILE), noten);
+    lege_an(datenpfad(DIKTAT_EXPORT_FILE), diktat);
+
+    UnifiedRows rows = _lies_beide_protokolle();
+    _ordne_nach_schueler(rows);
+    QStringList folge;
+    for (const UnifiedRow& r : rows)
+        folge.append(r.datum.left(2) + u' ' + r.name);
+    QCOMPARE(folge, (QStringList{"01 " + zusammen, "02 " + zerlegt, "03 " + zerlegt, "01 Paul"}));
+    QCOMPARE(pdf::gesamt_pdf_layout(rows, QStringLiteral("x")).gruppen.size(), 2u);
+
+    const GesamtErgebnis e = erstelle_gesamtuebersicht();
+    QCOMPARE(e.schueler, 2);
+    QVERIFY(e.aehnliche_namen.isEmpty());
+    const QByteArray csv = test::lies_datendatei(GESAMT_CSV_FILE);
+    QVERIFY(csv.contains(";" + zusammen.toUtf8() + ";Mathe;"));
+    QVERIFY(csv.contains(";" + zerlegt.toUtf8() + ";Mathe;"));
+    QVERIFY(csv.contains(";" + zerlegt.toUtf8() + ";Igel;"));
+}
+
+void TestGesamtuebersicht::aehnliche_namen_data() {
+    QTest::addColumn<QStringList>("namen");
+    QTest::addColumn<QList<QStringList>>("saetze"); // each set and the sets sorted
+    QTest::newRow("groß und klein")
+        << QStringList{"Lena", "Jonas", "lena", "Lena"} << QList<QStringList>{{"Lena", "lena"}};
+    QTest::newRow("leerraum innen und außen")
+        << QStringList{"Anna  Lena", "Anna Lena", QStringLiteral("Anna\tLena "), "Anna-Lena"}
+        << QList<QStringList>{{QStringLiteral("Anna\tLena "), "Anna  Lena", "Anna Lena"}};
+    QTest::newRow("mehrere sätze") << QStringList{"LENA", "lena", "Lena", "Ben", "ben", "Mia"}
+                                   << QList<QStringList>{{"Ben", "ben"}, {"LENA", "Lena", "lena"}};
+    // Names equal in NFC are one pupil, not a hint; in NFC they are named.
+    QTest::newRow("nfc") << QStringList{QStringLiteral("\u00D6zil"), QStringLiteral("O\u0308zil"),
+                                        QStringLiteral("o\u0308zil")}
+                         << QList<QStringList>{
+                                {QStringLiteral("\u00D6zil"), QStringLiteral("\u00F6zil")}};
+    QTest::newRow("nichts ähnlich")
+        << QStringList{"Lena", "Lene", "-", "", "Jonas"} << QList<QStringList>{};
+}
+
+void TestGesamtuebersicht::aehnliche_namen() {
+    QFETCH(QStringList, namen);
+    QFETCH(QList<QStringList>, saetze);
+    UnifiedRows rows;
+    for (const QString& name : namen)
+        rows.push_back(zeile("07.03.2025 10:00", name));
+    _ordne_nach_schueler(rows);
+    QList<QStringList> ergebnis = _aehnliche_namen(rows);
+    for (QStringList& satz : ergebnis)
+        satz.sort();
+    std::sort(ergebnis.begin(), ergebnis.end());
+    QCOMPARE(ergebnis, saetze);
 }
 
 ZW_TEST_MAIN(TestGesamtuebersicht)

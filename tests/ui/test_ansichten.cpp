@@ -1,18 +1,28 @@
 #include "common/pfade.h"
 #include "common/uhr.h"
+#include "grading/notenschluessel.h"
 #include "grading/punkte.h"
 #include "test_umgebung.h"
 #include "ui/diktat_gui.h"
 #include "ui/main_view.h"
 #include "ui/meldungen.h"
 #include "ui/noten_gui.h"
+#include "ui/vervollstaendigung.h"
 
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QClipboard>
 #include <QComboBox>
+#include <QCompleter>
+#include <QDesktopServices>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
+#include <QStringListModel>
+#include <QTableView>
 #include <QToolButton>
 
 #include <memory>
@@ -22,6 +32,9 @@ using namespace zw;
 // Drives the real main window and its two mode views offscreen.
 class TestAnsichten : public QObject {
     Q_OBJECT
+
+public Q_SLOTS:
+    void geoeffnet(const QUrl& url) { m_urls.append(url); }
 
 private Q_SLOTS:
     void init();
@@ -42,6 +55,14 @@ private Q_SLOTS:
     void noten_landen_im_ergebnisprotokoll();
     void tastatur_reihenfolge();
     void protokollfehler_laesst_note_stehen();
+    void notenschluessel_stimmt_mit_benotung();
+    void notenschluessel_tastatur_und_vorleser();
+    void notenschluessel_ungueltiges_maximum_data();
+    void notenschluessel_ungueltiges_maximum();
+    void notenschluessel_kopieren_und_pdf();
+    void fehlergrenzen_fenster();
+    void vervollstaendigung_aus_den_protokollen();
+    void vervollstaendigung_ohne_lesbares_protokoll();
 
 private:
     template <typename T> T* finde(const QString& name) {
@@ -69,17 +90,52 @@ private:
     QString note() { return finde<QLabel>(QStringLiteral("lbl_note"))->text(); }
     QString info() { return finde<QLabel>(QStringLiteral("lbl_info"))->text(); }
     NotenGUI* noten_gui() { return m_view->content()->findChild<NotenGUI*>(); }
+    QList<QWidget*> fenster(const QString& name) {
+        return m_view->content()->findChildren<QWidget*>(name);
+    }
+    // The cells of a grading table window, row by row.
+    QList<QStringList> zellen(QWidget* f) {
+        auto* tabelle = f->findChild<QTableView*>(QStringLiteral("tbl_schluessel"));
+        QList<QStringList> z;
+        for (int r = 0; r < tabelle->model()->rowCount(); ++r) {
+            QStringList zeile;
+            for (int s = 0; s < tabelle->model()->columnCount(); ++s)
+                zeile.append(tabelle->model()->index(r, s).data().toString());
+            z.append(zeile);
+        }
+        return z;
+    }
+    // The completions the field's popup offers right now.
+    QStringList angeboten(const QString& feld) {
+        QCompleter* c = finde<QLineEdit>(feld)->completer();
+        QStringList l;
+        if (!c || !c->popup()->isVisible())
+            return l;
+        for (int r = 0; r < c->completionModel()->rowCount(); ++r)
+            l.append(c->completionModel()->index(r, 0).data().toString());
+        return l;
+    }
+    // Waits until the view's completion lists are read.
+    void warte_auf_vorschlaege(QObject* ansicht) {
+        auto* v = ansicht->findChild<Vervollstaendigung*>();
+        QVERIFY(v);
+        QSignalSpy spion(v, &Vervollstaendigung::aktualisiert);
+        QVERIFY(spion.wait(5000));
+    }
 
     std::unique_ptr<QWidget> m_root;
     MainView* m_view = nullptr;
     QList<Meldung> m_meldungen;
+    QList<QUrl> m_urls;
 };
 
 void TestAnsichten::init() {
     test::leere_datenverzeichnis();
     setze_base_dir(QStringLiteral(ZW_RESSOURCEN));
     m_meldungen.clear();
+    m_urls.clear();
     setze_meldungs_abfang([this](const Meldung& m) { m_meldungen.append(m); });
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "geoeffnet");
     m_root = std::make_unique<QWidget>();
     m_view = new MainView(m_root.get());
     m_root->show();
@@ -87,6 +143,7 @@ void TestAnsichten::init() {
 
 void TestAnsichten::cleanup() {
     m_root.reset();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     setze_meldungs_abfang({});
 }
 
@@ -412,10 +469,12 @@ void TestAnsichten::protokollfehler_laesst_note_stehen() {
 void TestAnsichten::tastatur_reihenfolge() {
     QApplication::setActiveWindow(m_root.get());
     for (const auto& [knopf, reihe] :
-         {std::pair{"btn_punkte", QStringList{"e_name", "e_fach", "e_max", "e_punkte",
-                                              "btn_prozente", "btn_berechnen", "btn_uebersicht"}},
-          std::pair{"btn_diktat", QStringList{"e_name", "e_thema", "cmb_art", "e_fehler",
-                                              "btn_grenzen", "btn_berechnen", "btn_uebersicht"}}}) {
+         {std::pair{"btn_punkte",
+                    QStringList{"e_name", "e_fach", "e_max", "e_punkte", "btn_prozente",
+                                "btn_berechnen", "btn_uebersicht", "lbl_info"}},
+          std::pair{"btn_diktat",
+                    QStringList{"e_name", "e_thema", "cmb_art", "e_fehler", "btn_grenzen",
+                                "btn_berechnen", "btn_uebersicht", "lbl_info"}}}) {
         druecke(QString::fromLatin1(knopf));
         QTRY_COMPARE(QApplication::focusWidget()->objectName(), reihe.first());
         QTRY_VERIFY(
@@ -427,6 +486,247 @@ void TestAnsichten::tastatur_reihenfolge() {
             QCOMPARE(QApplication::focusWidget()->objectName(), reihe[i]);
         }
     }
+}
+
+// The key for 50 points from a click on the info line: every half point from
+// 0 to 50, graded by the view, lies in the row of the grade it got, and in
+// no other row.
+void TestAnsichten::notenschluessel_stimmt_mit_benotung() {
+    druecke(QStringLiteral("btn_punkte"));
+    auto* info = finde<QLabel>(QStringLiteral("lbl_info"));
+    const QString text = info->text();
+    QTest::mouseClick(info, Qt::LeftButton);
+    QCOMPARE(info->text(), text); // the line itself stays as it is
+    QCOMPARE(fenster(QStringLiteral("notenschluessel")).size(), 1);
+    QWidget* f = fenster(QStringLiteral("notenschluessel")).first();
+    QVERIFY(f->isWindow() && f->isVisible() && !f->isModal());
+    QCOMPARE(f->windowTitle(), QStringLiteral("Notenschlüssel"));
+    QCOMPARE(f->findChild<QLabel*>(QStringLiteral("lbl_titel"))->text(),
+             QStringLiteral("Notenschlüssel – 50 Punkte"));
+    const QList<QStringList> tabelle = zellen(f);
+    QCOMPARE(tabelle.size(), 15);
+    const auto zahl = [](QString t) { return t.replace(u',', u'.').toDouble(); };
+
+    for (int halbe = 0; halbe <= 100; ++halbe) {
+        const QString punkte =
+            QString::number(halbe / 2) + (halbe % 2 ? QStringLiteral(",5") : QString());
+        tippe(QStringLiteral("e_punkte"), punkte);
+        return_in(QStringLiteral("e_punkte"));
+        int treffer = 0;
+        for (const QStringList& zeile : tabelle) {
+            if (zeile[1] == QStringLiteral("–"))
+                continue;
+            if (zahl(zeile[1]) <= halbe / 2.0 && halbe / 2.0 <= zahl(zeile[2])) {
+                ++treffer;
+                QVERIFY2(zeile[0] == note(), qPrintable(punkte + QStringLiteral(": ") + note()));
+            }
+        }
+        QVERIFY2(treffer == 1, qPrintable(punkte));
+    }
+    QVERIFY(m_meldungen.isEmpty());
+
+    // A changed maximum and key show in the next window; open ones keep theirs.
+    tippe(QStringLiteral("e_max"), QStringLiteral("42,5"));
+    noten_gui()->_update_schluessel({{1, 95}, {2, 80}, {3, 65}, {4, 48}, {5, 21}, {6, 0}});
+    QTest::mouseClick(info, Qt::LeftButton);
+    QCOMPARE(fenster(QStringLiteral("notenschluessel")).size(), 2);
+    QCOMPARE(zellen(f), tabelle);
+    QWidget* neu = fenster(QStringLiteral("notenschluessel")).last();
+    QCOMPARE(neu->findChild<QLabel*>(QStringLiteral("lbl_titel"))->text(),
+             QStringLiteral("Notenschlüssel – 42,5 Punkte"));
+    QVERIFY(neu->findChild<QLabel*>(QStringLiteral("lbl_hinweis_0"))
+                ->text()
+                .contains(QStringLiteral("1 ab 95 %")));
+
+    // The windows close with the view.
+    druecke(QStringLiteral("btn_diktat"));
+    QVERIFY(fenster(QStringLiteral("notenschluessel")).isEmpty());
+}
+
+// Reachable without a mouse and named for screen readers.
+void TestAnsichten::notenschluessel_tastatur_und_vorleser() {
+    druecke(QStringLiteral("btn_punkte"));
+    auto* info = finde<QLabel>(QStringLiteral("lbl_info"));
+    QCOMPARE(info->toolTip(),
+             QStringLiteral("Klicken: Notenschlüssel für die eingetragene Maximalpunktzahl"));
+    QCOMPARE(info->cursor().shape(), Qt::PointingHandCursor);
+    QCOMPARE(info->focusPolicy(), Qt::TabFocus);
+    QTest::keyClick(info, Qt::Key_Space);
+    QTest::keyClick(info, Qt::Key_Return);
+    QTest::keyClick(info, Qt::Key_A); // other keys do nothing
+    QCOMPARE(fenster(QStringLiteral("notenschluessel")).size(), 2);
+    // Released outside the line: no click.
+    QTest::mousePress(info, Qt::LeftButton);
+    QTest::mouseRelease(info, Qt::LeftButton, {}, QPoint(-5, -5));
+    QCOMPARE(fenster(QStringLiteral("notenschluessel")).size(), 2);
+
+    QAccessibleInterface* zugang = QAccessible::queryAccessibleInterface(info);
+    QVERIFY(zugang);
+    QCOMPARE(zugang->role(), QAccessible::Button);
+    QCOMPARE(zugang->text(QAccessible::Name), QStringLiteral("Notenschlüssel anzeigen"));
+    QCOMPARE(zugang->text(QAccessible::Description), info->text());
+    QVERIFY(zugang->actionInterface());
+    zugang->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(fenster(QStringLiteral("notenschluessel")).size(), 3);
+
+    druecke(QStringLiteral("btn_diktat"));
+    auto* diktat_info = finde<QLabel>(QStringLiteral("lbl_info"));
+    QCOMPARE(diktat_info->toolTip(), QStringLiteral("Klicken: Fehlergrenzen als Tabelle"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(diktat_info)->text(QAccessible::Name),
+             QStringLiteral("Fehlergrenzen als Tabelle anzeigen"));
+}
+
+void TestAnsichten::notenschluessel_ungueltiges_maximum_data() {
+    QTest::addColumn<QString>("max");
+    QTest::addColumn<QString>("meldung");
+    QTest::newRow("text") << "viel"
+                          << QStringLiteral("Maximalpunkte: „viel“ ist keine gültige Zahl.");
+    QTest::newRow("leer") << ""
+                          << "Maximalpunkte: Bitte eine Zahl eingeben, das Feld ist leer.";
+    QTest::newRow("null") << "0"
+                          << "Division durch null: Die Maximalpunktzahl darf nicht 0 sein.";
+    QTest::newRow("negativ") << "-10"
+                             << QStringLiteral("Maximalpunkte: Für den Notenschlüssel muss die "
+                                               "Maximalpunktzahl größer als 0 und höchstens "
+                                               "1.000.000.000 sein.");
+}
+
+// The same box as grading with that maximum, and no window.
+void TestAnsichten::notenschluessel_ungueltiges_maximum() {
+    QFETCH(QString, max);
+    QFETCH(QString, meldung);
+    druecke(QStringLiteral("btn_punkte"));
+    tippe(QStringLiteral("e_max"), max);
+    QTest::mouseClick(finde<QLabel>(QStringLiteral("lbl_info")), Qt::LeftButton);
+    QVERIFY(fenster(QStringLiteral("notenschluessel")).isEmpty());
+    QCOMPARE(m_meldungen.size(), 1);
+    QCOMPARE(m_meldungen[0].art, MeldungsArt::Fehler);
+    QCOMPARE(m_meldungen[0].titel, QStringLiteral("Fehler"));
+    QCOMPARE(m_meldungen[0].text, meldung);
+    if (max != QStringLiteral("-10")) { // grading refuses the same maximum with the same words
+        tippe(QStringLiteral("e_punkte"), QStringLiteral("1"));
+        druecke(QStringLiteral("btn_berechnen"));
+        QCOMPARE(m_meldungen.size(), 2);
+        QCOMPARE(m_meldungen[1].text, meldung);
+    }
+}
+
+// "Kopieren" puts the table on the clipboard as HTML and as tab-separated
+// text; "Als PDF öffnen" saves the document and hands it to the desktop.
+void TestAnsichten::notenschluessel_kopieren_und_pdf() {
+    druecke(QStringLiteral("btn_punkte"));
+    noten_gui()->_zeige_notenschluessel();
+    QWidget* f = fenster(QStringLiteral("notenschluessel")).first();
+    const SchluesselTabelle t = notenschluessel_tabelle(50, DEFAULT_SCHLUESSEL);
+    QCOMPARE(zellen(f), t.zeilen);
+
+    QTest::mouseClick(f->findChild<QPushButton*>(QStringLiteral("btn_kopieren")), Qt::LeftButton);
+    const QMimeData* daten = QGuiApplication::clipboard()->mimeData();
+    QCOMPARE(daten->html(), tabelle_html(t));
+    QCOMPARE(daten->text(), tabelle_tsv(t));
+
+    QTest::mouseClick(f->findChild<QPushButton*>(QStringLiteral("btn_pdf")), Qt::LeftButton);
+    QCOMPARE(m_urls, QList<QUrl>{QUrl::fromLocalFile(datenpfad(NOTENSCHLUESSEL_PDF_FILE))});
+    QVERIFY(test::lies_datendatei(NOTENSCHLUESSEL_PDF_FILE).startsWith("%PDF-"));
+    QVERIFY(m_meldungen.isEmpty());
+
+    // The data directory can't be made: the box names it, nothing is opened.
+    test::leere_datenverzeichnis();
+    QFile sperre(config_dir());
+    QVERIFY(sperre.open(QIODevice::WriteOnly));
+    sperre.close();
+    QTest::mouseClick(f->findChild<QPushButton*>(QStringLiteral("btn_pdf")), Qt::LeftButton);
+    QCOMPARE(m_urls.size(), 1);
+    QCOMPARE(m_meldungen.size(), 1);
+    QCOMPARE(m_meldungen[0].titel, QStringLiteral("Fehler"));
+    QVERIFY2(m_meldungen[0].text.contains(QStringLiteral(".zensurwerk_demo")),
+             qPrintable(m_meldungen[0].text));
+    QVERIFY(QFile::remove(config_dir()));
+
+    QTest::mouseClick(f->findChild<QPushButton*>(QStringLiteral("btn_schliessen")), Qt::LeftButton);
+    QTRY_VERIFY(fenster(QStringLiteral("notenschluessel")).isEmpty());
+}
+
+// The dictation view's line opens the limits in table order; its PDF has a
+// name of its own.
+void TestAnsichten::fehlergrenzen_fenster() {
+    druecke(QStringLiteral("btn_diktat"));
+    auto* gui = m_view->content()->findChild<DiktatGUI*>();
+    gui->_update_grenzen(DiktatGrenzen{{"2", 4.0}, {"1", 1.5}});
+    QTest::mouseClick(finde<QLabel>(QStringLiteral("lbl_info")), Qt::LeftButton);
+    QWidget* f = fenster(QStringLiteral("fehlergrenzen")).first();
+    QCOMPARE(f->windowTitle(), QStringLiteral("Fehlergrenzen"));
+    QCOMPARE(zellen(f), (QList<QStringList>{{"4", "gut (2)"}, {"1,5", "sehr gut (1)"}}));
+    QTest::mouseClick(f->findChild<QPushButton*>(QStringLiteral("btn_pdf")), Qt::LeftButton);
+    QCOMPARE(m_urls, QList<QUrl>{QUrl::fromLocalFile(datenpfad(DIKTATGRENZEN_PDF_FILE))});
+    druecke(QStringLiteral("btn_diktat"));
+    QVERIFY(fenster(QStringLiteral("fehlergrenzen")).isEmpty());
+}
+
+// Names from an earlier session's logs complete: case-insensitive, anywhere
+// in the name, the most recent first; the choice is the name as logged. A
+// new result is offered after it is logged.
+void TestAnsichten::vervollstaendigung_aus_den_protokollen() {
+    test::lege_datendatei_an(EXPORT_FILE, "Datum;Name;Fach;Punkte;Note;Beschreibung\r\n"
+                                          "01.03.2025 08:00;Lena;Mathematik;42.0;2-;gut (2-)\r\n"
+                                          "02.03.2025 08:00;Jonas;Deutsch;42.0;2-;gut (2-)\r\n");
+    test::lege_datendatei_an(
+        DIKTAT_EXPORT_FILE,
+        QStringLiteral("Datum;Name;Diktat-Thema;Art;Fehler;Note;Beschreibung\r\n"
+                       "03.03.2025 08:00;Helene;Der Igel;anderes;1.0;2+;gut (2+)\r\n")
+            .toUtf8());
+    setze_uhr([] { return QDateTime(QDate(2025, 3, 7), QTime(14, 5)); });
+    druecke(QStringLiteral("btn_punkte"));
+    warte_auf_vorschlaege(noten_gui());
+    QApplication::setActiveWindow(m_root.get());
+    auto* name = finde<QLineEdit>(QStringLiteral("e_name"));
+    name->setFocus();
+    QTest::keyClicks(name, QStringLiteral("le"));
+    QTRY_COMPARE(angeboten(QStringLiteral("e_name")), (QStringList{"Helene", "Lena"}));
+    QTest::keyClick(name->completer()->popup(), Qt::Key_Down);
+    QTest::keyClick(name->completer()->popup(), Qt::Key_Down);
+    QTest::keyClick(name->completer()->popup(), Qt::Key_Return);
+    QCOMPARE(name->text(), QStringLiteral("Lena"));
+    // Subjects come from the points log, MatchContains ignoring case.
+    auto* fach = finde<QLineEdit>(QStringLiteral("e_fach"));
+    fach->setFocus();
+    QTest::keyClicks(fach, QStringLiteral("THE"));
+    QTRY_COMPARE(angeboten(QStringLiteral("e_fach")), QStringList{"Mathematik"});
+    QTest::keyClick(fach->completer()->popup(), Qt::Key_Escape);
+
+    // A new name is offered once its result is logged.
+    tippe(QStringLiteral("e_name"), QStringLiteral("Olek"));
+    tippe(QStringLiteral("e_punkte"), QStringLiteral("40"));
+    QSignalSpy spion(noten_gui()->findChild<Vervollstaendigung*>(),
+                     &Vervollstaendigung::aktualisiert);
+    return_in(QStringLiteral("e_punkte"));
+    QVERIFY(spion.wait(5000));
+    QCOMPARE(qobject_cast<QStringListModel*>(name->completer()->model())->stringList(),
+             (QStringList{"Olek", "Helene", "Jonas", "Lena"}));
+
+    // The dictation view completes topics from the dictation log.
+    druecke(QStringLiteral("btn_diktat"));
+    warte_auf_vorschlaege(m_view->content()->findChild<DiktatGUI*>());
+    auto* thema = finde<QLineEdit>(QStringLiteral("e_thema"));
+    thema->setFocus();
+    QTest::keyClicks(thema, QStringLiteral("igel"));
+    QTRY_COMPARE(angeboten(QStringLiteral("e_thema")), QStringList{"Der Igel"});
+    setze_uhr({});
+    QVERIFY(m_meldungen.isEmpty());
+}
+
+// A log that is not UTF-8 (saved again by a spreadsheet) offers nothing from
+// it, shows no box, and stays untouched.
+void TestAnsichten::vervollstaendigung_ohne_lesbares_protokoll() {
+    const QByteArray kaputt = "Datum;Name;Fach;Punkte;Note;Beschreibung\r\n"
+                              "01.03.2025 08:00;J\xF6rg;Mathematik;42.0;2-;gut (2-)\r\n";
+    test::lege_datendatei_an(EXPORT_FILE, kaputt);
+    druecke(QStringLiteral("btn_punkte"));
+    warte_auf_vorschlaege(noten_gui());
+    auto* name = finde<QLineEdit>(QStringLiteral("e_name"));
+    QCOMPARE(name->completer()->model()->rowCount(), 0);
+    QVERIFY(m_meldungen.isEmpty());
+    QCOMPARE(test::lies_datendatei(EXPORT_FILE), kaputt);
 }
 
 ZW_TEST_MAIN(TestAnsichten)

@@ -44,6 +44,8 @@ private Q_SLOTS:
     void fehler_laesst_alte_uebersicht();
     void fortschritt_und_abbruch();
     void echte_box_mit_knopf();
+    void hinweis_auf_aehnliche_namen_data();
+    void hinweis_auf_aehnliche_namen();
 
 private:
     // Opens `ansicht` ("btn_punkte" or "btn_diktat") and chooses the menu entry.
@@ -241,6 +243,50 @@ void TestGesamtuebersichtBefehl::echte_box_mit_knopf() {
                  druecken);
         QCOMPARE(knoepfe, (QStringList{QStringLiteral("OK"), QStringLiteral("PDF öffnen")}));
     }
+}
+
+void TestGesamtuebersichtBefehl::hinweis_auf_aehnliche_namen_data() {
+    QTest::addColumn<QStringList>("namen");
+    QTest::addColumn<QString>("hinweis");
+    const QString anfang = QStringLiteral(
+        "\n\nHinweis: Diese Namen unterscheiden sich nur in Groß- und Kleinschreibung oder in "
+        "Leerzeichen und stehen deshalb getrennt:\n");
+    const QString ende =
+        QStringLiteral("\nIst dieselbe Person gemeint, bitte den Namen in der Ergebnistabelle "
+                       "angleichen.");
+    QTest::newRow("Lena und lena")
+        << QStringList{"Lena", "Jonas", "lena"} << anfang + QStringLiteral("„lena“, „Lena“") + ende;
+    QStringList viele;
+    QStringList zeilen;
+    for (int i = 1; i <= 12; ++i) {
+        const QString name = QStringLiteral("Kind %1").arg(i, 2, 10, QLatin1Char('0'));
+        viele << name << name.toLower()
+              << QStringLiteral("Kind  %1").arg(i, 2, 10, QLatin1Char('0'));
+        if (i <= 10)
+            zeilen << QStringLiteral("„Kind  %1“, „kind %1“, „Kind %1“")
+                          .arg(i, 2, 10, QLatin1Char('0'));
+    }
+    QTest::newRow("höchstens zehn Sätze")
+        << viele << anfang + zeilen.join(u'\n') + QStringLiteral("\n…") + ende;
+    QTest::newRow("keine ähnlichen Namen") << QStringList{"Lena", "Lene"} << QString();
+}
+
+// Names that differ only in case or white space stay apart, and the success
+// box lists them, in the overview's order, so the teacher can correct the log.
+void TestGesamtuebersichtBefehl::hinweis_auf_aehnliche_namen() {
+    QFETCH(QStringList, namen);
+    QFETCH(QString, hinweis);
+    QByteArray noten = "Datum;Name;Fach;Punkte;Note;Beschreibung\r\n";
+    for (const QString& name : namen)
+        noten += "07.03.2025 14:05;" + name.toUtf8() + ";Mathematik;42.0;2-;gut (2-)\r\n";
+    test::lege_datendatei_an(EXPORT_FILE, noten);
+    waehle_gesamtuebersicht(QStringLiteral("btn_punkte"));
+    QCOMPARE(m_meldungen.size(), 1);
+    const QString text = m_meldungen[0].text;
+    const qsizetype pdf = text.indexOf(QDir::toNativeSeparators(datenpfad(GESAMT_PDF_FILE)));
+    QVERIFY(pdf > 0);
+    QCOMPARE(text.mid(pdf + QDir::toNativeSeparators(datenpfad(GESAMT_PDF_FILE)).size()), hinweis);
+    QVERIFY(text.contains(QStringLiteral("Schülerinnen und Schüler: %1\n").arg(namen.size())));
 }
 
 ZW_TEST_MAIN(TestGesamtuebersichtBefehl)

@@ -1,0 +1,248 @@
+// The completion of names and subjects against large result logs: how long
+// the GUI thread is busy while a view reads them. Runs the real main window
+// offscreen with its own temporary HOME:
+//
+//   bench_vervollstaendigung [laeufe]            logs of bench_gesamtuebersicht (900 names)
+//   bench_vervollstaendigung [laeufe] eindeutig  every record with a name of its own
+//   bench_vervollstaendigung [laeufe] ohne       no logs: the view's own cost, to compare
+//
+// The logs hold 2 x 50,000 records. Per run it measures, on the GUI thread:
+//   wechsel_ms    the mode switch that builds the view (the logs are not read in it)
+//   stau_max_ms   the longest the event loop was blocked after the switch until the
+//                 completion lists were swapped in, watched for at least 500 ms (a
+//                 zero-timer heartbeat; the first turn paints the new view);
+//                 stau_cpu_max_ms the same in the GUI thread's own CPU time, without
+//                 the waits for a busy machine's cores
+//   tausch_ms     the swap itself: the three models reset with the new lists
+//   bereit_ms     wall time from the switch until the lists were in (the worker's read)
+//   tippen_max_ms the longest key press of typing "le" into the name field, popup included
+//   nachher_stau_max_ms  the longest block from a logged result until its refresh is in
+//                 (nachher_cpu_max_ms: in CPU time)
+// and prints one JSON line per run, then the medians.
+
+#include "common/pfade.h"
+#include "ui/main_view.h"
+#include "ui/noten_gui.h"
+#include "ui/vervollstaendigung.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCompleter>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStringListModel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+namespace {
+
+double ms(qint64 ns) {
+    return double(ns) / 1e6;
+}
+
+// Both logs with a distinct name and subject in every record.
+bool erzeuge_eindeutige() {
+    zw::erstelle_datenverzeichnis();
+    QByteArray punkte = "Datum;Name;Fach;Punkte;Note;Beschreibung\r\n";
+    QByteArray diktat = "Datum;Name;Diktat-Thema;Art;Fehler;Note;Beschreibung\r\n";
+    for (int i = 0; i < 50000; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        const QByteArray stempel = QStringLiteral("%1.%2.2025 %3:%4")
+                                       .arg(1 + i % 28, 2, 10, QLatin1Char('0'))
+                                       .arg(1 + i / 28 % 12, 2, 10, QLatin1Char('0'))
+                                       .arg(7 + i % 9, 2, 10, QLatin1Char('0'))
+                                       .arg(i % 60, 2, 10, QLatin1Char('0'))
+                                       .toUtf8();
+        punkte += stempel + ";Schülerin Nummer " + n + ";Fach " + n + ";42.0;2-;gut (2-)\r\n";
+        diktat += stempel + ";Schüler Nummer " + n + ";Thema " + n +
+                  ";Schleichdiktat;3.0;3+;befriedigend (3+)\r\n";
+    }
+    QFile a(zw::datenpfad(zw::EXPORT_FILE)), b(zw::datenpfad(zw::DIKTAT_EXPORT_FILE));
+    return a.open(QIODevice::WriteOnly) && a.write(punkte) == punkte.size() &&
+           b.open(QIODevice::WriteOnly) && b.write(diktat) == diktat.size();
+}
+
+qint64 thread_cpu_ns() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// The longest gap between two turns of the event loop: on the wall clock
+// (what the user sees, other processes' turns on the cores included) and in
+// the GUI thread's own CPU time (the work that blocked it).
+class Herzschlag {
+public:
+    Herzschlag() {
+        m_takt.setInterval(0);
+        QObject::connect(&m_takt, &QTimer::timeout, [this] {
+            const qint64 jetzt = m_uhr.nsecsElapsed();
+            const qint64 cpu = thread_cpu_ns();
+            m_max = std::max(m_max, jetzt - m_zuletzt);
+            m_cpu_max = std::max(m_cpu_max, cpu - m_cpu_zuletzt);
+            m_zuletzt = jetzt;
+            m_cpu_zuletzt = cpu;
+        });
+    }
+    void start() {
+        m_max = m_cpu_max = 0;
+        m_uhr.start();
+        m_zuletzt = 0;
+        m_cpu_zuletzt = thread_cpu_ns();
+        m_takt.start();
+    }
+    void stop() {
+        m_takt.stop();
+        // The gap up to now counts as well.
+        m_max = std::max(m_max, m_uhr.nsecsElapsed() - m_zuletzt);
+        m_cpu_max = std::max(m_cpu_max, thread_cpu_ns() - m_cpu_zuletzt);
+    }
+    qint64 max_ns() const { return m_max; }
+    qint64 cpu_max_ns() const { return m_cpu_max; }
+
+private:
+    QTimer m_takt;
+    QElapsedTimer m_uhr;
+    qint64 m_zuletzt = 0, m_max = 0, m_cpu_zuletzt = 0, m_cpu_max = 0;
+};
+
+constexpr double BEOBACHTUNG_MS = 500;
+
+struct Lauf {
+    double wechsel, stau_max, stau_cpu_max, tausch, bereit, tippen_max, nachher_stau_max,
+        nachher_cpu_max;
+    qsizetype namen;
+};
+
+Lauf messen(zw::MainView& view) {
+    Lauf l{};
+    Herzschlag herz;
+    QElapsedTimer uhr;
+
+    uhr.start();
+    view.wechsel_modus(QStringLiteral("punkte"));
+    l.wechsel = ms(uhr.nsecsElapsed());
+    herz.start();
+    auto* v = view.content()->findChild<zw::Vervollstaendigung*>();
+    QStringListModel* namen = v->modell(zw::Vervollstaendigung::Art::Namen);
+    QElapsedTimer tausch;
+    qint64 tausch_ns = 0;
+    QObject::connect(v->modell(zw::Vervollstaendigung::Art::Namen),
+                     &QAbstractItemModel::modelAboutToBeReset, [&] { tausch.start(); });
+    QObject::connect(v->modell(zw::Vervollstaendigung::Art::Themen),
+                     &QAbstractItemModel::modelReset, [&] { tausch_ns = tausch.nsecsElapsed(); });
+    QSignalSpy fertig(v, &zw::Vervollstaendigung::aktualisiert);
+    fertig.wait(60000);
+    l.bereit = ms(uhr.nsecsElapsed());
+    // Watched for at least BEOBACHTUNG_MS: the longest gap of a longer watch
+    // is longer on a busy machine, so every kind is watched as long.
+    QTest::qWait(int(std::max(0.0, BEOBACHTUNG_MS - l.bereit)));
+    herz.stop();
+    l.stau_max = ms(herz.max_ns());
+    l.stau_cpu_max = ms(herz.cpu_max_ns());
+    l.tausch = ms(tausch_ns);
+    l.namen = namen->rowCount();
+
+    auto* name = view.content()->findChild<QLineEdit*>(QStringLiteral("e_name"));
+    name->setFocus();
+    qint64 tippen = 0;
+    for (const char c : {'l', 'e'}) {
+        uhr.restart();
+        QTest::keyClick(name, c);
+        tippen = std::max(tippen, uhr.nsecsElapsed());
+    }
+    l.tippen_max = ms(tippen);
+    name->completer()->popup()->hide();
+
+    // One result logged: the append, then the refresh on the worker.
+    auto* punkte = view.content()->findChild<QLineEdit*>(QStringLiteral("e_punkte"));
+    punkte->setText(QStringLiteral("42"));
+    herz.start();
+    uhr.restart();
+    QTest::keyClick(punkte, Qt::Key_Return);
+    fertig.wait(60000);
+    QTest::qWait(int(std::max(0.0, BEOBACHTUNG_MS - ms(uhr.nsecsElapsed()))));
+    herz.stop();
+    l.nachher_stau_max = ms(herz.max_ns());
+    l.nachher_cpu_max = ms(herz.cpu_max_ns());
+    return l;
+}
+
+double median(std::vector<double> w) {
+    std::sort(w.begin(), w.end());
+    return w.empty() ? 0 : w[w.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QTemporaryDir home;
+    if (!home.isValid())
+        return 2;
+    qputenv("HOME", home.path().toUtf8());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    int laeufe = 5;
+    bool eindeutig = false, ohne = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "eindeutig") == 0)
+            eindeutig = true;
+        else if (std::strcmp(argv[i], "ohne") == 0)
+            ohne = true;
+        else
+            laeufe = std::max(1, std::atoi(argv[i]));
+    }
+    QApplication app(argc, argv);
+
+    if (ohne) {
+    } else if (eindeutig) {
+        if (!erzeuge_eindeutige()) {
+            std::fprintf(stderr, "Die Protokolle konnten nicht geschrieben werden.\n");
+            return 1;
+        }
+    } else if (QProcess::execute(QStringLiteral(ZW_BENCH_GESAMT),
+                                 {QStringLiteral("erzeugen"), QStringLiteral("100000")}) != 0) {
+        std::fprintf(stderr, "bench_gesamtuebersicht erzeugen ist gescheitert.\n");
+        return 1;
+    }
+
+    QWidget fenster;
+    zw::MainView view(&fenster);
+    fenster.show();
+    // Per measure: its name and its values over the runs.
+    std::vector<std::pair<const char*, std::vector<double>>> werte = {
+        {"wechsel_ms", {}},          {"stau_max_ms", {}},       {"stau_cpu_max_ms", {}},
+        {"tausch_ms", {}},           {"bereit_ms", {}},         {"tippen_max_ms", {}},
+        {"nachher_stau_max_ms", {}}, {"nachher_cpu_max_ms", {}}};
+    const auto ausgeben = [&werte](const QByteArray& anfang, int spalte) {
+        QByteArray zeile = "{" + anfang;
+        for (const auto& [name, w] : werte) {
+            const double x = spalte < 0 ? median(w) : w[std::size_t(spalte)];
+            zeile += ", \"" + QByteArray(name) + "\": " + QByteArray::number(x, 'f', 2);
+        }
+        std::printf("%s}\n", zeile.constData());
+    };
+    for (int i = 0; i < laeufe; ++i) {
+        const Lauf l = messen(view);
+        const double x[] = {l.wechsel, l.stau_max,   l.stau_cpu_max,     l.tausch,
+                            l.bereit,  l.tippen_max, l.nachher_stau_max, l.nachher_cpu_max};
+        for (std::size_t k = 0; k < werte.size(); ++k)
+            werte[k].second.push_back(x[k]);
+        ausgeben("\"lauf\": " + QByteArray::number(i + 1) +
+                     ", \"namen\": " + QByteArray::number(l.namen),
+                 i);
+    }
+    ausgeben("\"median\": true", -1);
+    return 0;
+}
