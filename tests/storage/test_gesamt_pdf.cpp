@@ -154,11 +154,11 @@ void TestGesamtPdf::lange_texte_umbrochen() {
     const Seitenmodell m = gesamt_pdf_layout(rows, QStringLiteral("07.03.2025 14:05"));
 
     const auto& zellen = m.umbrueche.value(1);
-    QVERIFY(zellen[5].size() > 100);
-    QCOMPARE(zellen[5].join(QLatin1Char(' ')), lang.trimmed());
-    QVERIFY(zellen[1].size() >= 3);
+    QVERIFY(zellen[BESCHREIBUNG].size() > 100);
+    QCOMPARE(zellen[BESCHREIBUNG].join(QLatin1Char(' ')), lang.trimmed());
+    QVERIFY(zellen[FACH_THEMA].size() >= 3);
     QCOMPARE(
-        zellen[1].join(QString()).remove(QLatin1Char(' ')),
+        zellen[FACH_THEMA].join(QString()).remove(QLatin1Char(' ')),
         QStringLiteral("Ein_sehr_langes_Thema_ohne_jede_Lücke_das_nicht_passtzweiteZeilemitTab"));
     QVERIFY(!m.umbrueche.contains(0));
 
@@ -174,7 +174,7 @@ void TestGesamtPdf::lange_texte_umbrochen() {
             }
         }
     }
-    QCOMPARE(zeilen, int(zellen[5].size()));
+    QCOMPARE(zeilen, int(zellen[BESCHREIBUNG].size()));
     QVERIFY(stuecke >= 2);
 }
 
