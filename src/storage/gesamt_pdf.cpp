@@ -1,6 +1,7 @@
 #include "storage/gesamt_pdf.h"
 
 #include "common/konstanten.h"
+#include "storage/gesamt_pdf_speicher.h"
 #include "storage/gesamt_pdf_text.h"
 
 #include <QBuffer>
@@ -11,13 +12,10 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QRawFont>
 #include <QTextLayout>
 
 #include <algorithm>
-
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 namespace zw::pdf {
 
@@ -30,32 +28,6 @@ const QColor FARBE_KOPF(0xdc, 0xe6, 0xf0);
 const QColor FARBE_STREIFEN(0xf3, 0xf6, 0xf9);
 const QColor FARBE_LINIE(0xb8, 0xc4, 0xd0);
 const QColor FARBE_BALKEN(0x3d, 0x6f, 0xa5);
-
-// The heap settings of the painting pass. The PDF writer takes two buffers
-// of 10 MiB for every page and gives them back at its end; with glibc's
-// defaults they come from fresh mappings or a heap top that is trimmed
-// after every page, and each page then pays its page faults again. For the
-// pass, such buffers stay in the heap and its top is kept; afterwards
-// glibc's documented defaults (128 KiB for both) are set again and the kept
-// memory is handed back.
-class HeapFuerSeiten {
-public:
-    HeapFuerSeiten() {
-#if defined(__GLIBC__)
-        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-        mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
-#endif
-    }
-    ~HeapFuerSeiten() {
-#if defined(__GLIBC__)
-        mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-        mallopt(M_TRIM_THRESHOLD, 128 * 1024);
-        malloc_trim(0);
-#endif
-    }
-    HeapFuerSeiten(const HeapFuerSeiten&) = delete;
-    HeapFuerSeiten& operator=(const HeapFuerSeiten&) = delete;
-};
 
 class Maler {
 public:
@@ -151,9 +123,7 @@ private:
         if (m_p.pen().color() != FARBE_TEXT)
             m_p.setPen(FARBE_TEXT);
         if (const Laeufe* l = _laeufe(m_laeufe, t)) {
-            const QPointF oben(x + versatz(l->breite), grundlinie - l->ascent);
-            for (const QGlyphRun& lauf : l->laeufe)
-                m_p.drawGlyphRun(oben, lauf);
+            _sammle(*l, QPointF(x + versatz(l->breite), grundlinie - l->ascent));
             return;
         }
         // Values that rarely repeat (stamps above all) once the cache is
@@ -179,14 +149,57 @@ private:
                 for (const auto& [l, wo] : m_woerter_hier) {
                     if (!l)
                         continue;
-                    const QPointF oben(links + wo, grundlinie - l->ascent);
-                    for (const QGlyphRun& lauf : l->laeufe)
-                        m_p.drawGlyphRun(oben, lauf);
+                    _sammle(*l, QPointF(links + wo, grundlinie - l->ascent));
                 }
                 return;
             }
         }
         _text(m_s.zelle, FARBE_TEXT, x + versatz(m_zelle_fm.horizontalAdvance(t)), grundlinie, t);
+    }
+
+    // The glyphs of a row's cells are gathered into one glyph run per font
+    // and drawn together at the row's end: the PDF gets one text object per
+    // row instead of one per cell, which it writes and compresses faster.
+    struct Sammlung {
+        QRawFont schrift;
+        QList<quint32> glyphen;
+        QList<QPointF> orte;
+    };
+    std::vector<Sammlung> m_sammlungen;
+
+    void _sammle(const Laeufe& l, QPointF oben) {
+        for (const QGlyphRun& lauf : l.laeufe) {
+            if (lauf.flags() != QGlyphRun::GlyphRunFlags()) {
+                m_p.drawGlyphRun(oben, lauf); // right-to-left and the like: as shaped
+                continue;
+            }
+            const QRawFont schrift = lauf.rawFont();
+            auto it = std::find_if(m_sammlungen.begin(), m_sammlungen.end(),
+                                   [&](const Sammlung& s) { return s.schrift == schrift; });
+            if (it == m_sammlungen.end()) {
+                m_sammlungen.push_back({schrift, {}, {}});
+                it = m_sammlungen.end() - 1;
+            }
+            it->glyphen.append(lauf.glyphIndexes());
+            for (const QPointF& ort : lauf.positions())
+                it->orte.append(ort + oben);
+        }
+    }
+
+    void _zeichne_gesammelt() {
+        if (m_p.pen().color() != FARBE_TEXT)
+            m_p.setPen(FARBE_TEXT);
+        for (Sammlung& s : m_sammlungen) {
+            if (s.glyphen.isEmpty())
+                continue;
+            QGlyphRun lauf;
+            lauf.setRawFont(s.schrift);
+            lauf.setGlyphIndexes(s.glyphen);
+            lauf.setPositions(s.orte);
+            m_p.drawGlyphRun(QPointF(0, 0), lauf);
+            s.glyphen.resize(0);
+            s.orte.resize(0);
+        }
     }
 
     static constexpr qsizetype MAX_LAEUFE = 20000;
@@ -331,6 +344,7 @@ private:
                             grundlinie + (i - b.erste_textzeile) * m_zelle_fm.lineSpacing(),
                             zeilen->at(i), _ausrichtung(s));
         }
+        _zeichne_gesammelt();
     }
 
     // The pupil's summary under the table: the number of results and the
@@ -413,7 +427,7 @@ QByteArray gesamt_pdf_bytes(const UnifiedRows& rows, const Seitenmodell& modell,
     QBuffer puffer(&pdf);
     puffer.open(QIODevice::WriteOnly);
     {
-        const HeapFuerSeiten heap;
+        const SeitenSpeicher speicher;
         QPdfWriter writer(&puffer);
         writer.setResolution(DPI);
         writer.setPageLayout(

@@ -1,5 +1,6 @@
 #include "storage/gesamt_pdf_layout.h"
 
+#include "storage/gesamt_pdf_speicher.h"
 #include "storage/gesamt_pdf_text.h"
 
 #include <QFontMetricsF>
@@ -107,8 +108,14 @@ private:
         m_getan += einheiten;
         if (m_getan - m_gemeldet >= 256) {
             m_gemeldet = m_getan;
-            _melde(300 + int(700.0 * double(m_getan) / double(std::max<qsizetype>(1, m_arbeit))));
+            _melde_getan();
         }
+    }
+    // Short texts that wrap were not counted in advance: the count is capped.
+    void _melde_getan() {
+        const double anteil =
+            double(std::min(m_getan, m_arbeit)) / double(std::max<qsizetype>(1, m_arbeit));
+        _melde(300 + int(700.0 * anteil));
     }
     static constexpr qsizetype ZEICHEN_JE_EINHEIT = 64;
 
@@ -157,15 +164,14 @@ private:
                     _laengstes_wort(s, *text, b);
             }
         }
-        m_arbeit += qsizetype(n);
     }
 
     // The widest word of a text column: the width below which its texts
     // would break inside words.
     void _laengstes_wort(int s, const QString& text, float ganz) {
         float& wort = m_wort[std::size_t(s)];
-        if (ganz <= wort)
-            return;
+        if (ganz <= wort || ganz == ZU_LANG)
+            return; // a long text wraps anyway; its words don't set a width
         if (!text.contains(u' ')) {
             wort = ganz;
             return;
@@ -290,8 +296,7 @@ private:
                 m_getan += einheiten;
             }
             // Each piece is a moment of work: always a chance to cancel.
-            _melde(300 + int(700.0 * double(std::min(m_getan, m_arbeit)) /
-                             double(std::max<qsizetype>(1, m_arbeit))));
+            _melde_getan();
         };
     }
 
@@ -509,6 +514,7 @@ Seitenmodell gesamt_pdf_layout(const UnifiedRows& rows, const QString& stempel,
     m.zeilen = qsizetype(rows.size());
     m.gesamt = _calc_stats(rows);
     m.stempel = stempel;
+    const SeitenSpeicher speicher;
     Layouter(rows, m, fortschritt).los();
     return m;
 }

@@ -25,7 +25,7 @@ QFont _schrift(int pixel, bool fett = false) {
     // Any letter spacing set explicitly, even the neutral 100 %, makes Qt
     // shape without ligatures; kerning is kept.
     f.setLetterSpacing(QFont::PercentageSpacing, 100);
-    f.setHintingPreference(QFont::PreferNoHinting);
+    f.setHintingPreference(QFont::PreferFullHinting);
     f.setStyleStrategy(QFont::PreferOutline);
     return f;
 }
