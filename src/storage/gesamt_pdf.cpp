@@ -35,6 +35,14 @@ public:
         : m_rows(rows), m_m(m), m_p(p), m_zelle_fm(m_s.zelle), m_kopf_fm(m_s.kopf),
           m_ueber_fm(m_s.ueberschrift), m_fort_fm(m_s.fortsetzung), m_zus_fm(m_s.zusammenfassung) {
         m_leerzeichen = m_zelle_fm.horizontalAdvance(QLatin1Char(' '));
+        // The grade table's cells hold the largest count of the document.
+        int groesste = 0;
+        for (const Gruppe& g : m_m.gruppen)
+            groesste = std::max(groesste, *std::max_element(g.statistik.spiegel.begin(),
+                                                            g.statistik.spiegel.end()));
+        m_spiegel_feld = std::max(
+            SPIEGEL_FELD,
+            QFontMetricsF(m_s.zusammenfassung_fett).horizontalAdvance(anzahl_text(groesste)) + 100);
     }
 
     void seite(int nummer) {
@@ -204,6 +212,7 @@ private:
 
     static constexpr qsizetype MAX_LAEUFE = 20000;
     QHash<QString, Laeufe> m_laeufe, m_woerter;
+    qreal m_spiegel_feld = SPIEGEL_FELD;
     std::vector<std::pair<const Laeufe*, qreal>> m_woerter_hier;
     qreal m_leerzeichen = 0;
 
@@ -374,27 +383,28 @@ private:
         teil(m_s.zusammenfassung, FARBE_GRAU, QStringLiteral("      Durchschnittsnote "));
         teil(m_s.zusammenfassung_fett, FARBE_TEXT, schnitt_text(g.statistik));
 
-        const qreal links = RAND_LINKS + INHALT_BREITE - 6 * SPIEGEL_FELD;
+        const qreal feld = m_spiegel_feld;
+        const qreal links = RAND_LINKS + INHALT_BREITE - 6 * feld;
         const QString titel = QStringLiteral("Notenspiegel");
-        _text(m_s.zusammenfassung, FARBE_GRAU, links - 90 - m_zus_fm.horizontalAdvance(titel),
-              mitte, titel);
-        m_p.fillRect(QRectF(links, oben, 6 * SPIEGEL_FELD, zeile), FARBE_KOPF);
+        const qreal titel_x = links - 90 - m_zus_fm.horizontalAdvance(titel);
+        if (titel_x >= x + 90) // left out only beside counts of many digits
+            _text(m_s.zusammenfassung, FARBE_GRAU, titel_x, mitte, titel);
+        m_p.fillRect(QRectF(links, oben, 6 * feld, zeile), FARBE_KOPF);
         for (int note = 1; note <= 6; ++note) {
-            const qreal fx = links + (note - 1) * SPIEGEL_FELD;
+            const qreal fx = links + (note - 1) * feld;
             if (note > 1)
                 m_p.fillRect(QRectF(fx - 3, oben, 6, 2 * zeile), FARBE_LINIE);
             const QString ziffer = QString::number(note);
             _text(m_s.zusammenfassung_fett, FARBE_AKZENT,
-                  fx + (SPIEGEL_FELD - fett.horizontalAdvance(ziffer)) / 2, grundlinie(oben),
-                  ziffer);
+                  fx + (feld - fett.horizontalAdvance(ziffer)) / 2, grundlinie(oben), ziffer);
             const int anzahl = g.statistik.spiegel[std::size_t(note - 1)];
             const QString zahl = anzahl_text(anzahl);
             const QFont& f = anzahl > 0 ? m_s.zusammenfassung_fett : m_s.zusammenfassung;
             _text(f, anzahl > 0 ? FARBE_TEXT : FARBE_GRAU,
-                  fx + (SPIEGEL_FELD - QFontMetricsF(f).horizontalAdvance(zahl)) / 2,
+                  fx + (feld - QFontMetricsF(f).horizontalAdvance(zahl)) / 2,
                   grundlinie(oben + zeile), zahl);
         }
-        m_p.fillRect(QRectF(links, oben + 2 * zeile - 4, 6 * SPIEGEL_FELD, 6), FARBE_LINIE);
+        m_p.fillRect(QRectF(links, oben + 2 * zeile - 4, 6 * feld, 6), FARBE_LINIE);
     }
 
     void _fuss(int nummer) {

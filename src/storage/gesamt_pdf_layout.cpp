@@ -152,8 +152,19 @@ private:
                 }
                 if (braucht_reinigung(*text)) {
                     b = MIT_UMBRUECHEN;
-                    if (text->size() > LANGER_TEXT)
+                    if (text->size() > LANGER_TEXT) {
                         m_arbeit += text->size() / ZEICHEN_JE_EINHEIT;
+                        continue;
+                    }
+                    // Its paragraphs count like texts of their own.
+                    const QString absaetze = zellen_absaetze(*text);
+                    for (const QStringView absatz : QStringView(absaetze).tokenize(u'\n')) {
+                        const QString a = absatz.toString();
+                        const float breite = m_messer.breite(a);
+                        m_verteilung[std::size_t(s)].zaehle(breite);
+                        if (s == ART || s == FACH_THEMA || s == BESCHREIBUNG)
+                            _laengstes_wort(s, a, breite);
+                    }
                     continue;
                 }
                 b = m_messer.breite(*text);

@@ -42,7 +42,7 @@ inline constexpr qreal TITEL_HOEHE = 2700;
 // A pupil's summary: its grade distribution is a small table of two rows
 // (grades over counts) of six cells.
 inline constexpr qreal SPIEGEL_Y = 10;            // padding above and below a cell's text
-inline constexpr qreal SPIEGEL_FELD = 300;        // width of a cell
+inline constexpr qreal SPIEGEL_FELD = 300;        // least width of a cell (more for long counts)
 inline constexpr qreal ZUSAMMENFASSUNG_RAND = 30; // above and below the table
 
 // A table that is broken over pages keeps at least this many rows on each

@@ -149,6 +149,18 @@ bool braucht_reinigung(const QString& text) {
     return false;
 }
 
+QString zellen_absaetze(const QString& text) {
+    QString sauber = text;
+    sauber.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    for (QChar& c : sauber) {
+        if (c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = u'\n';
+        else if ((c.unicode() < 0x20 && c != u'\n') || c.unicode() == 0x7f)
+            c = u' ';
+    }
+    return sauber;
+}
+
 QStringList umbrechen(const QString& text, const QFont& schrift, qreal breite, const Takt& takt) {
     QStringList zeilen;
     if (!braucht_reinigung(text)) {
@@ -158,14 +170,7 @@ QStringList umbrechen(const QString& text, const QFont& schrift, qreal breite, c
             _absatz(text, schrift, breite, takt, zeilen);
         return zeilen;
     }
-    QString sauber = text;
-    sauber.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    for (QChar& c : sauber) {
-        if (c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
-            c = u'\n';
-        else if ((c.unicode() < 0x20 && c != u'\n') || c.unicode() == 0x7f)
-            c = u' ';
-    }
+    const QString sauber = zellen_absaetze(text);
     for (const QStringView absatz : QStringView(sauber).tokenize(u'\n')) {
         if (absatz.isEmpty())
             zeilen.append(QString());

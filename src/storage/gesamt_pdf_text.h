@@ -29,6 +29,10 @@ struct Schriften {
 // can't show as they are.
 bool braucht_reinigung(const QString& text);
 
+// The text as a cell shows it: line breaks (CR LF, CR, LF, U+2028, U+2029)
+// as LF between its paragraphs, other control characters as spaces.
+QString zellen_absaetze(const QString& text);
+
 // Texts longer than this many characters are never measured whole: Qt's text
 // width is a 26.6 fixed-point number and wraps around beyond 2^25 pixels, so
 // such a text could come out "narrow". They are wrapped in pieces instead,
