@@ -138,27 +138,30 @@ private:
         // full: their words repeat ("07.03.2025", "14:05"), so they are
         // drawn word by word from a cache of words.
         if (_wortweise(t)) {
+            // Copies (their lists are shared, not copied): an insertion
+            // into the cache may move the entries already found.
             m_woerter_hier.clear();
             qreal breite = 0;
             bool alle = true;
             for (const QStringView wort : QStringView(t).tokenize(u' ')) {
-                const Laeufe* l = wort.isEmpty() ? nullptr : _laeufe(m_woerter, wort.toString());
-                if (!wort.isEmpty() && !l) {
+                if (!m_woerter_hier.empty())
+                    breite += m_leerzeichen;
+                if (wort.isEmpty()) {
+                    m_woerter_hier.push_back({Laeufe{}, breite});
+                    continue;
+                }
+                const Laeufe* l = _laeufe(m_woerter, wort.toString());
+                if (!l) {
                     alle = false;
                     break;
                 }
-                if (!m_woerter_hier.empty())
-                    breite += m_leerzeichen;
-                m_woerter_hier.push_back({l, breite});
-                breite += l ? l->breite : 0;
+                m_woerter_hier.push_back({*l, breite});
+                breite += l->breite;
             }
             if (alle) {
                 const qreal links = x + versatz(breite);
-                for (const auto& [l, wo] : m_woerter_hier) {
-                    if (!l)
-                        continue;
-                    _sammle(*l, QPointF(links + wo, grundlinie - l->ascent));
-                }
+                for (const auto& [l, wo] : m_woerter_hier)
+                    _sammle(l, QPointF(links + wo, grundlinie - l.ascent));
                 return;
             }
         }
@@ -213,7 +216,7 @@ private:
     static constexpr qsizetype MAX_LAEUFE = 20000;
     QHash<QString, Laeufe> m_laeufe, m_woerter;
     qreal m_spiegel_feld = SPIEGEL_FELD;
-    std::vector<std::pair<const Laeufe*, qreal>> m_woerter_hier;
+    std::vector<std::pair<Laeufe, qreal>> m_woerter_hier;
     qreal m_leerzeichen = 0;
 
     void _titel(const Block& b) {

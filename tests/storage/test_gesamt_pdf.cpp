@@ -65,6 +65,7 @@ private Q_SLOTS:
     void lange_texte_umbrochen();
     void riesige_zelle_ganz_und_abbrechbar();
     void pdf_aus_den_protokollen();
+    void viele_verschiedene_werte();
     void abbruch_beim_einteilen_schreibt_nichts();
     void ohne_zeilen_nichts_geschrieben();
 };
@@ -465,6 +466,37 @@ void TestGesamtPdf::pdf_aus_den_protokollen() {
         QVERIFY2(z.contains(QStringLiteral("DejaVuSans")) &&
                      z.simplified().split(u' ').at(4) == QStringLiteral("yes"),
                  qPrintable(z));
+}
+
+// Cells whose values hardly repeat (a stamp and a description in every row)
+// are drawn as well as the ones that do, long after the painter's store of
+// shaped values is full: same text, same places, words apart.
+void TestGesamtPdf::viele_verschiedene_werte() {
+    UnifiedRows rows;
+    for (int i = 0; i < 12000; ++i)
+        rows.push_back({QStringLiteral("%1.%2.2024 %3:%4")
+                            .arg(1 + i % 28)
+                            .arg(1 + i / 28 % 12)
+                            .arg(i / 336 % 24)
+                            .arg(i % 60, 2, 10, QLatin1Char('0')),
+                        QStringLiteral("Lena"), QStringLiteral("Mathe"),
+                        QStringLiteral("Lernzielkontrolle"), QStringLiteral("%1.5").arg(i % 50),
+                        QStringLiteral("2"), QStringLiteral("Eintrag %1 von Lena").arg(i)});
+    const Seitenmodell m = gesamt_pdf_layout(rows, QStringLiteral("x"));
+    QFile datei(QDir::temp().filePath(QStringLiteral("viele_werte.pdf")));
+    QVERIFY(datei.open(QIODevice::WriteOnly));
+    datei.write(gesamt_pdf_bytes(rows, m));
+    datei.close();
+    const QString text = text_von(datei.fileName(), int(m.seiten.size()) - 1);
+    datei.remove();
+    for (const int i : {11950, 11962, 11973})
+        QVERIFY2(
+            text.contains(QRegularExpression(
+                QStringLiteral("\\n *%1 +Mathe +Lernzielkontrolle +%2,5 +2 +Eintrag %3 von Lena\\n")
+                    .arg(QRegularExpression::escape(rows[std::size_t(i)].datum))
+                    .arg(i % 50)
+                    .arg(i))),
+            qPrintable(QString::number(i) + u'\n' + text));
 }
 
 // A cancel while the pages are laid out (the report throws) writes nothing.
