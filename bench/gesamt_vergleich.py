@@ -2,6 +2,7 @@
 """Runs the overview benchmark side by side with the Python yardstick.
 
 Usage: bench/gesamt_vergleich.py [build/bench/bench_gesamtuebersicht] [--laeufe N]
+                                 [--vorher OTHER_BUILD/bench_gesamtuebersicht]
 
 For 25,000, 50,000 and 100,000 log records (half in each log) it writes the
 logs into a temporary HOME, then runs, each in its own process and N times:
@@ -9,7 +10,10 @@ logs into a temporary HOME, then runs, each in its own process and N times:
   - the same in Python with csv       (gesamt_python.py)
   - our read + order + layout + PDF   (bench_gesamtuebersicht pdf)
 and prints the medians, the peak memory (maximum resident set) of each
-process, the ratios and the PDF pages per second.
+process, the ratios and the PDF pages per second. With --vorher, the PDF
+measurement of an earlier build runs on the same logs as well, in turns with
+this build's, and both are printed side by side (pages per CPU-second and
+their ratio), so a change is measured under the same load.
 """
 import argparse
 import json
@@ -44,6 +48,7 @@ def main():
     argumente.add_argument("--zeilen", type=int, nargs="*", default=[25000, 50000, 100000])
     argumente.add_argument("--ohne-pdf", action="store_true",
                            help="only read + order + CSV (the PDF of a million rows takes minutes)")
+    argumente.add_argument("--vorher", help="bench_gesamtuebersicht of an earlier build")
     a = argumente.parse_args()
     python = [sys.executable, os.path.join(HIER, "gesamt_python.py")]
 
@@ -55,8 +60,11 @@ def main():
             lauf([a.programm, "erzeugen", str(zeilen)], home)
             cpp = [lauf([a.programm, "csv"], home) for _ in range(a.laeufe)]
             py = [lauf(python, home) for _ in range(a.laeufe)]
-            pdf = [] if a.ohne_pdf else [lauf([a.programm, "pdf"], home)
-                                         for _ in range(max(1, a.laeufe // 2))]
+            pdf, vorher = [], []
+            for _ in range(0 if a.ohne_pdf else max(1, a.laeufe // 2)):
+                pdf.append(lauf([a.programm, "pdf"], home))
+                if a.vorher:
+                    vorher.append(lauf([a.vorher, "pdf"], home))
         c_ms, p_ms = median(cpp, "gesamt_ms"), median(py, "gesamt_ms")
         c_mb, p_mb = median(cpp, "maxrss_kb") / 1024, median(py, "maxrss_kb") / 1024
         teile = "/".join(f"{median(cpp, k):.0f}" for k in ("lesen_ms", "ordnen_ms", "csv_ms"))
@@ -68,6 +76,11 @@ def main():
                f"{median(pdf, 'layout_ms'):>9.0f} {median(pdf, 'pdf_ms'):>8.0f} "
                f"{median(pdf, 'seiten_pro_s'):>8.0f} {median(pdf, 'seiten_pro_cpu_s'):>7.0f} "
                f"{median(pdf, 'maxrss_kb') / 1024:>6.1f}" if pdf else "-"), flush=True)
+        if vorher:
+            jetzt, frueher = median(pdf, "seiten_pro_cpu_s"), median(vorher, "seiten_pro_cpu_s")
+            print(f"{'':>8}   PDF vorher: {vorher[0]['seiten']} Seiten, {frueher:.0f} Seiten/CPU-s, "
+                  f"{median(vorher, 'maxrss_kb') / 1024:.1f} MB; jetzt {jetzt:.0f} Seiten/CPU-s "
+                  f"({jetzt / frueher:.2f}x)", flush=True)
 
 
 if __name__ == "__main__":

@@ -5,6 +5,10 @@
 namespace zw {
 
 Statistik _calc_stats(const UnifiedRows& rows) {
+    return _calc_stats(std::span<const UnifiedRow>(rows));
+}
+
+Statistik _calc_stats(std::span<const UnifiedRow> rows) {
     Statistik s;
     qint64 summe = 0;
     for (const UnifiedRow& r : rows) {

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <functional>
+#include <span>
 #include <vector>
 
 // The data the overview's writers share: its rows, their grade statistics and
@@ -27,6 +28,8 @@ struct Statistik {
 };
 
 Statistik _calc_stats(const UnifiedRows& rows);
+// The same over a part of a list (a pupil's rows).
+Statistik _calc_stats(std::span<const UnifiedRow> rows);
 
 // Whether a row belongs to the group without a name (empty or "-").
 bool _ohne_namen(const QString& name);

@@ -29,21 +29,33 @@ inline constexpr qreal FUSS_HOEHE = 330; // footer line and text, below the cont
 inline constexpr qreal INHALT_UNTEN = SEITE_HOEHE - RAND_UNTEN - FUSS_HOEHE;
 
 // Page frame.
-inline constexpr qreal RAND_LINKS = 510; // 18 mm
-inline constexpr qreal RAND_RECHTS = 510;
+inline constexpr qreal RAND_LINKS = 425; // 15 mm
+inline constexpr qreal RAND_RECHTS = 425;
 inline constexpr qreal INHALT_BREITE = SEITE_BREITE - RAND_LINKS - RAND_RECHTS;
 
 // Table.
-inline constexpr qreal ZELLE_X = 45;          // inner padding left and right of a cell
+inline constexpr qreal ZELLE_X = 32;          // inner padding left and right of a cell
 inline constexpr qreal ZELLE_Y = 24;          // inner padding above and below a row's text
-inline constexpr qreal GRUPPEN_ABSTAND = 230; // space above a pupil's heading
+inline constexpr qreal GRUPPEN_ABSTAND = 260; // space above a pupil's heading
 inline constexpr qreal TITEL_HOEHE = 2700;
+
+// A pupil's summary: its grade distribution is a small table of two rows
+// (grades over counts) of six cells.
+inline constexpr qreal SPIEGEL_Y = 10;            // padding above and below a cell's text
+inline constexpr qreal SPIEGEL_FELD = 300;        // least width of a cell (more for long counts)
+inline constexpr qreal ZUSAMMENFASSUNG_RAND = 30; // above and below the table
+
+// A table that is broken over pages keeps at least this many rows on each
+// side of every break (fewer only where its rows are too tall for it).
+inline constexpr int MIN_ZEILEN_AM_UMBRUCH = 3;
 
 // A heading longer than this many lines is cut with "…" (a name of whole
 // paragraphs is no name; the table's texts are never cut).
 inline constexpr int MAX_TITELZEILEN = 3;
 
-inline constexpr int SPALTEN = 6; // Datum, Fach/Thema, Art, Punkte/Fehler, Note, Beschreibung
+// The table's columns. Points (rows of kind "Lernzielkontrolle") and errors
+// (all other rows) have a column each.
+enum Spalte { DATUM, FACH_THEMA, ART, PUNKTE, FEHLER, NOTE, BESCHREIBUNG, SPALTEN };
 
 enum class BlockArt {
     Titel,          // title, program, stamp and overall summary with the bar chart (page 1)
@@ -87,17 +99,24 @@ struct Seitenmodell {
     // The lines of cells that need more than one line (or cleaning of
     // control characters), by row index; every other cell is its text.
     QHash<qsizetype, std::array<QStringList, SPALTEN>> umbrueche;
-    // Text widths of the right-aligned and centred columns, measured in pass 1.
-    QHash<QString, qreal> breiten;
+    // Points and errors whose German form differs from the logged text
+    // ("43.5" → "43,5"), by the logged text.
+    QHash<QString, QString> zahlen;
 };
 
 // The column headers.
 const std::array<QString, SPALTEN>& spaltentitel();
-// The text of a row's column.
+// The logged text of a row's column: a row fills either "Punkte" or
+// "Fehler", the other is empty.
 const QString& zelle(const UnifiedRow& row, int spalte);
+// The text the document shows in a row's column (numbers in German form).
+const QString& zellentext(const Seitenmodell& m, const UnifiedRow& row, int spalte);
 
-// Pass 1: `rows` must be ordered (see _ordne_nach_schueler).
-Seitenmodell gesamt_pdf_layout(const UnifiedRows& rows, const QString& stempel);
+// Pass 1: `rows` must be ordered (see _ordne_nach_schueler). `fortschritt`
+// gets 0..1000 over the work, often enough that a cancel thrown from it
+// takes effect at once at any size of the rows and of their texts.
+Seitenmodell gesamt_pdf_layout(const UnifiedRows& rows, const QString& stempel,
+                               const Fortschritt& fortschritt = {});
 
 } // namespace pdf
 } // namespace zw

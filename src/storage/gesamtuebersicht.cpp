@@ -195,8 +195,12 @@ GesamtErgebnis erstelle_gesamtuebersicht(const Fortschritt& fortschritt) {
     // needs the rows as text.
     _ordne_bytezeilen(zeilen.zeilen);
     const UnifiedRows rows = zeilen_als_text(zeilen.zeilen);
-    melde(120, QStringLiteral("Die Seiten werden eingeteilt …"));
-    const pdf::Seitenmodell modell = pdf::gesamt_pdf_layout(rows, zeitstempel(jetzt()));
+    const QString einteilen = QStringLiteral("Die Seiten werden eingeteilt …");
+    melde(120, einteilen);
+    const pdf::Seitenmodell modell =
+        pdf::gesamt_pdf_layout(rows, zeitstempel(jetzt()), [&](int promille, const QString&) {
+            melde(120 + promille * 13 / 100, einteilen);
+        });
     const QByteArray pdf_bytes =
         pdf::gesamt_pdf_bytes(rows, modell, [&](int promille, const QString& schritt) {
             melde(250 + promille * 7 / 10,
