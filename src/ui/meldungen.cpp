@@ -73,6 +73,8 @@ bool _zeige(QWidget* eltern, const Meldung& meldung) {
     QPushButton* extra = nullptr;
     if (!meldung.knopf.isEmpty())
         extra = box.addButton(meldung.knopf, QMessageBox::ActionRole);
+    // Texts may quote file contents and names: never read as markup.
+    box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Ok);
     box.setWindowModality(Qt::ApplicationModal);
