@@ -3,17 +3,13 @@
 #include "common/dateifehler.h"
 #include "common/fehler.h"
 #include "common/pfade.h"
+#include "common/plattform.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QSaveFile>
 
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace zw {
 
@@ -70,7 +66,7 @@ void schreibe_datei(const QString& pfad, const std::function<QByteArrayView()>& 
         throw _speicherfehler(pfad, dateifehler_text(datei, errno));
     // Held until the temporary file is renamed or removed: the clean-up at
     // start leaves a locked temporary file alone, it belongs to a running save.
-    ::flock(datei.handle(), LOCK_EX | LOCK_NB);
+    plattform::sperre_temporaere_datei(datei);
 
     const auto abbrechen = [&datei, &pfad](int systemfehler) {
         const QString grund = dateifehler_text(datei, systemfehler);
@@ -87,22 +83,13 @@ void schreibe_datei(const QString& pfad, const std::function<QByteArrayView()>& 
         if (geschrieben != stueck.size())
             throw abbrechen(errno != 0 ? errno : EIO);
     }
-    if (::fsync(datei.handle()) != 0)
-        throw abbrechen(errno);
+    if (const int fehler = plattform::synchronisiere(datei))
+        throw abbrechen(fehler);
 
     errno = 0;
     if (!datei.commit())
         throw _speicherfehler(pfad, dateifehler_text(datei, errno));
-    synchronisiere_ordner(pfad);
-}
-
-void synchronisiere_ordner(const QString& pfad) noexcept {
-    const QByteArray ordner = QFile::encodeName(QFileInfo(pfad).absolutePath());
-    const int fd = ::open(ordner.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
+    plattform::synchronisiere_ordner(pfad);
 }
 
 std::optional<QByteArray> lies_datei(const QString& pfad) {
@@ -119,18 +106,9 @@ int entferne_temporaere_reste(const QString& ordner, const QStringList& eigene_d
     int entfernt = 0;
     const QStringList namen = QDir(ordner).entryList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& name : namen) {
-        if (!_ist_eigene_temporaere_datei(name, eigene_dateien))
-            continue;
-        const QByteArray pfad = QFile::encodeName(ordner + QLatin1Char('/') + name);
-        // Only a regular file (no link, no pipe) that no running save holds locked.
-        const int fd = ::open(pfad.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        struct stat info {};
-        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-            ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(pfad.constData()) == 0)
+        if (_ist_eigene_temporaere_datei(name, eigene_dateien) &&
+            plattform::entferne_wenn_unbenutzt(ordner + QLatin1Char('/') + name))
             ++entfernt;
-        ::close(fd);
     }
     return entfernt;
 }

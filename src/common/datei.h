@@ -24,11 +24,6 @@ void schreibe_datei(const QString& pfad, const QByteArray& inhalt);
 // each piece is written before the next call.
 void schreibe_datei(const QString& pfad, const std::function<QByteArrayView()>& naechstes_stueck);
 
-// Syncs the folder that holds `pfad`, so a file just renamed or linked into
-// it is still there after a power cut. Failures are ignored: the file itself
-// is complete either way.
-void synchronisiere_ordner(const QString& pfad) noexcept;
-
 // The whole content of a file, or nullopt when it can't be read.
 std::optional<QByteArray> lies_datei(const QString& pfad);
 

@@ -1,5 +1,7 @@
 #include "common/dateifehler.h"
 
+#include "common/plattform.h"
+
 #include <QFileDevice>
 #include <QFileInfo>
 
@@ -55,6 +57,24 @@ QString dateifehler_text(const QFileDevice& datei, int errno_wert) {
         return _bekannter_fehler(EISDIR);
     const QString text = _bekannter_fehler(errno_wert);
     return text.isEmpty() ? datei.errorString() : text;
+}
+
+QString grund_text(const plattform::Ergebnis& ergebnis) {
+    using Art = plattform::Ergebnis::Art;
+    switch (ergebnis.art) {
+    case Art::KeineGewoehnlicheDatei:
+        return QStringLiteral("Das Ziel ist keine gewöhnliche Datei.");
+    case Art::Fehlt:
+        return systemfehler_text(ENOENT);
+    case Art::Vorhanden:
+        return QStringLiteral("Die Datei gibt es schon.");
+    case Art::ZuGross:
+        return systemfehler_text(EFBIG);
+    case Art::Erledigt:
+    case Art::Systemfehler:
+        break;
+    }
+    return systemfehler_text(ergebnis.systemfehler);
 }
 
 } // namespace zw

@@ -2,7 +2,7 @@
 
 #include "common/dateifehler.h"
 #include "common/fehler.h"
-#include "common/speicher.h"
+#include "common/plattform.h"
 #include "common/text.h"
 
 #include <QDir>
@@ -271,7 +271,7 @@ QByteArray lies_utf8_datei(const QString& pfad) {
     const qint64 groesse = datei.size();
     if (groesse > 0) {
         bytes.resize(groesse);
-        grosse_seiten_anraten(bytes.data(), std::size_t(groesse));
+        plattform::grosse_seiten_anraten(bytes.data(), std::size_t(groesse));
         qint64 gelesen = 0;
         while (gelesen < groesse) {
             const qint64 n = datei.read(bytes.data() + gelesen, groesse - gelesen);

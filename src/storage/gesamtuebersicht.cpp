@@ -2,7 +2,7 @@
 
 #include "common/datei.h"
 #include "common/pfade.h"
-#include "common/speicher.h"
+#include "common/plattform.h"
 #include "common/uhr.h"
 #include "storage/csv_dialekt.h"
 #include "storage/csv_lesen.h"
@@ -242,7 +242,7 @@ qint64 _datum_minuten(QStringView s) {
 // Reserves room for `n` rows, filled from the front (see grosse_seiten_anraten).
 void _reserviere(UnifiedRows& rows, std::size_t n) {
     rows.reserve(n);
-    grosse_seiten_anraten(rows.data(), rows.capacity() * sizeof(UnifiedRow));
+    plattform::grosse_seiten_anraten(rows.data(), rows.capacity() * sizeof(UnifiedRow));
 }
 
 } // namespace

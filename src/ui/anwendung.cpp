@@ -3,6 +3,7 @@
 #include "common/datei.h"
 #include "common/fehler.h"
 #include "common/pfade.h"
+#include "common/plattform.h"
 #include "ui/main_view.h"
 #include "ui/splash.h"
 #include "ui/update_dialog.h"
@@ -17,8 +18,6 @@
 #include <QTimer>
 #include <QTranslator>
 #include <QWidget>
-
-#include <csignal>
 
 namespace zw {
 
@@ -64,10 +63,7 @@ void start_app(QWidget* root) {
 }
 
 int main(int argc, char** argv) {
-    // A write beyond the file size limit (RLIMIT_FSIZE) then fails with EFBIG
-    // like any other write error and is reported, instead of killing the
-    // program in the middle of a record.
-    std::signal(SIGXFSZ, SIG_IGN);
+    plattform::schreibfehler_statt_abbruch_bei_groessengrenze();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zensurwerk"));
 

@@ -1,0 +1,119 @@
+#pragma once
+
+// What the program needs from the operating system, in its own words, with
+// the promise each operation keeps written above it. plattform_unix.cpp is
+// the one implementation (Linux and other Unix systems); a port to another
+// system replaces that file. No other file of the program calls the system's
+// file or memory functions directly.
+//
+// Durability: "synced" means the bytes were handed to the disk (fsync or
+// fdatasync) and the disk reported success, so a power cut right after the
+// call keeps them. Names put into a folder are synced with the folder.
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <cstddef>
+#include <functional>
+
+class QFileDevice;
+
+namespace zw::plattform {
+
+// How an operation ended. Nothing of the operation happened unless it is
+// Erledigt, except where a function says otherwise.
+struct Ergebnis {
+    enum class Art {
+        Erledigt,
+        Fehlt,                  // nothing at the path
+        KeineGewoehnlicheDatei, // a FIFO, a device or a socket at the path
+        ZuGross,                // larger than the bound the caller gave
+        Vorhanden,              // the name exists already
+        Systemfehler,           // the system refused: see `systemfehler` (an errno value)
+    };
+    Art art = Art::Erledigt;
+    int systemfehler = 0;
+
+    static Ergebnis fehler(int errno_wert) { return {Art::Systemfehler, errno_wert}; }
+    explicit operator bool() const { return art == Art::Erledigt; }
+};
+
+// ---- Reading -----------------------------------------------------------
+
+// Reads the whole regular file at `pfad` into `inhalt`. Never blocks: the
+// file is opened without waiting (a FIFO without a writer, a device) and
+// checked on the open descriptor before any byte is read, so a FIFO, device
+// or socket gives KeineGewoehnlicheDatei at once and a folder gives the
+// system's EISDIR. ZuGross when the file holds more than `hoechstens` bytes
+// (by its size, or by what a read finds when it grew meanwhile): never more
+// than `hoechstens` + 1 bytes are read. Fehlt when nothing is at the path.
+Ergebnis lies_gewoehnliche_datei(const QString& pfad, qint64 hoechstens, QByteArray& inhalt);
+
+// ---- Appending ---------------------------------------------------------
+
+// What goes in front of an appended record, given the file's last byte
+// (-1 when the file is empty or may not be read).
+using Vorspann = std::function<QByteArray(int letztes_byte)>;
+
+// Durable append of one record to the existing regular file at `pfad`:
+// vorspann(last byte) followed by `datensatz` reach the file in one write(2)
+// on a descriptor opened for appending, so the kernel puts them at the end
+// and no byte before that end is read, moved or rewritten. Synced before
+// success is reported. When the write or the sync fails, exactly the bytes
+// this call added are cut off again (when nothing else was written
+// meanwhile), so a failed append leaves the file as it was. Never blocks on
+// a FIFO or a device: anything but a regular file gives
+// KeineGewoehnlicheDatei, a folder the system's EISDIR, a missing file Fehlt.
+// A file that may be written but not read is appended to (vorspann gets -1).
+Ergebnis haenge_an(const QString& pfad, QByteArrayView datensatz, const Vorspann& vorspann);
+
+// ---- Creating ----------------------------------------------------------
+
+// Exclusive create of a new file with its first content: `inhalt` is
+// written to a temporary file beside `pfad`, synced, and only then given the
+// name `pfad`, which never replaces anything. So the file appears whole or
+// not at all; neither a failure nor a crash leaves it empty or short.
+// Vorhanden when a file of that name exists (nothing is written then). The
+// file gets the permissions a newly created file gets. Where the file system
+// has no hard links, a rename that never replaces gives the same promise.
+Ergebnis lege_exklusiv_an(const QString& pfad, QByteArrayView inhalt);
+
+// ---- Replacing whole files ---------------------------------------------
+
+// Locks the temporary file that `datei` has open, to mark a save in
+// progress: entferne_wenn_unbenutzt leaves a locked file alone. The lock
+// ends when the file is closed.
+void sperre_temporaere_datei(QFileDevice& datei) noexcept;
+
+// Syncs the bytes written to `datei` so far. 0 or the errno value.
+int synchronisiere(QFileDevice& datei) noexcept;
+
+// Syncs the folder that holds `pfad`, so a name just put into it (a rename
+// or a link) survives a power cut. Failures are ignored: the file itself is
+// complete either way.
+void synchronisiere_ordner(const QString& pfad) noexcept;
+
+// ---- Clean-up ----------------------------------------------------------
+
+// Removes the file at `pfad` when it is a regular file (not a link, not a
+// FIFO) that no running save holds locked. True when it was removed.
+bool entferne_wenn_unbenutzt(const QString& pfad) noexcept;
+
+// ---- Memory and process ------------------------------------------------
+
+// Advises the system to back the whole 2 MiB blocks inside [anfang, anfang +
+// laenge) with huge pages, for a large buffer that is about to be filled
+// from front to back: it then costs a page fault per 2 MiB instead of one
+// per 4 KiB, which counts where page faults are expensive (virtual
+// machines). Only advice: without transparent huge pages nothing changes.
+// Only blocks the buffer covers but for at most 1/16 are advised, so the
+// memory in use grows by little if at all.
+void grosse_seiten_anraten(void* anfang, std::size_t laenge) noexcept;
+
+// A write beyond the file size limit then fails with EFBIG like any other
+// write error and is reported, instead of ending the process in the middle
+// of a record. Called once at start.
+void schreibfehler_statt_abbruch_bei_groessengrenze() noexcept;
+
+} // namespace zw::plattform

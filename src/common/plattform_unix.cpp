@@ -1,0 +1,281 @@
+// The platform module on Linux and other Unix systems (see plattform.h).
+
+#include "common/plattform.h"
+
+#include <QFile>
+#include <QFileDevice>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace zw::plattform {
+
+namespace {
+
+using Art = Ergebnis::Art;
+
+QByteArray _name(const QString& pfad) {
+    return QFile::encodeName(pfad);
+}
+
+// A file descriptor, closed with the object.
+class Deskriptor {
+public:
+    explicit Deskriptor(int fd = -1) : m_fd(fd) {}
+    ~Deskriptor() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Deskriptor(const Deskriptor&) = delete;
+    Deskriptor& operator=(const Deskriptor&) = delete;
+
+    int fd() const { return m_fd; }
+    bool offen() const { return m_fd >= 0; }
+    // Takes `fd` in place of the one held, which is closed.
+    void setze(int fd) {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = fd;
+    }
+    // Closes now and reports the close's errno (0 when it worked).
+    int schliesse() {
+        const int fd = std::exchange(m_fd, -1);
+        return fd >= 0 && ::close(fd) != 0 ? errno : 0;
+    }
+
+private:
+    int m_fd;
+};
+
+// Writes all of `bytes` in as few write(2) calls as the kernel allows. Returns
+// the number of bytes written and, when that is short, the error that stopped
+// it (ENOSPC, EFBIG with SIGXFSZ ignored, EIO, ...).
+std::pair<qint64, int> _schreibe_alles(int fd, QByteArrayView bytes) {
+    qint64 geschrieben = 0;
+    while (geschrieben < bytes.size()) {
+        const ssize_t n =
+            ::write(fd, bytes.data() + geschrieben, size_t(bytes.size() - geschrieben));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return {geschrieben, errno};
+        }
+        if (n == 0)
+            return {geschrieben, EIO};
+        geschrieben += n;
+    }
+    return {geschrieben, 0};
+}
+
+} // namespace
+
+Ergebnis lies_gewoehnliche_datei(const QString& pfad, qint64 hoechstens, QByteArray& inhalt) {
+    inhalt.clear();
+    // O_NONBLOCK: opening a FIFO without a writer must not wait; the type
+    // check on the open descriptor then turns away everything but a file.
+    const Deskriptor d(
+        ::open(_name(pfad).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (!d.offen())
+        return errno == ENOENT ? Ergebnis{Art::Fehlt} : Ergebnis::fehler(errno);
+    struct stat info {};
+    if (::fstat(d.fd(), &info) != 0)
+        return Ergebnis::fehler(errno);
+    if (S_ISDIR(info.st_mode))
+        return Ergebnis::fehler(EISDIR);
+    if (!S_ISREG(info.st_mode))
+        return {Art::KeineGewoehnlicheDatei};
+    if (info.st_size > hoechstens)
+        return {Art::ZuGross};
+    // Read until the end, never more than one byte beyond the limit: the
+    // file may have grown since fstat.
+    QByteArray bytes;
+    bytes.resize(static_cast<qsizetype>(info.st_size) + 1);
+    qsizetype gelesen = 0;
+    for (;;) {
+        if (gelesen == bytes.size()) {
+            if (gelesen > hoechstens)
+                return {Art::ZuGross};
+            bytes.resize(std::min<qint64>(2 * gelesen, hoechstens + 1));
+        }
+        const ssize_t n = ::read(d.fd(), bytes.data() + gelesen,
+                                 static_cast<std::size_t>(bytes.size() - gelesen));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return Ergebnis::fehler(errno);
+        if (n == 0)
+            break;
+        gelesen += n;
+    }
+    bytes.truncate(gelesen);
+    inhalt = std::move(bytes);
+    return {};
+}
+
+Ergebnis haenge_an(const QString& pfad, QByteArrayView datensatz, const Vorspann& vorspann) {
+    const QByteArray name = _name(pfad);
+    // Non-blocking: a FIFO or device at the path must give an error at once,
+    // never wait for a reader. Read access is only needed to look at the last
+    // byte; a file that may be written but not read is still appended to.
+    constexpr int flags = O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    bool lesbar = true;
+    Deskriptor d(::open(name.constData(), O_RDWR | flags));
+    if (!d.offen() && errno == EACCES) {
+        lesbar = false;
+        d.setze(::open(name.constData(), O_WRONLY | flags));
+    }
+    if (!d.offen()) {
+        const int fehler = errno;
+        if (fehler == ENOENT)
+            return {Art::Fehlt};
+        struct stat info {};
+        if (fehler == ENXIO || (::stat(name.constData(), &info) == 0 && !S_ISREG(info.st_mode) &&
+                                !S_ISDIR(info.st_mode)))
+            return {Art::KeineGewoehnlicheDatei};
+        return Ergebnis::fehler(fehler);
+    }
+
+    struct stat info {};
+    if (::fstat(d.fd(), &info) != 0)
+        return Ergebnis::fehler(errno);
+    if (!S_ISREG(info.st_mode))
+        return {Art::KeineGewoehnlicheDatei};
+    const off_t groesse_vorher = info.st_size;
+
+    int letztes = -1;
+    if (lesbar && groesse_vorher > 0) {
+        char byte = 0;
+        const ssize_t n = ::pread(d.fd(), &byte, 1, groesse_vorher - 1);
+        if (n < 0)
+            return Ergebnis::fehler(errno);
+        if (n == 1)
+            letztes = static_cast<unsigned char>(byte);
+    }
+    QByteArray puffer = vorspann ? vorspann(letztes) : QByteArray();
+    puffer += datensatz;
+
+    // One write(2) on an O_APPEND descriptor: the kernel puts the bytes at the
+    // end of the file; nothing before that end is read, moved or rewritten.
+    auto [geschrieben, fehler] = _schreibe_alles(d.fd(), puffer);
+    if (fehler == 0 && ::fdatasync(d.fd()) != 0)
+        fehler = errno;
+    if (fehler != 0) {
+        // A failure reported is a record not written: cut back exactly the
+        // bytes this call added (when no one else wrote meanwhile), so no torn
+        // record and no doubtful one stays behind.
+        if (geschrieben > 0 && ::fstat(d.fd(), &info) == 0 &&
+            info.st_size == groesse_vorher + geschrieben)
+            (void)::ftruncate(d.fd(), groesse_vorher);
+        return Ergebnis::fehler(fehler);
+    }
+    if (const int f = d.schliesse())
+        return Ergebnis::fehler(f);
+    return {};
+}
+
+Ergebnis lege_exklusiv_an(const QString& pfad, QByteArrayView inhalt) {
+    QByteArray temp = _name(pfad) + ".XXXXXX";
+    Deskriptor d(::mkostemp(temp.data(), O_CLOEXEC));
+    if (!d.offen())
+        return Ergebnis::fehler(errno);
+    // The clean-up at start leaves a locked temporary file alone.
+    ::flock(d.fd(), LOCK_EX | LOCK_NB);
+    const auto raeume_auf = [&d, &temp](int fehler) {
+        d.schliesse();
+        ::unlink(temp.constData());
+        return Ergebnis::fehler(fehler);
+    };
+
+    // mkostemp creates the file for its owner only; the new file gets the
+    // usual permissions, as if created by open(2).
+    const mode_t maske = ::umask(0);
+    ::umask(maske);
+    if (::fchmod(d.fd(), 0666 & ~maske) != 0)
+        return raeume_auf(errno);
+    if (const int fehler = _schreibe_alles(d.fd(), inhalt).second)
+        return raeume_auf(fehler);
+    if (::fsync(d.fd()) != 0)
+        return raeume_auf(errno);
+    if (const int f = d.schliesse()) {
+        ::unlink(temp.constData());
+        return Ergebnis::fehler(f);
+    }
+
+    const QByteArray ziel = _name(pfad);
+    int ergebnis = ::link(temp.constData(), ziel.constData());
+#ifdef RENAME_NOREPLACE
+    // File systems without hard links: a rename that never replaces.
+    if (ergebnis != 0 && (errno == EPERM || errno == ENOTSUP || errno == ENOSYS))
+        ergebnis =
+            ::renameat2(AT_FDCWD, temp.constData(), AT_FDCWD, ziel.constData(), RENAME_NOREPLACE);
+#endif
+    const int linkfehler = errno;
+    ::unlink(temp.constData());
+    if (ergebnis == 0) {
+        synchronisiere_ordner(pfad);
+        return {};
+    }
+    if (linkfehler == EEXIST)
+        return {Art::Vorhanden};
+    return Ergebnis::fehler(linkfehler);
+}
+
+void sperre_temporaere_datei(QFileDevice& datei) noexcept {
+    ::flock(datei.handle(), LOCK_EX | LOCK_NB);
+}
+
+int synchronisiere(QFileDevice& datei) noexcept {
+    return ::fsync(datei.handle()) == 0 ? 0 : errno;
+}
+
+void synchronisiere_ordner(const QString& pfad) noexcept {
+    const QByteArray ordner = _name(QFileInfo(pfad).absolutePath());
+    const Deskriptor d(::open(ordner.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (d.offen())
+        ::fsync(d.fd());
+}
+
+bool entferne_wenn_unbenutzt(const QString& pfad) noexcept {
+    const QByteArray name = _name(pfad);
+    // Only a regular file (no link, no pipe) that no running save holds locked.
+    const Deskriptor d(::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!d.offen())
+        return false;
+    struct stat info {};
+    return ::fstat(d.fd(), &info) == 0 && S_ISREG(info.st_mode) &&
+           ::flock(d.fd(), LOCK_EX | LOCK_NB) == 0 && ::unlink(name.constData()) == 0;
+}
+
+void grosse_seiten_anraten(void* anfang, std::size_t laenge) noexcept {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t BLOCK = 2u << 20;
+    // A block counts when the buffer covers all of it but at most 1/16: a
+    // large allocation starts a few bytes into a block of its own (behind
+    // the allocator's header), and that block should count.
+    constexpr std::uintptr_t REST = BLOCK / 16;
+    const auto a = reinterpret_cast<std::uintptr_t>(anfang);
+    const std::uintptr_t e = a + laenge;
+    const std::uintptr_t von = (a + BLOCK - 1 - REST) & ~(BLOCK - 1);
+    const std::uintptr_t bis = (e + REST) & ~(BLOCK - 1);
+    if (bis > von)
+        ::madvise(reinterpret_cast<void*>(von), bis - von, MADV_HUGEPAGE);
+#else
+    (void)anfang;
+    (void)laenge;
+#endif
+}
+
+void schreibfehler_statt_abbruch_bei_groessengrenze() noexcept {
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
+} // namespace zw::plattform
