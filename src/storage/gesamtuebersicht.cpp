@@ -4,6 +4,7 @@
 #include "common/pfade.h"
 #include "common/plattform.h"
 #include "common/uhr.h"
+#include "common/zahlen.h"
 #include "storage/csv_dialekt.h"
 #include "storage/csv_lesen.h"
 #include "storage/gesamt_pdf.h"
@@ -220,7 +221,7 @@ qint64 _datum_minuten(QStringView s) {
         !zahl(4, 4, jahr))
         return 0;
     const char16_t* vor_leerraum = p;
-    while (p < ende && QChar(*p).isSpace())
+    while (p < ende && ist_leerraum(*p))
         ++p;
     if (p == vor_leerraum)
         return 0;

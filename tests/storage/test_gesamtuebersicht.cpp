@@ -356,6 +356,12 @@ void TestGesamtuebersicht::statistik_data() {
                                          << 11.0 / 3 << QList<int>{1, 0, 0, 1, 0, 1};
     QTest::newRow("nichts zaehlt") << QStringList{"x", " ", "+1", QStringLiteral("٣")} << 0 << 0.0
                                    << QList<int>{0, 0, 0, 0, 0, 0};
+    // The program's own white space, as in entries and the update file:
+    // U+001C to U+001F and U+3000 count too.
+    QTest::newRow("leerraum des programms")
+        << QStringList{QStringLiteral(" \u001c3"), QStringLiteral("\u001f2-\u3000"),
+                       QStringLiteral("\u00a0\u20285")}
+        << 3 << 10.0 / 3 << QList<int>{0, 1, 1, 0, 1, 0};
 }
 
 void TestGesamtuebersicht::statistik() {
@@ -386,6 +392,8 @@ void TestGesamtuebersicht::datum_data() {
         << "7.3.2025 9:5" << QDateTime(QDate(2025, 3, 7), QTime(9, 5), Qt::UTC);
     QTest::newRow("mehr leerraum")
         << "29.02.2024 \t23:59" << QDateTime(QDate(2024, 2, 29), QTime(23, 59), Qt::UTC);
+    QTest::newRow("leerraum des programms") << QStringLiteral("07.03.2025\u001c14:05")
+                                            << QDateTime(QDate(2025, 3, 7), QTime(14, 5), Qt::UTC);
     QTest::newRow("31. februar") << "31.02.2025 10:00" << fruehest;
     QTest::newRow("29.02. kein schaltjahr") << "29.02.2025 10:00" << fruehest;
     QTest::newRow("stunde 24") << "07.03.2025 24:00" << fruehest;
