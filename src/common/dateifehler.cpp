@@ -70,6 +70,11 @@ QString grund_text(const plattform::Ergebnis& ergebnis) {
         return QStringLiteral("Die Datei gibt es schon.");
     case Art::ZuGross:
         return systemfehler_text(EFBIG);
+    case Art::Gesperrt:
+        return QStringLiteral("Ein anderes Programm, etwa ein zweites geöffnetes Zensurwerk, hält "
+                              "sie seit %1 Sekunden gesperrt. Bitte versuche es gleich noch "
+                              "einmal.")
+            .arg(plattform::SPERRFRIST_MS / 1000);
     case Art::Erledigt:
     case Art::Systemfehler:
         break;

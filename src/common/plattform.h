@@ -30,6 +30,7 @@ struct Ergebnis {
         KeineGewoehnlicheDatei, // a FIFO, a device or a socket at the path
         ZuGross,                // larger than the bound the caller gave
         Vorhanden,              // the name exists already
+        Gesperrt,               // another instance held the file longer than SPERRFRIST_MS
         Systemfehler,           // the system refused: see `systemfehler` (an errno value)
     };
     Art art = Art::Erledigt;
@@ -56,15 +57,24 @@ Ergebnis lies_gewoehnliche_datei(const QString& pfad, qint64 hoechstens, QByteAr
 // (-1 when the file is empty or may not be read).
 using Vorspann = std::function<QByteArray(int letztes_byte)>;
 
+// How long an append waits for another instance of the program that is
+// appending to the same file.
+inline constexpr int SPERRFRIST_MS = 2000;
+
 // Durable append of one record to the existing regular file at `pfad`:
 // vorspann(last byte) followed by `datensatz` reach the file in one write(2)
 // on a descriptor opened for appending, so the kernel puts them at the end
-// and no byte before that end is read, moved or rewritten. Synced before
+// and no byte before that end is read, moved or rewritten. Looking at the
+// last byte and writing are one step with respect to every other caller of
+// this function, in this process or another (an exclusive lock on the file,
+// waited for at most SPERRFRIST_MS, else Gesperrt and nothing is written);
+// programs that do not lock can still write in between. Synced before
 // success is reported. When the write or the sync fails, exactly the bytes
 // this call added are cut off again (when nothing else was written
 // meanwhile), so a failed append leaves the file as it was. Never blocks on
 // a FIFO or a device: anything but a regular file gives
-// KeineGewoehnlicheDatei, a folder the system's EISDIR, a missing file Fehlt.
+// KeineGewoehnlicheDatei, a folder the system's EISDIR, a missing file Fehlt
+// (also when the file was deleted or replaced while waiting for the lock).
 // A file that may be written but not read is appended to (vorspann gets -1).
 Ergebnis haenge_an(const QString& pfad, QByteArrayView datensatz, const Vorspann& vorspann);
 

@@ -8,12 +8,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -75,6 +77,56 @@ std::pair<qint64, int> _schreibe_alles(int fd, QByteArrayView bytes) {
     }
     return {geschrieben, 0};
 }
+
+// Whether `name` still refers to the file described by `info`.
+bool _heisst_so(const QByteArray& name, const struct stat& info) {
+    struct stat jetzt {};
+    return ::stat(name.constData(), &jetzt) == 0 && jetzt.st_dev == info.st_dev &&
+           jetzt.st_ino == info.st_ino;
+}
+
+// An exclusive lock (flock) on an open file among the program's instances,
+// waited for at most SPERRFRIST_MS. flock has no time-out of its own, so the
+// wait is a series of tries with growing pauses (0.1 ms up to 5 ms): the
+// holders keep it for microseconds. A file system that can't lock at all
+// (ENOLCK, EINVAL) counts as locked: the lock only orders the instances.
+class Sperre {
+public:
+    explicit Sperre(int fd) : m_fd(fd) {
+        using Uhr = std::chrono::steady_clock;
+        const auto ende = Uhr::now() + std::chrono::milliseconds(SPERRFRIST_MS);
+        auto pause = std::chrono::microseconds(100);
+        for (;;) {
+            if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+                m_gesperrt = true;
+                break;
+            }
+            if (errno != EWOULDBLOCK && errno != EINTR) {
+                m_erhalten = true; // no locks here: go on without
+                return;
+            }
+            if (Uhr::now() >= ende)
+                return;
+            std::this_thread::sleep_for(pause);
+            pause = std::min<std::chrono::microseconds>(pause * 2, std::chrono::milliseconds(5));
+        }
+        m_erhalten = true;
+    }
+    ~Sperre() { gib_frei(); }
+    Sperre(const Sperre&) = delete;
+    Sperre& operator=(const Sperre&) = delete;
+
+    bool erhalten() const { return m_erhalten; }
+    void gib_frei() {
+        if (std::exchange(m_gesperrt, false))
+            ::flock(m_fd, LOCK_UN);
+    }
+
+private:
+    int m_fd;
+    bool m_erhalten = false;
+    bool m_gesperrt = false;
+};
 
 } // namespace
 
@@ -149,6 +201,20 @@ Ergebnis haenge_an(const QString& pfad, QByteArrayView datensatz, const Vorspann
         return Ergebnis::fehler(errno);
     if (!S_ISREG(info.st_mode))
         return {Art::KeineGewoehnlicheDatei};
+
+    // Looking at the end and writing are one step with respect to other
+    // instances: another one's record may still be landing (a large write
+    // grows the file page by page), and its unfinished end would look like a
+    // torn record.
+    Sperre sperre(d.fd());
+    if (!sperre.erhalten())
+        return {Art::Gesperrt};
+    if (::fstat(d.fd(), &info) != 0)
+        return Ergebnis::fehler(errno);
+    // Deleted or replaced while we waited: the record belongs to the file
+    // that has the name now.
+    if (info.st_nlink == 0 || !_heisst_so(name, info))
+        return {Art::Fehlt};
     const off_t groesse_vorher = info.st_size;
 
     int letztes = -1;
@@ -166,13 +232,18 @@ Ergebnis haenge_an(const QString& pfad, QByteArrayView datensatz, const Vorspann
     // One write(2) on an O_APPEND descriptor: the kernel puts the bytes at the
     // end of the file; nothing before that end is read, moved or rewritten.
     auto [geschrieben, fehler] = _schreibe_alles(d.fd(), puffer);
+    // The sync runs unlocked: it takes milliseconds, the step above
+    // microseconds, so a waiting instance gets its turn at once.
+    sperre.gib_frei();
     if (fehler == 0 && ::fdatasync(d.fd()) != 0)
         fehler = errno;
     if (fehler != 0) {
         // A failure reported is a record not written: cut back exactly the
         // bytes this call added (when no one else wrote meanwhile), so no torn
-        // record and no doubtful one stays behind.
-        if (geschrieben > 0 && ::fstat(d.fd(), &info) == 0 &&
+        // record and no doubtful one stays behind. Locked again, so no other
+        // instance looks at the end in between.
+        const Sperre wieder(d.fd());
+        if (geschrieben > 0 && wieder.erhalten() && ::fstat(d.fd(), &info) == 0 &&
             info.st_size == groesse_vorher + geschrieben)
             (void)::ftruncate(d.fd(), groesse_vorher);
         return Ergebnis::fehler(fehler);
