@@ -7,9 +7,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
-
-#include <cerrno>
 
 namespace zw {
 
@@ -53,43 +50,20 @@ void schreibe_datei(const QString& pfad, const QByteArray& inhalt) {
 }
 
 void schreibe_datei(const QString& pfad, const std::function<QByteArrayView()>& naechstes_stueck) {
-    // QSaveFile writes to a temporary file beside the target and renames it
-    // over the target in commit(). Buffered, a write that fails for lack of
-    // space only fails in the flush inside commit(), which commit() does not
-    // check, and the rename then puts a short or empty file in place of the
-    // old one. Unbuffered, every write reaches the kernel at once and its
-    // failure is seen here. commit() also ignores a failed fsync, so the data
-    // is synced and checked here before the rename.
-    QSaveFile datei(pfad);
-    errno = 0;
-    if (!datei.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw _speicherfehler(pfad, dateifehler_text(datei, errno));
-    // Held until the temporary file is renamed or removed: the clean-up at
-    // start leaves a locked temporary file alone, it belongs to a running save.
-    plattform::sperre_temporaere_datei(datei);
-
-    const auto abbrechen = [&datei, &pfad](int systemfehler) {
-        const QString grund = dateifehler_text(datei, systemfehler);
-        datei.cancelWriting(); // the destructor removes the temporary file
-        return _speicherfehler(pfad, grund);
+    plattform::Ersatzdatei datei(pfad);
+    const auto pruefe = [&pfad](const plattform::Ergebnis& ergebnis) {
+        if (!ergebnis)
+            throw _speicherfehler(pfad, grund_text(ergebnis));
     };
-
+    pruefe(datei.oeffne());
     for (;;) {
         const QByteArrayView stueck = naechstes_stueck();
         if (stueck.isEmpty())
             break;
-        errno = 0;
-        const qint64 geschrieben = datei.write(stueck.data(), stueck.size());
-        if (geschrieben != stueck.size())
-            throw abbrechen(errno != 0 ? errno : EIO);
+        pruefe(datei.schreibe(stueck));
     }
-    if (const int fehler = plattform::synchronisiere(datei))
-        throw abbrechen(fehler);
-
-    errno = 0;
-    if (!datei.commit())
-        throw _speicherfehler(pfad, dateifehler_text(datei, errno));
-    plattform::synchronisiere_ordner(pfad);
+    pruefe(datei.bereitstellen());
+    pruefe(datei.einsetzen());
 }
 
 std::optional<QByteArray> lies_datei(const QString& pfad) {

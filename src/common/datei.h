@@ -10,13 +10,14 @@
 
 namespace zw {
 
-// Replaces a file's whole content atomically (QSaveFile): the bytes go to a
-// temporary file "<name>.XXXXXX" beside it, are synced to the disk and then
+// Replaces a file's whole content atomically (plattform::Ersatzdatei): the
+// bytes go to a temporary file beside it, are synced to the disk and then
 // renamed over the old file. Any failure (full disk, file size limit, I/O
 // error, ...) throws Fehler naming the file with the German reason and leaves
 // the old file byte-identical and no temporary file behind. A crash leaves
-// the old or the new file, and at worst a temporary file that
-// entferne_temporaere_reste removes at the next start.
+// the old or the new file, and at worst a temporary file "<name>.XXXXXX"
+// that entferne_temporaere_reste removes at the next start; while the save
+// runs, the clean-up of another instance leaves that file alone.
 void schreibe_datei(const QString& pfad, const QByteArray& inhalt);
 
 // The same for a content made piece by piece, so it never has to be held
@@ -30,7 +31,8 @@ std::optional<QByteArray> lies_datei(const QString& pfad);
 // Removes from `ordner` the temporary files that saves of the files named in
 // `eigene_dateien` left behind when the program was killed: regular files
 // named "<own file name>.XXXXXX" (six letters or digits) that no running
-// save holds. Nothing else is touched. Returns how many were removed.
+// save holds (see plattform::entferne_wenn_unbenutzt). Nothing else is
+// touched. Returns how many were removed.
 int entferne_temporaere_reste(const QString& ordner, const QStringList& eigene_dateien);
 
 // The same for the data directory and the program's six files; called at start.

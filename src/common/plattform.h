@@ -16,8 +16,7 @@
 
 #include <cstddef>
 #include <functional>
-
-class QFileDevice;
+#include <memory>
 
 namespace zw::plattform {
 
@@ -91,13 +90,42 @@ Ergebnis lege_exklusiv_an(const QString& pfad, QByteArrayView inhalt);
 
 // ---- Replacing whole files ---------------------------------------------
 
-// Locks the temporary file that `datei` has open, to mark a save in
-// progress: entferne_wenn_unbenutzt leaves a locked file alone. The lock
-// ends when the file is closed.
-void sperre_temporaere_datei(QFileDevice& datei) noexcept;
+// Whole-file replace: the new content goes to a temporary file beside the
+// target and takes the target's place in one rename, so every reader sees
+// the old file or the new one, whole. Use: oeffne, schreibe (any number of
+// pieces), bereitstellen, einsetzen. Any step may fail; the target then stays
+// byte-identical, and the destructor removes the temporary file. A crash
+// leaves the old or the new file, and at worst a temporary file
+// "<name>.XXXXXX" that entferne_wenn_unbenutzt removes at the next start.
+//
+// The temporary file is locked from before its name appears in the folder
+// until its name is gone again (renamed or removed), so the clean-up of
+// another instance never takes it. Where the file system can't create
+// unnamed files (no O_TMPFILE), the name appears a moment before the lock;
+// entferne_wenn_unbenutzt allows for that.
+class Ersatzdatei {
+public:
+    // `pfad` is the target; a link there is followed, so its target is replaced.
+    explicit Ersatzdatei(const QString& pfad);
+    ~Ersatzdatei();
+    Ersatzdatei(const Ersatzdatei&) = delete;
+    Ersatzdatei& operator=(const Ersatzdatei&) = delete;
 
-// Syncs the bytes written to `datei` so far. 0 or the errno value.
-int synchronisiere(QFileDevice& datei) noexcept;
+    // Creates the temporary file. A folder at the target gives EISDIR, an
+    // existing target that may not be written EACCES. The new file gets the
+    // existing target's permissions, else those of a newly created file.
+    Ergebnis oeffne();
+    // Appends a piece; a short write is a failure (ENOSPC, EFBIG, EIO, ...).
+    Ergebnis schreibe(QByteArrayView stueck);
+    // Syncs the content and gives the temporary file its name beside the target.
+    Ergebnis bereitstellen();
+    // Renames it over the target and syncs the folder.
+    Ergebnis einsetzen();
+
+private:
+    struct Daten;
+    std::unique_ptr<Daten> m_d;
+};
 
 // Syncs the folder that holds `pfad`, so a name just put into it (a rename
 // or a link) survives a power cut. Failures are ignored: the file itself is
@@ -106,8 +134,12 @@ void synchronisiere_ordner(const QString& pfad) noexcept;
 
 // ---- Clean-up ----------------------------------------------------------
 
-// Removes the file at `pfad` when it is a regular file (not a link, not a
-// FIFO) that no running save holds locked. True when it was removed.
+// Removes the temporary file at `pfad` left by a save that never ended: a
+// regular file (not a link, not a FIFO) that no running save holds locked
+// (see Ersatzdatei, lege_exklusiv_an). Where the file system can't create
+// unnamed files, a save's temporary file has its name a moment before its
+// lock: there a file changed within the last minute stays as well. True
+// when it was removed.
 bool entferne_wenn_unbenutzt(const QString& pfad) noexcept;
 
 // ---- Memory and process ------------------------------------------------

@@ -3,14 +3,15 @@
 #include "common/plattform.h"
 
 #include <QFile>
-#include <QFileDevice>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/mman.h>
@@ -126,6 +127,118 @@ private:
     int m_fd;
     bool m_erhalten = false;
     bool m_gesperrt = false;
+};
+
+// Unnamed files (O_TMPFILE, Linux) need /proc/self/fd to be given a name later.
+bool _proc_da() {
+#ifdef O_TMPFILE
+    static const bool da = ::access("/proc/self/fd", X_OK) == 0;
+    return da;
+#else
+    return false;
+#endif
+}
+#ifndef O_TMPFILE
+constexpr int O_TMPFILE = 0; // never used where _proc_da() is false
+#endif
+
+QByteArray _ordner_von(const QByteArray& pfad) {
+    const qsizetype schraegstrich = pfad.lastIndexOf('/');
+    return schraegstrich < 0    ? QByteArray(".")
+           : schraegstrich == 0 ? QByteArray("/")
+                                : pfad.left(schraegstrich);
+}
+
+// Six letters or digits, the pattern the clean-up knows.
+QByteArray _zufallsendung() {
+    static constexpr char ZEICHEN[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QByteArray endung(6, '0');
+    for (char& c : endung)
+        c = ZEICHEN[QRandomGenerator::global()->bounded(62)];
+    return endung;
+}
+
+// Whether the file system of `ordner` gives the program's saves unnamed
+// temporary files (see TemporaereDatei::erzeuge).
+bool _unbenannt_moeglich(const QByteArray& ordner) {
+    if (!_proc_da())
+        return false;
+    const Deskriptor d(::open(ordner.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+    return d.offen();
+}
+
+// A temporary file "<ziel>.XXXXXX" beside `ziel`, locked before any other
+// process can see its name, and kept locked until this object ends: then its
+// name is removed (unless it was renamed away) before the descriptor closes.
+class TemporaereDatei {
+public:
+    explicit TemporaereDatei(QByteArray ziel) : m_ziel(std::move(ziel)) {}
+    ~TemporaereDatei() {
+        if (!m_name.isEmpty())
+            ::unlink(m_name.constData());
+    }
+
+    // Creates it with `modus` (the umask applied) or, when `modus_genau`, exactly `modus`.
+    Ergebnis erzeuge(mode_t modus, bool modus_genau) {
+        if (_proc_da()) {
+            // Unnamed: no one sees the file until it is locked and named.
+            m_d.setze(
+                ::open(_ordner_von(m_ziel).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, modus));
+            if (m_d.offen()) {
+                ::flock(m_d.fd(), LOCK_EX | LOCK_NB);
+                return modus_genau && ::fchmod(m_d.fd(), modus) != 0 ? Ergebnis::fehler(errno)
+                                                                     : Ergebnis{};
+            }
+            // Older kernels take O_TMPFILE for O_DIRECTORY (EISDIR); other
+            // file systems lack it.
+            if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+                return Ergebnis::fehler(errno);
+        }
+        QByteArray name = m_ziel + ".XXXXXX";
+        m_d.setze(::mkostemp(name.data(), O_CLOEXEC));
+        if (!m_d.offen())
+            return Ergebnis::fehler(errno);
+        m_name = name;
+        ::flock(m_d.fd(), LOCK_EX | LOCK_NB);
+        // mkostemp creates the file for its owner only.
+        if (!modus_genau) {
+            const mode_t maske = ::umask(0);
+            ::umask(maske);
+            modus &= ~maske;
+        }
+        return ::fchmod(m_d.fd(), modus) != 0 ? Ergebnis::fehler(errno) : Ergebnis{};
+    }
+
+    // Gives an unnamed file its name "<ziel>.XXXXXX", still locked.
+    Ergebnis benenne() {
+        if (!m_name.isEmpty())
+            return {};
+        const QByteArray quelle = "/proc/self/fd/" + QByteArray::number(m_d.fd());
+        for (int versuch = 0; versuch < 100; ++versuch) {
+            const QByteArray name = m_ziel + '.' + _zufallsendung();
+            if (::linkat(AT_FDCWD, quelle.constData(), AT_FDCWD, name.constData(),
+                         AT_SYMLINK_FOLLOW) == 0) {
+                m_name = name;
+                return {};
+            }
+            if (errno != EEXIST)
+                return Ergebnis::fehler(errno);
+        }
+        return Ergebnis::fehler(EEXIST);
+    }
+
+    // The name is gone: renamed away by the caller.
+    void vergiss_namen() { m_name.clear(); }
+
+    int fd() const { return m_d.fd(); }
+    const QByteArray& name() const { return m_name; }
+    const QByteArray& ziel() const { return m_ziel; }
+
+private:
+    QByteArray m_ziel;
+    QByteArray m_name; // empty while unnamed
+    Deskriptor m_d;    // closed (unlocked) after the destructor removed the name
 };
 
 } // namespace
@@ -254,58 +367,92 @@ Ergebnis haenge_an(const QString& pfad, QByteArrayView datensatz, const Vorspann
 }
 
 Ergebnis lege_exklusiv_an(const QString& pfad, QByteArrayView inhalt) {
-    QByteArray temp = _name(pfad) + ".XXXXXX";
-    Deskriptor d(::mkostemp(temp.data(), O_CLOEXEC));
-    if (!d.offen())
-        return Ergebnis::fehler(errno);
-    // The clean-up at start leaves a locked temporary file alone.
-    ::flock(d.fd(), LOCK_EX | LOCK_NB);
-    const auto raeume_auf = [&d, &temp](int fehler) {
-        d.schliesse();
-        ::unlink(temp.constData());
+    TemporaereDatei temp(_name(pfad));
+    // The permissions of a newly created file, as open(2) gives them.
+    if (Ergebnis e = temp.erzeuge(0666, false); !e)
+        return e;
+    if (const int fehler = _schreibe_alles(temp.fd(), inhalt).second)
         return Ergebnis::fehler(fehler);
-    };
+    if (::fsync(temp.fd()) != 0)
+        return Ergebnis::fehler(errno);
+    if (Ergebnis e = temp.benenne(); !e)
+        return e;
 
-    // mkostemp creates the file for its owner only; the new file gets the
-    // usual permissions, as if created by open(2).
-    const mode_t maske = ::umask(0);
-    ::umask(maske);
-    if (::fchmod(d.fd(), 0666 & ~maske) != 0)
-        return raeume_auf(errno);
-    if (const int fehler = _schreibe_alles(d.fd(), inhalt).second)
-        return raeume_auf(fehler);
-    if (::fsync(d.fd()) != 0)
-        return raeume_auf(errno);
-    if (const int f = d.schliesse()) {
-        ::unlink(temp.constData());
-        return Ergebnis::fehler(f);
-    }
-
-    const QByteArray ziel = _name(pfad);
-    int ergebnis = ::link(temp.constData(), ziel.constData());
+    // A link never replaces an existing file.
+    int ergebnis = ::link(temp.name().constData(), temp.ziel().constData());
 #ifdef RENAME_NOREPLACE
     // File systems without hard links: a rename that never replaces.
-    if (ergebnis != 0 && (errno == EPERM || errno == ENOTSUP || errno == ENOSYS))
-        ergebnis =
-            ::renameat2(AT_FDCWD, temp.constData(), AT_FDCWD, ziel.constData(), RENAME_NOREPLACE);
-#endif
-    const int linkfehler = errno;
-    ::unlink(temp.constData());
-    if (ergebnis == 0) {
-        synchronisiere_ordner(pfad);
-        return {};
+    if (ergebnis != 0 && (errno == EPERM || errno == ENOTSUP || errno == ENOSYS)) {
+        ergebnis = ::renameat2(AT_FDCWD, temp.name().constData(), AT_FDCWD, temp.ziel().constData(),
+                               RENAME_NOREPLACE);
+        if (ergebnis == 0)
+            temp.vergiss_namen();
     }
-    if (linkfehler == EEXIST)
-        return {Art::Vorhanden};
-    return Ergebnis::fehler(linkfehler);
+#endif
+    if (ergebnis != 0)
+        return errno == EEXIST ? Ergebnis{Art::Vorhanden} : Ergebnis::fehler(errno);
+    synchronisiere_ordner(pfad);
+    return {};
 }
 
-void sperre_temporaere_datei(QFileDevice& datei) noexcept {
-    ::flock(datei.handle(), LOCK_EX | LOCK_NB);
+struct Ersatzdatei::Daten {
+    explicit Daten(QByteArray ziel) : temp(std::move(ziel)) {}
+    TemporaereDatei temp;
+    bool bereit = false;
+};
+
+namespace {
+// The file a save to `pfad` replaces: a link is followed to its target (at
+// most 128 steps, like QSaveFile), so the link stays a link.
+QByteArray _ersetztes_ziel(const QString& pfad) {
+    QFileInfo info(pfad);
+    for (int tiefe = 0; tiefe < 128 && info.isSymLink(); ++tiefe)
+        info.setFile(info.symLinkTarget());
+    return _name(info.isSymLink() ? pfad : info.filePath());
+}
+} // namespace
+
+Ersatzdatei::Ersatzdatei(const QString& pfad)
+    : m_d(std::make_unique<Daten>(_ersetztes_ziel(pfad))) {}
+
+Ersatzdatei::~Ersatzdatei() = default;
+
+Ergebnis Ersatzdatei::oeffne() {
+    const QByteArray& ziel = m_d->temp.ziel();
+    struct stat info {};
+    if (::stat(ziel.constData(), &info) == 0) {
+        if (S_ISDIR(info.st_mode))
+            return Ergebnis::fehler(EISDIR);
+        // A file the user made read-only stays as it is.
+        if (::access(ziel.constData(), W_OK) != 0)
+            return Ergebnis::fehler(errno);
+        return m_d->temp.erzeuge(info.st_mode & 0777, true);
+    }
+    return m_d->temp.erzeuge(0666, false);
 }
 
-int synchronisiere(QFileDevice& datei) noexcept {
-    return ::fsync(datei.handle()) == 0 ? 0 : errno;
+Ergebnis Ersatzdatei::schreibe(QByteArrayView stueck) {
+    const auto [geschrieben, fehler] = _schreibe_alles(m_d->temp.fd(), stueck);
+    return fehler == 0 ? Ergebnis{} : Ergebnis::fehler(fehler);
+}
+
+Ergebnis Ersatzdatei::bereitstellen() {
+    if (::fsync(m_d->temp.fd()) != 0)
+        return Ergebnis::fehler(errno);
+    if (Ergebnis e = m_d->temp.benenne(); !e)
+        return e;
+    m_d->bereit = true;
+    return {};
+}
+
+Ergebnis Ersatzdatei::einsetzen() {
+    if (!m_d->bereit)
+        return Ergebnis::fehler(EINVAL);
+    if (::rename(m_d->temp.name().constData(), m_d->temp.ziel().constData()) != 0)
+        return Ergebnis::fehler(errno);
+    m_d->temp.vergiss_namen();
+    synchronisiere_ordner(QFile::decodeName(m_d->temp.ziel()));
+    return {};
 }
 
 void synchronisiere_ordner(const QString& pfad) noexcept {
@@ -322,8 +469,18 @@ bool entferne_wenn_unbenutzt(const QString& pfad) noexcept {
     if (!d.offen())
         return false;
     struct stat info {};
-    return ::fstat(d.fd(), &info) == 0 && S_ISREG(info.st_mode) &&
-           ::flock(d.fd(), LOCK_EX | LOCK_NB) == 0 && ::unlink(name.constData()) == 0;
+    if (::fstat(d.fd(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        ::flock(d.fd(), LOCK_EX | LOCK_NB) != 0)
+        return false;
+    // Got the lock: its save has ended. When it ended well, the name is gone
+    // (renamed to the target); it must still be this file.
+    struct stat unter_dem_namen {};
+    if (::lstat(name.constData(), &unter_dem_namen) != 0 || unter_dem_namen.st_dev != info.st_dev ||
+        unter_dem_namen.st_ino != info.st_ino)
+        return false;
+    if (!_unbenannt_moeglich(_ordner_von(name)) && ::time(nullptr) - info.st_mtime < 60)
+        return false;
+    return ::unlink(name.constData()) == 0;
 }
 
 void grosse_seiten_anraten(void* anfang, std::size_t laenge) noexcept {

@@ -59,6 +59,16 @@ void TestSystemfehler::fehler_data() {
     QTest::newRow("neues protokoll, link EIO") << Fall::NeuesProtokoll << "link=EIO" << EIO_TEXT;
     QTest::newRow("neues protokoll, keine harten links")
         << Fall::NeuesProtokoll << "link=EPERM" << QString();
+    // File systems without unnamed temporary files: the temporary file is
+    // created under its name, and still removed after a failure.
+    QTest::newRow("tabelle, ohne unbenannte dateien")
+        << Fall::Tabelle << "tmpfile=EOPNOTSUPP" << QString();
+    QTest::newRow("tabelle, ohne unbenannte dateien, umbenennen EIO")
+        << Fall::Tabelle << "tmpfile=EOPNOTSUPP,rename=EIO" << EIO_TEXT;
+    QTest::newRow("neues protokoll, ohne unbenannte dateien")
+        << Fall::NeuesProtokoll << "tmpfile=EOPNOTSUPP" << QString();
+    QTest::newRow("neues protokoll, ohne unbenannte dateien, link EIO")
+        << Fall::NeuesProtokoll << "tmpfile=EOPNOTSUPP,link=EIO" << EIO_TEXT;
 }
 
 void TestSystemfehler::fehler() {
@@ -95,7 +105,10 @@ void TestSystemfehler::fehler() {
     const QString meldung = QString::fromUtf8(kind.readAllStandardError());
 
     const QStringList im_ordner = QDir(config_dir()).entryList(QDir::Files | QDir::Hidden);
-    if (grund.isEmpty()) {
+    if (grund.isEmpty() && fall == Fall::Tabelle) {
+        QCOMPARE(kind.exitCode(), 0);
+        QCOMPARE(lade_schluessel(), test::kandidat_schluessel(1));
+    } else if (grund.isEmpty()) {
         QCOMPARE(kind.exitCode(), 0);
         const QByteArray neu = test::lies_datendatei(datei);
         QVERIFY2(neu.startsWith(NOTEN_KOPF) && neu.endsWith(";Lena;-;42.0;2-;gut (2-)\r\n") &&

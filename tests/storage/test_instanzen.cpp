@@ -37,10 +37,21 @@ public:
         }
     }
 
-    // Starts one and waits for its "bereit".
-    bool starte(const QStringList& argumente) {
+    // Starts one and waits for its "bereit". `zw_fehler` runs it under the
+    // fault shim (see tests/shim).
+    bool starte(const QStringList& argumente, const QString& zw_fehler = {}) {
         auto p = std::make_unique<QProcess>();
         p->setProcessChannelMode(QProcess::SeparateChannels);
+        if (!zw_fehler.isEmpty()) {
+            QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
+            umgebung.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(ZW_FEHLER_SHIM));
+            if (umgebung.contains(QStringLiteral("ASAN_OPTIONS")))
+                umgebung.insert(QStringLiteral("ASAN_OPTIONS"),
+                                umgebung.value(QStringLiteral("ASAN_OPTIONS")) +
+                                    QStringLiteral(":verify_asan_link_order=0"));
+            umgebung.insert(QStringLiteral("ZW_FEHLER"), zw_fehler);
+            p->setProcessEnvironment(umgebung);
+        }
         p->start(QStringLiteral(ZW_INSTANZ_KIND), argumente);
         if (!p->waitForStarted() || !p->waitForReadyRead(10000) ||
             p->readLine().trimmed() != "bereit")
@@ -93,6 +104,8 @@ private Q_SLOTS:
     void cleanup() { test::leere_datenverzeichnis(); }
     void anhaengen_data();
     void anhaengen();
+    void aufraeumen_beim_speichern_data();
+    void aufraeumen_beim_speichern();
 };
 
 // Two instances append to one log at the same moment, the log created by
@@ -160,6 +173,67 @@ void TestInstanzen::anhaengen() {
     QCOMPARE(naechster[1], anzahl);
     qInfo("%s: 2 × %d Datensätze, 0 Leerzeilen, 0 verloren, 0 doppelt", QTest::currentDataTag(),
           anzahl);
+}
+
+// A second instance starts again and again while the first saves: its
+// clean-up of leftover temporary files never removes a live one (no save
+// fails), and a real leftover of a crash is still removed. Also where the
+// file system has no unnamed temporary files, so a save's temporary file is
+// named a moment before it is locked.
+void TestInstanzen::aufraeumen_beim_speichern_data() {
+    QTest::addColumn<QString>("art");
+    QTest::addColumn<int>("anzahl");
+    QTest::addColumn<QString>("zw_fehler");
+    const QString ohne_unbenannte = QStringLiteral("tmpfile=EOPNOTSUPP");
+    QTest::newRow("tabelle") << QStringLiteral("tabelle") << 200 * faktor() << QString();
+    QTest::newRow("neues protokoll") << QStringLiteral("protokoll") << 200 * faktor() << QString();
+    QTest::newRow("gesamtübersicht") << QStringLiteral("uebersicht") << 10 * faktor() << QString();
+    QTest::newRow("tabelle, ohne unbenannte dateien")
+        << QStringLiteral("tabelle") << 200 * faktor() << ohne_unbenannte;
+    QTest::newRow("neues protokoll, ohne unbenannte dateien")
+        << QStringLiteral("protokoll") << 200 * faktor() << ohne_unbenannte;
+}
+
+void TestInstanzen::aufraeumen_beim_speichern() {
+    QFETCH(QString, art);
+    QFETCH(int, anzahl);
+    QFETCH(QString, zw_fehler);
+    erstelle_datenverzeichnis();
+    const QByteArray protokoll = NOTEN_KOPF + "07.03.2025 14:05;Lena;Mathe;42.0;2-;gut (2-)\r\n";
+    test::lege_datendatei_an(EXPORT_FILE, protokoll);
+    // Left by a save that was killed an hour ago.
+    const QString rest = datenpfad(GESAMT_PDF_FILE) + QStringLiteral(".Rest01");
+    {
+        QFile f(rest);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("%PDF-");
+        QVERIFY(f.flush());
+        QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                              QFileDevice::FileModificationTime));
+    }
+
+    Instanzen instanzen;
+    QVERIFY(instanzen.starte({QStringLiteral("aufraeumen")}, zw_fehler));
+    QVERIFY(
+        instanzen.starte({QStringLiteral("speichern"), art, QString::number(anzahl)}, zw_fehler));
+    instanzen.los();
+    const QString problem = instanzen.ergebnis(1);
+    instanzen.prozess(0).closeWriteChannel();
+    QVERIFY(instanzen.ergebnis(0).isEmpty());
+    const int entfernt = instanzen.prozess(0).readAllStandardOutput().trimmed().toInt();
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+
+    QVERIFY(!QFileInfo::exists(rest));
+    QVERIFY(entfernt >= 1);
+    QStringList erwartet{QString::fromUtf8(EXPORT_FILE)};
+    if (art == u"tabelle")
+        erwartet << QString::fromUtf8(CONFIG_FILE);
+    if (art == u"uebersicht")
+        erwartet << QString::fromUtf8(GESAMT_CSV_FILE) << QString::fromUtf8(GESAMT_PDF_FILE);
+    erwartet.sort();
+    QCOMPARE(QDir(config_dir()).entryList(QDir::Files | QDir::Hidden), erwartet);
+    qInfo("%s: %d Speicherungen gegen das Aufräumen, 0 fehlgeschlagen, %d Dateien entfernt",
+          QTest::currentDataTag(), anzahl, entfernt);
 }
 
 ZW_TEST_MAIN(TestInstanzen)
