@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <utility>
+
 namespace zw {
 
 namespace {
@@ -18,8 +20,8 @@ Fehler _speicherfehler(const QString& pfad, const QString& grund) {
 }
 
 // A temporary file of the program's own: the name of a file in the data
-// directory, a dot and six letters or digits (the pattern of QSaveFile and of
-// the result logs' new-log files).
+// directory, a dot and six letters or digits (the pattern of whole-file
+// saves and new logs).
 bool _ist_eigene_temporaere_datei(const QString& name, const QStringList& eigene) {
     for (const QString& datei : eigene) {
         if (name.size() != datei.size() + 7 || !name.startsWith(datei) ||
@@ -39,31 +41,53 @@ bool _ist_eigene_temporaere_datei(const QString& name, const QStringList& eigene
 
 } // namespace
 
-void schreibe_datei(const QString& pfad, const QByteArray& inhalt) {
-    bool geschrieben = false;
-    schreibe_datei(pfad, [&]() -> QByteArrayView {
-        if (geschrieben)
+std::function<QByteArrayView()> einmal(const QByteArray& inhalt) {
+    return [&inhalt, geschrieben = false]() mutable -> QByteArrayView {
+        if (std::exchange(geschrieben, true) || inhalt.isEmpty())
             return {};
-        geschrieben = true;
-        return inhalt.isEmpty() ? QByteArrayView() : QByteArrayView(inhalt);
-    });
+        return inhalt;
+    };
 }
+
+void schreibe_datei(const QString& pfad, const QByteArray& inhalt) {
+    schreibe_datei(pfad, einmal(inhalt));
+}
+
+namespace {
+
+// Throws the save's failure for `pfad` unless `ergebnis` is Erledigt.
+void _pruefe(const QString& pfad, const plattform::Ergebnis& ergebnis) {
+    if (!ergebnis)
+        throw _speicherfehler(pfad, grund_text(ergebnis));
+}
+
+// Writes the new content into `datei` and makes it ready to take its place.
+void _bereite_vor(plattform::Ersatzdatei& datei, const NeuerInhalt& neu) {
+    _pruefe(neu.pfad, datei.oeffne());
+    for (;;) {
+        const QByteArrayView stueck = neu.naechstes_stueck();
+        if (stueck.isEmpty())
+            break;
+        _pruefe(neu.pfad, datei.schreibe(stueck));
+    }
+    _pruefe(neu.pfad, datei.bereitstellen());
+}
+
+} // namespace
 
 void schreibe_datei(const QString& pfad, const std::function<QByteArrayView()>& naechstes_stueck) {
     plattform::Ersatzdatei datei(pfad);
-    const auto pruefe = [&pfad](const plattform::Ergebnis& ergebnis) {
-        if (!ergebnis)
-            throw _speicherfehler(pfad, grund_text(ergebnis));
-    };
-    pruefe(datei.oeffne());
-    for (;;) {
-        const QByteArrayView stueck = naechstes_stueck();
-        if (stueck.isEmpty())
-            break;
-        pruefe(datei.schreibe(stueck));
-    }
-    pruefe(datei.bereitstellen());
-    pruefe(datei.einsetzen());
+    _bereite_vor(datei, {pfad, naechstes_stueck});
+    _pruefe(pfad, datei.einsetzen());
+}
+
+void schreibe_dateien(const NeuerInhalt& erste, const NeuerInhalt& zweite) {
+    plattform::Ersatzdatei a(erste.pfad), b(zweite.pfad);
+    _bereite_vor(a, erste);
+    _bereite_vor(b, zweite);
+    int fehlgeschlagen = 0;
+    const plattform::Ergebnis ergebnis = plattform::setze_gemeinsam_ein(a, b, fehlgeschlagen);
+    _pruefe(fehlgeschlagen == 0 ? erste.pfad : zweite.pfad, ergebnis);
 }
 
 std::optional<QByteArray> lies_datei(const QString& pfad) {

@@ -25,6 +25,23 @@ void schreibe_datei(const QString& pfad, const QByteArray& inhalt);
 // each piece is written before the next call.
 void schreibe_datei(const QString& pfad, const std::function<QByteArrayView()>& naechstes_stueck);
 
+// One file of a pair that belongs together (see schreibe_dateien).
+struct NeuerInhalt {
+    QString pfad;
+    std::function<QByteArrayView()> naechstes_stueck; // as for schreibe_datei
+};
+
+// Replaces two files that belong together: both contents are written to
+// temporary files and synced first, then both take their places. A failure
+// anywhere (full disk, I/O error, ...) throws Fehler naming the file it hit
+// and leaves both old files byte-identical (a file that did not exist stays
+// missing), so a new one never stands beside an old one. A crash leaves both
+// old, both new, or, killed between the two renames, the first new.
+void schreibe_dateien(const NeuerInhalt& erste, const NeuerInhalt& zweite);
+
+// A piece source that hands out `inhalt` once; `inhalt` must outlive it.
+std::function<QByteArrayView()> einmal(const QByteArray& inhalt);
+
 // The whole content of a file, or nullopt when it can't be read.
 std::optional<QByteArray> lies_datei(const QString& pfad);
 

@@ -123,9 +123,22 @@ public:
     Ergebnis einsetzen();
 
 private:
+    friend Ergebnis setze_gemeinsam_ein(Ersatzdatei&, Ersatzdatei&, int&);
     struct Daten;
     std::unique_ptr<Daten> m_d;
 };
+
+// Puts two prepared replacements (bereitstellen done) in place together:
+// both targets get their new content, or, when a step fails, both keep
+// their old one (a target that did not exist stays missing). The first
+// target's old file is swapped out by an exchange of names (renameat2
+// RENAME_EXCHANGE) and swapped back when the second rename fails. Where the
+// file system can't exchange names, a plain rename is used and that
+// promise weakens to "the first may be new while the second is old" for
+// a failure of the second rename only. A crash between the two renames
+// leaves the first new and the second old. `fehlgeschlagen` is 0 or 1: the
+// replacement whose step failed.
+Ergebnis setze_gemeinsam_ein(Ersatzdatei& erste, Ersatzdatei& zweite, int& fehlgeschlagen);
 
 // Syncs the folder that holds `pfad`, so a name just put into it (a rename
 // or a link) survives a power cut. Failures are ignored: the file itself is

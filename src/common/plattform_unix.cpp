@@ -445,6 +445,65 @@ Ergebnis Ersatzdatei::bereitstellen() {
     return {};
 }
 
+Ergebnis setze_gemeinsam_ein(Ersatzdatei& erste, Ersatzdatei& zweite, int& fehlgeschlagen) {
+    fehlgeschlagen = 0;
+    TemporaereDatei& a = erste.m_d->temp;
+    TemporaereDatei& b = zweite.m_d->temp;
+    if (!erste.m_d->bereit || !zweite.m_d->bereit)
+        return Ergebnis::fehler(EINVAL);
+
+    // The first target's old file, locked while it stands under the
+    // temporary name, so no clean-up takes it before it is swapped back or
+    // removed.
+    const Deskriptor alt(
+        ::open(a.ziel().constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat info {};
+    const bool alt_da = alt.offen() && ::fstat(alt.fd(), &info) == 0 && S_ISREG(info.st_mode);
+    if (alt_da)
+        ::flock(alt.fd(), LOCK_EX | LOCK_NB);
+    bool getauscht = false;
+#ifdef RENAME_EXCHANGE
+    if (alt_da) {
+        getauscht = ::renameat2(AT_FDCWD, a.name().constData(), AT_FDCWD, a.ziel().constData(),
+                                RENAME_EXCHANGE) == 0;
+        if (!getauscht && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP &&
+            errno != ENOENT)
+            return Ergebnis::fehler(errno);
+    }
+#endif
+    // Now the temporary name holds the old file (removed with it at the end)...
+    if (!getauscht) {
+        // ... or there was none, or the names can't be exchanged.
+        if (::rename(a.name().constData(), a.ziel().constData()) != 0)
+            return Ergebnis::fehler(errno);
+        a.vergiss_namen();
+    }
+
+    if (::rename(b.name().constData(), b.ziel().constData()) != 0) {
+        const int fehler = errno;
+        fehlgeschlagen = 1;
+#ifdef RENAME_EXCHANGE
+        // The old first file back in its place; the new one goes with the
+        // temporary name.
+        if (getauscht)
+            ::renameat2(AT_FDCWD, a.name().constData(), AT_FDCWD, a.ziel().constData(),
+                        RENAME_EXCHANGE);
+#endif
+        if (!getauscht && !alt_da)
+            ::unlink(a.ziel().constData());
+        return Ergebnis::fehler(fehler);
+    }
+    b.vergiss_namen();
+    if (getauscht) { // the old first file, still locked
+        ::unlink(a.name().constData());
+        a.vergiss_namen();
+    }
+    synchronisiere_ordner(QFile::decodeName(a.ziel()));
+    if (_ordner_von(a.ziel()) != _ordner_von(b.ziel()))
+        synchronisiere_ordner(QFile::decodeName(b.ziel()));
+    return {};
+}
+
 Ergebnis Ersatzdatei::einsetzen() {
     if (!m_d->bereit)
         return Ergebnis::fehler(EINVAL);

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <numeric>
 
 namespace zw {
@@ -303,25 +304,31 @@ QByteArray _gesamt_csv_bytes(const UnifiedRows& rows) {
     return bytes;
 }
 
-void _write_gesamt_csv(const UnifiedRows& rows) {
-    erstelle_datenverzeichnis();
-    // Written in pieces of about 256 KiB from one reused buffer: the bytes of
-    // the whole table are never held beside the rows.
+namespace {
+
+// The overview table in pieces of about 256 KiB from one reused buffer: the
+// bytes of the whole table are never held beside the rows.
+std::function<QByteArrayView()> _gesamt_csv_stuecke(const UnifiedRows& rows) {
     constexpr qsizetype STUECK = 256 * 1024;
-    QByteArray puffer;
-    puffer.reserve(STUECK + 4096);
-    std::size_t naechste = 0;
-    bool kopf = true;
-    schreibe_datei(datenpfad(GESAMT_CSV_FILE), [&]() -> QByteArrayView {
-        puffer.resize(0);
+    auto puffer = std::make_shared<QByteArray>();
+    puffer->reserve(STUECK + 4096);
+    return [&rows, puffer, naechste = std::size_t(0), kopf = true]() mutable -> QByteArrayView {
+        puffer->resize(0);
         if (kopf) {
-            _haenge_kopf_an(puffer);
+            _haenge_kopf_an(*puffer);
             kopf = false;
         }
-        while (naechste < rows.size() && puffer.size() < STUECK)
-            _haenge_zeile_an(puffer, rows[naechste++]);
-        return puffer;
-    });
+        while (naechste < rows.size() && puffer->size() < STUECK)
+            _haenge_zeile_an(*puffer, rows[naechste++]);
+        return *puffer;
+    };
+}
+
+} // namespace
+
+void _write_gesamt_csv(const UnifiedRows& rows) {
+    erstelle_datenverzeichnis();
+    schreibe_datei(datenpfad(GESAMT_CSV_FILE), _gesamt_csv_stuecke(rows));
 }
 
 QDateTime _parse_date_safe(const QString& s) {
@@ -462,8 +469,10 @@ GesamtErgebnis erstelle_gesamtuebersicht(const Fortschritt& fortschritt) {
     // The last report: both files are written after it, so a cancel in a
     // report never leaves one file new and the other old.
     melde(960, QStringLiteral("Die Dateien werden gespeichert …"));
-    _write_gesamt_csv(rows);
-    schreibe_datei(datenpfad(GESAMT_PDF_FILE), pdf_bytes);
+    // Both files or neither: a new table never stands beside an old PDF.
+    erstelle_datenverzeichnis();
+    schreibe_dateien({datenpfad(GESAMT_CSV_FILE), _gesamt_csv_stuecke(rows)},
+                     {datenpfad(GESAMT_PDF_FILE), einmal(pdf_bytes)});
 
     GesamtErgebnis ergebnis;
     ergebnis.zeilen = qsizetype(rows.size());

@@ -1,6 +1,7 @@
 #include "common/fehler.h"
 #include "common/pfade.h"
 #include "common/text.h"
+#include "kleines_dateisystem.h"
 #include "storage/csv_lesen.h"
 #include "storage/gesamtuebersicht.h"
 #include "test_umgebung.h"
@@ -65,6 +66,8 @@ private Q_SLOTS:
     void schreiben_kodierung_data();
     void schreiben_kodierung();
     void schreiben_scheitert_am_ordner();
+    void volle_platte_data();
+    void volle_platte();
 
     void statistik_data();
     void statistik();
@@ -342,6 +345,70 @@ void TestGesamtuebersicht::schreiben_scheitert_am_ordner() {
         QVERIFY2(e.beschreibung().contains(QDir::toNativeSeparators(datenpfad(GESAMT_CSV_FILE))),
                  qPrintable(e.beschreibung()));
     }
+}
+
+// On a full disk the table and the document stay a pair: with room for the
+// new table but not for the new PDF (or for nothing), both old files stay
+// byte-identical and nothing else is left in the data directory.
+void TestGesamtuebersicht::volle_platte_data() {
+    QTest::addColumn<bool>("platz_fuer_die_tabelle");
+    QTest::addColumn<QString>("genannt");
+    QTest::newRow("platz für die tabelle") << true << QString::fromUtf8(GESAMT_PDF_FILE);
+    QTest::newRow("ganz voll") << false << QString::fromUtf8(GESAMT_CSV_FILE);
+}
+
+void TestGesamtuebersicht::volle_platte() {
+    QFETCH(bool, platz_fuer_die_tabelle);
+    QFETCH(QString, genannt);
+    ZW_KLEINES_DATEISYSTEM(platte, 4 << 20);
+    test::HomeAuf home(platte.pfad());
+    QByteArray protokoll = "Datum;Name;Fach;Punkte;Note;Beschreibung\r\n";
+    for (int i = 0; i < 150; ++i)
+        protokoll += QStringLiteral("07.03.2025 14:05;Schüler %1;Mathe;%1.0;2;gut (2)\r\n")
+                         .arg(i % 30)
+                         .toUtf8();
+    lege_an(datenpfad(EXPORT_FILE), protokoll);
+    QCOMPARE(erstelle_gesamtuebersicht().zeilen, 150);
+    const QByteArray alt_csv = test::lies_datendatei(GESAMT_CSV_FILE);
+    const QByteArray alt_pdf = test::lies_datendatei(GESAMT_PDF_FILE);
+
+    // More results since, so both files would change.
+    for (int i = 0; i < 150; ++i)
+        protokoll += QStringLiteral("08.03.2025 09:00;Neu %1;Deutsch;%1.0;3;befriedigend (3)\r\n")
+                         .arg(i % 30)
+                         .toUtf8();
+    lege_an(datenpfad(EXPORT_FILE), protokoll);
+    const qint64 neue_tabelle = _gesamt_csv_bytes(_lies_beide_protokolle()).size();
+    // The PDF can't fit where the table just does.
+    QVERIFY2(alt_pdf.size() > neue_tabelle + 3 * 4096,
+             qPrintable(QStringLiteral("%1 %2").arg(alt_pdf.size()).arg(neue_tabelle)));
+
+    const QString fueller = platte.pfad() + QStringLiteral("/fueller");
+    QVERIFY(platte.fuelle() > 0);
+    if (platz_fuer_die_tabelle) {
+        QFile f(fueller);
+        QVERIFY(f.resize(f.size() - ((neue_tabelle + 4095) / 4096 + 1) * 4096));
+    }
+    const QStringList vorher = QDir(config_dir()).entryList(QDir::Files | QDir::Hidden);
+
+    try {
+        erstelle_gesamtuebersicht();
+        QFAIL("Kein Fehler gemeldet.");
+    } catch (const Fehler& f) {
+        QCOMPARE(f.beschreibung(),
+                 QStringLiteral("Die Datei „%1“ konnte nicht gespeichert werden: Auf dem "
+                                "Datenträger ist kein Speicherplatz mehr frei.")
+                     .arg(QDir::toNativeSeparators(config_dir() + u'/' + genannt)));
+    }
+    QCOMPARE(test::lies_datendatei(GESAMT_CSV_FILE), alt_csv);
+    QCOMPARE(test::lies_datendatei(GESAMT_PDF_FILE), alt_pdf);
+    QCOMPARE(QDir(config_dir()).entryList(QDir::Files | QDir::Hidden), vorher);
+
+    // With room again, both are new.
+    QVERIFY(QFile::remove(fueller));
+    QCOMPARE(erstelle_gesamtuebersicht().zeilen, 300);
+    QVERIFY(test::lies_datendatei(GESAMT_CSV_FILE) != alt_csv);
+    QVERIFY(test::lies_datendatei(GESAMT_PDF_FILE) != alt_pdf);
 }
 
 void TestGesamtuebersicht::statistik_data() {
