@@ -4,6 +4,7 @@
 
 #include <QFileDevice>
 #include <QFileInfo>
+#include <QLocale>
 
 #include <cerrno>
 
@@ -41,6 +42,16 @@ QString _bekannter_fehler(int errno_wert) {
         return QStringLiteral("Der Pfad ist zu lang.");
     case EIO:
         return QStringLiteral("Ein-/Ausgabefehler des Datenträgers.");
+    case ELOOP:
+        return QStringLiteral("Die Verweise (Links) auf dem Weg dorthin bilden eine Schleife.");
+    case EBUSY:
+    case ETXTBSY:
+        return QStringLiteral("Die Datei wird gerade von einem anderen Programm benutzt.");
+    case EMFILE:
+    case ENFILE:
+        return QStringLiteral("Es sind zu viele Dateien gleichzeitig geöffnet.");
+    case ENOMEM:
+        return QStringLiteral("Nicht genügend Arbeitsspeicher.");
     default:
         return QString();
     }
@@ -59,6 +70,16 @@ QString dateifehler_text(const QFileDevice& datei, int errno_wert) {
     return text.isEmpty() ? datei.errorString() : text;
 }
 
+QString groesse_text(qint64 bytes) {
+    const QLocale deutsch(QLocale::German, QLocale::Germany);
+    const bool mb = bytes >= 1024 * 1024;
+    const double wert = double(bytes) / (mb ? 1024.0 * 1024.0 : 1024.0);
+    // One decimal only where the value has one: "1,5 MB", but "256 MB".
+    const int stellen = wert == double(qint64(wert)) ? 0 : 1;
+    return deutsch.toString(wert, 'f', stellen) +
+           (mb ? QStringLiteral(" MB") : QStringLiteral(" KB"));
+}
+
 QString grund_text(const plattform::Ergebnis& ergebnis) {
     using Art = plattform::Ergebnis::Art;
     switch (ergebnis.art) {
@@ -66,6 +87,8 @@ QString grund_text(const plattform::Ergebnis& ergebnis) {
         return QStringLiteral("Das Ziel ist keine gewöhnliche Datei.");
     case Art::Fehlt:
         return systemfehler_text(ENOENT);
+    case Art::VerweisOhneZiel:
+        return QStringLiteral("Sie ist ein Verweis (Link) auf eine Datei, die es nicht gibt.");
     case Art::Vorhanden:
         return QStringLiteral("Die Datei gibt es schon.");
     case Art::ZuGross:

@@ -26,6 +26,7 @@ struct Ergebnis {
     enum class Art {
         Erledigt,
         Fehlt,                  // nothing at the path
+        VerweisOhneZiel,        // a symbolic link to nothing at the path
         KeineGewoehnlicheDatei, // a FIFO, a device or a socket at the path
         ZuGross,                // larger than the bound the caller gave
         Vorhanden,              // the name exists already
@@ -42,12 +43,15 @@ struct Ergebnis {
 // ---- Reading -----------------------------------------------------------
 
 // Reads the whole regular file at `pfad` into `inhalt`. Never blocks: the
-// file is opened without waiting (a FIFO without a writer, a device) and
-// checked on the open descriptor before any byte is read, so a FIFO, device
-// or socket gives KeineGewoehnlicheDatei at once and a folder gives the
-// system's EISDIR. ZuGross when the file holds more than `hoechstens` bytes
-// (by its size, or by what a read finds when it grew meanwhile): never more
-// than `hoechstens` + 1 bytes are read. Fehlt when nothing is at the path.
+// file is opened without waiting (a FIFO with or without a writer, a device)
+// and checked on the open descriptor before any byte is read, so a FIFO,
+// device or socket gives KeineGewoehnlicheDatei at once, and nothing is
+// taken out of a FIFO; a folder gives the system's EISDIR. ZuGross when the
+// file holds more than `hoechstens` bytes (by its size, or by what a read
+// finds when it grew meanwhile): never more than `hoechstens` + 1 bytes are
+// read, so the memory used is bounded. Fehlt when nothing is at the path,
+// VerweisOhneZiel when a link there points to nothing. A large buffer is
+// advised to take huge pages (see grosse_seiten_anraten).
 Ergebnis lies_gewoehnliche_datei(const QString& pfad, qint64 hoechstens, QByteArray& inhalt);
 
 // ---- Appending ---------------------------------------------------------
@@ -73,7 +77,8 @@ inline constexpr int SPERRFRIST_MS = 2000;
 // meanwhile), so a failed append leaves the file as it was. Never blocks on
 // a FIFO or a device: anything but a regular file gives
 // KeineGewoehnlicheDatei, a folder the system's EISDIR, a missing file Fehlt
-// (also when the file was deleted or replaced while waiting for the lock).
+// (also when the file was deleted or replaced while waiting for the lock), a
+// link to nothing VerweisOhneZiel.
 // A file that may be written but not read is appended to (vorspann gets -1).
 Ergebnis haenge_an(const QString& pfad, QByteArrayView datensatz, const Vorspann& vorspann);
 
@@ -156,6 +161,10 @@ void synchronisiere_ordner(const QString& pfad) noexcept;
 bool entferne_wenn_unbenutzt(const QString& pfad) noexcept;
 
 // ---- Memory and process ------------------------------------------------
+
+// The name of the user's home folder as the system hands it over, as bytes
+// (on Unix the HOME variable, which QDir::homePath decodes as UTF-8).
+QByteArray heimatordner_roh();
 
 // Advises the system to back the whole 2 MiB blocks inside [anfang, anfang +
 // laenge) with huge pages, for a large buffer that is about to be filled

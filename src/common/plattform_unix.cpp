@@ -79,6 +79,14 @@ std::pair<qint64, int> _schreibe_alles(int fd, QByteArrayView bytes) {
     return {geschrieben, 0};
 }
 
+// Fehlt, or VerweisOhneZiel when a link at `name` points to nothing.
+Ergebnis _fehlt(const QByteArray& name) {
+    struct stat info {};
+    if (::lstat(name.constData(), &info) == 0 && S_ISLNK(info.st_mode))
+        return {Art::VerweisOhneZiel};
+    return {Art::Fehlt};
+}
+
 // Whether `name` still refers to the file described by `info`.
 bool _heisst_so(const QByteArray& name, const struct stat& info) {
     struct stat jetzt {};
@@ -247,10 +255,10 @@ Ergebnis lies_gewoehnliche_datei(const QString& pfad, qint64 hoechstens, QByteAr
     inhalt.clear();
     // O_NONBLOCK: opening a FIFO without a writer must not wait; the type
     // check on the open descriptor then turns away everything but a file.
-    const Deskriptor d(
-        ::open(_name(pfad).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    const QByteArray name = _name(pfad);
+    const Deskriptor d(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (!d.offen())
-        return errno == ENOENT ? Ergebnis{Art::Fehlt} : Ergebnis::fehler(errno);
+        return errno == ENOENT ? _fehlt(name) : Ergebnis::fehler(errno);
     struct stat info {};
     if (::fstat(d.fd(), &info) != 0)
         return Ergebnis::fehler(errno);
@@ -264,6 +272,7 @@ Ergebnis lies_gewoehnliche_datei(const QString& pfad, qint64 hoechstens, QByteAr
     // file may have grown since fstat.
     QByteArray bytes;
     bytes.resize(static_cast<qsizetype>(info.st_size) + 1);
+    grosse_seiten_anraten(bytes.data(), std::size_t(bytes.size()));
     qsizetype gelesen = 0;
     for (;;) {
         if (gelesen == bytes.size()) {
@@ -301,7 +310,7 @@ Ergebnis haenge_an(const QString& pfad, QByteArrayView datensatz, const Vorspann
     if (!d.offen()) {
         const int fehler = errno;
         if (fehler == ENOENT)
-            return {Art::Fehlt};
+            return _fehlt(name);
         struct stat info {};
         if (fehler == ENXIO || (::stat(name.constData(), &info) == 0 && !S_ISREG(info.st_mode) &&
                                 !S_ISDIR(info.st_mode)))
@@ -559,6 +568,10 @@ void grosse_seiten_anraten(void* anfang, std::size_t laenge) noexcept {
     (void)anfang;
     (void)laenge;
 #endif
+}
+
+QByteArray heimatordner_roh() {
+    return qgetenv("HOME");
 }
 
 void schreibfehler_statt_abbruch_bei_groessengrenze() noexcept {

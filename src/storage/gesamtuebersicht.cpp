@@ -10,7 +10,6 @@
 #include "storage/gesamt_pdf.h"
 
 #include <QCollator>
-#include <QFileInfo>
 #include <QHash>
 #include <QLocale>
 
@@ -164,14 +163,10 @@ void _lies_protokoll(QByteArrayView bytes, std::size_t spalten, Abbildung zeile,
     }
 }
 
-// The bytes of a log; empty when it does not exist (no failure).
+// The bytes of a log; empty when it does not exist (no failure). Anything
+// else at that path that is not a readable log fails with the reason.
 QByteArray _protokoll_bytes(const char* dateiname) {
-    const QString pfad = datenpfad(dateiname);
-    // Anything else at that path is read, and fails with the reason when it
-    // is, say, a folder.
-    if (!QFileInfo::exists(pfad))
-        return QByteArray();
-    return lies_utf8_datei(pfad);
+    return lies_utf8_datei(datenpfad(dateiname));
 }
 
 UnifiedRow _noten_zeile(const std::vector<QByteArrayView>& f, Vorraete& v) {

@@ -2,6 +2,7 @@
 #include "common/pfade.h"
 #include "common/text.h"
 #include "kleines_dateisystem.h"
+#include "sonderdateien.h"
 #include "storage/csv_lesen.h"
 #include "storage/gesamtuebersicht.h"
 #include "test_umgebung.h"
@@ -57,6 +58,8 @@ private Q_SLOTS:
     void ungueltiges_utf8_data();
     void ungueltiges_utf8();
     void unlesbares_protokoll();
+    void sonderdateien_data();
+    void sonderdateien();
 
     void abbildung_data();
     void abbildung();
@@ -204,6 +207,41 @@ void TestGesamtuebersicht::unlesbares_protokoll() {
 }
 
 // From log bytes to unified rows; a null QByteArray means: no log file.
+// Whatever stands at a log's path, the overview fails at once with the
+// reason the appends give: a FIFO is never waited for (the worker thread
+// would block for good), a device or a huge file never read into memory.
+// Nothing is written.
+void TestGesamtuebersicht::sonderdateien_data() {
+    QTest::addColumn<test::Sonderdatei>("art");
+    test::sonderdateien_zeilen();
+}
+
+void TestGesamtuebersicht::sonderdateien() {
+    QFETCH(test::Sonderdatei, art);
+    lege_an(datenpfad(DIKTAT_EXPORT_FILE),
+            "Datum;Name;Diktat-Thema;Art;Fehler;Note;Beschreibung\r\n"
+            "07.03.2025 14:10;Jonas;-;Ansagediktat;3.0;3+;befriedigend (3+)\r\n");
+    const QString pfad = datenpfad(EXPORT_FILE);
+    const test::SonderdateiAn sonderdatei(pfad, art, PROTOKOLL_HOECHSTGROESSE);
+    QVERIFY(sonderdatei.angelegt());
+    const QString grund = art == test::Sonderdatei::UeberDerGrenze
+                              ? QStringLiteral("Sie ist größer als 256 MB, mehr liest das Programm "
+                                               "aus einer Ergebnistabelle nicht. Benenne die Datei "
+                                               "um, um sie aufzubewahren; die nächste berechnete "
+                                               "Note beginnt dann eine neue Tabelle.")
+                              : test::grund_fuer(art);
+    try {
+        erstelle_gesamtuebersicht();
+        QFAIL("Kein Fehler gemeldet.");
+    } catch (const Fehler& f) {
+        QCOMPARE(f.beschreibung(), QStringLiteral("Die Datei „%1“ konnte nicht gelesen werden: %2")
+                                       .arg(QDir::toNativeSeparators(pfad), grund));
+    }
+    QVERIFY(sonderdatei.unveraendert());
+    QVERIFY(!QFileInfo::exists(datenpfad(GESAMT_CSV_FILE)));
+    QVERIFY(!QFileInfo::exists(datenpfad(GESAMT_PDF_FILE)));
+}
+
 void TestGesamtuebersicht::abbildung_data() {
     QTest::addColumn<Protokoll>("protokoll");
     QTest::addColumn<QByteArray>("bytes");
