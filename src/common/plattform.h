@@ -91,6 +91,8 @@ Ergebnis haenge_an(const QString& pfad, QByteArrayView datensatz, const Vorspann
 // Vorhanden when a file of that name exists (nothing is written then). The
 // file gets the permissions a newly created file gets. Where the file system
 // has no hard links, a rename that never replaces gives the same promise.
+// The temporary file is locked as an Ersatzdatei's is, so another instance's
+// clean-up never takes it.
 Ergebnis lege_exklusiv_an(const QString& pfad, QByteArrayView inhalt);
 
 // ---- Replacing whole files ---------------------------------------------

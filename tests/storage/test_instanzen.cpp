@@ -232,7 +232,7 @@ void TestInstanzen::aufraeumen_beim_speichern() {
         erwartet << QString::fromUtf8(GESAMT_CSV_FILE) << QString::fromUtf8(GESAMT_PDF_FILE);
     erwartet.sort();
     QCOMPARE(QDir(config_dir()).entryList(QDir::Files | QDir::Hidden), erwartet);
-    qInfo("%s: %d Speicherungen gegen das Aufräumen, 0 fehlgeschlagen, %d Dateien entfernt",
+    qInfo("%s: %d Speicherungen gegen das Aufräumen, 0 fehlgeschlagen; entfernt: %d",
           QTest::currentDataTag(), anzahl, entfernt);
 }
 
