@@ -3,17 +3,12 @@
 #include "common/dateifehler.h"
 #include "common/fehler.h"
 #include "common/pfade.h"
+#include "common/plattform.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <utility>
 
 namespace zw {
 
@@ -25,8 +20,8 @@ Fehler _speicherfehler(const QString& pfad, const QString& grund) {
 }
 
 // A temporary file of the program's own: the name of a file in the data
-// directory, a dot and six letters or digits (the pattern of QSaveFile and of
-// the result logs' new-log files).
+// directory, a dot and six letters or digits (the pattern of whole-file
+// saves and new logs).
 bool _ist_eigene_temporaere_datei(const QString& name, const QStringList& eigene) {
     for (const QString& datei : eigene) {
         if (name.size() != datei.size() + 7 || !name.startsWith(datei) ||
@@ -46,63 +41,53 @@ bool _ist_eigene_temporaere_datei(const QString& name, const QStringList& eigene
 
 } // namespace
 
-void schreibe_datei(const QString& pfad, const QByteArray& inhalt) {
-    bool geschrieben = false;
-    schreibe_datei(pfad, [&]() -> QByteArrayView {
-        if (geschrieben)
+std::function<QByteArrayView()> einmal(const QByteArray& inhalt) {
+    return [&inhalt, geschrieben = false]() mutable -> QByteArrayView {
+        if (std::exchange(geschrieben, true) || inhalt.isEmpty())
             return {};
-        geschrieben = true;
-        return inhalt.isEmpty() ? QByteArrayView() : QByteArrayView(inhalt);
-    });
+        return inhalt;
+    };
 }
 
-void schreibe_datei(const QString& pfad, const std::function<QByteArrayView()>& naechstes_stueck) {
-    // QSaveFile writes to a temporary file beside the target and renames it
-    // over the target in commit(). Buffered, a write that fails for lack of
-    // space only fails in the flush inside commit(), which commit() does not
-    // check, and the rename then puts a short or empty file in place of the
-    // old one. Unbuffered, every write reaches the kernel at once and its
-    // failure is seen here. commit() also ignores a failed fsync, so the data
-    // is synced and checked here before the rename.
-    QSaveFile datei(pfad);
-    errno = 0;
-    if (!datei.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw _speicherfehler(pfad, dateifehler_text(datei, errno));
-    // Held until the temporary file is renamed or removed: the clean-up at
-    // start leaves a locked temporary file alone, it belongs to a running save.
-    ::flock(datei.handle(), LOCK_EX | LOCK_NB);
+void schreibe_datei(const QString& pfad, const QByteArray& inhalt) {
+    schreibe_datei(pfad, einmal(inhalt));
+}
 
-    const auto abbrechen = [&datei, &pfad](int systemfehler) {
-        const QString grund = dateifehler_text(datei, systemfehler);
-        datei.cancelWriting(); // the destructor removes the temporary file
-        return _speicherfehler(pfad, grund);
-    };
+namespace {
 
+// Throws the save's failure for `pfad` unless `ergebnis` is Erledigt.
+void _pruefe(const QString& pfad, const plattform::Ergebnis& ergebnis) {
+    if (!ergebnis)
+        throw _speicherfehler(pfad, grund_text(ergebnis));
+}
+
+// Writes the new content into `datei` and makes it ready to take its place.
+void _bereite_vor(plattform::Ersatzdatei& datei, const NeuerInhalt& neu) {
+    _pruefe(neu.pfad, datei.oeffne());
     for (;;) {
-        const QByteArrayView stueck = naechstes_stueck();
+        const QByteArrayView stueck = neu.naechstes_stueck();
         if (stueck.isEmpty())
             break;
-        errno = 0;
-        const qint64 geschrieben = datei.write(stueck.data(), stueck.size());
-        if (geschrieben != stueck.size())
-            throw abbrechen(errno != 0 ? errno : EIO);
+        _pruefe(neu.pfad, datei.schreibe(stueck));
     }
-    if (::fsync(datei.handle()) != 0)
-        throw abbrechen(errno);
-
-    errno = 0;
-    if (!datei.commit())
-        throw _speicherfehler(pfad, dateifehler_text(datei, errno));
-    synchronisiere_ordner(pfad);
+    _pruefe(neu.pfad, datei.bereitstellen());
 }
 
-void synchronisiere_ordner(const QString& pfad) noexcept {
-    const QByteArray ordner = QFile::encodeName(QFileInfo(pfad).absolutePath());
-    const int fd = ::open(ordner.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
+} // namespace
+
+void schreibe_datei(const QString& pfad, const std::function<QByteArrayView()>& naechstes_stueck) {
+    plattform::Ersatzdatei datei(pfad);
+    _bereite_vor(datei, {pfad, naechstes_stueck});
+    _pruefe(pfad, datei.einsetzen());
+}
+
+void schreibe_dateien(const NeuerInhalt& erste, const NeuerInhalt& zweite) {
+    plattform::Ersatzdatei a(erste.pfad), b(zweite.pfad);
+    _bereite_vor(a, erste);
+    _bereite_vor(b, zweite);
+    int fehlgeschlagen = 0;
+    const plattform::Ergebnis ergebnis = plattform::setze_gemeinsam_ein(a, b, fehlgeschlagen);
+    _pruefe(fehlgeschlagen == 0 ? erste.pfad : zweite.pfad, ergebnis);
 }
 
 std::optional<QByteArray> lies_datei(const QString& pfad) {
@@ -119,18 +104,9 @@ int entferne_temporaere_reste(const QString& ordner, const QStringList& eigene_d
     int entfernt = 0;
     const QStringList namen = QDir(ordner).entryList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& name : namen) {
-        if (!_ist_eigene_temporaere_datei(name, eigene_dateien))
-            continue;
-        const QByteArray pfad = QFile::encodeName(ordner + QLatin1Char('/') + name);
-        // Only a regular file (no link, no pipe) that no running save holds locked.
-        const int fd = ::open(pfad.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        struct stat info {};
-        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-            ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(pfad.constData()) == 0)
+        if (_ist_eigene_temporaere_datei(name, eigene_dateien) &&
+            plattform::entferne_wenn_unbenutzt(ordner + QLatin1Char('/') + name))
             ++entfernt;
-        ::close(fd);
     }
     return entfernt;
 }

@@ -2,9 +2,13 @@
 
 #include <QString>
 
+#include <system_error>
+
 class QFileDevice;
 
-#include <system_error>
+namespace zw::plattform {
+struct Ergebnis;
+}
 
 namespace zw {
 
@@ -17,5 +21,12 @@ QString systemfehler_text(int errno_wert);
 // knows the error (the C library's own texts follow the system locale), else
 // Qt's (translated) errorString().
 QString dateifehler_text(const QFileDevice& datei, int errno_wert);
+
+// A file size for people, for the program's bounds: "1 MB", "256 MB",
+// "1,5 MB" (1 MB = 2^20 bytes, as file managers show it), below 1 MB in KB.
+QString groesse_text(qint64 bytes);
+
+// Why a platform operation (common/plattform.h) did not happen, in German.
+QString grund_text(const plattform::Ergebnis& ergebnis);
 
 } // namespace zw

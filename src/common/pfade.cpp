@@ -3,6 +3,7 @@
 #include "common/dateifehler.h"
 #include "common/einstellungen.h"
 #include "common/fehler.h"
+#include "common/plattform.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -28,7 +29,41 @@ QString datenpfad(const char* dateiname) {
     return config_dir() + QLatin1Char('/') + QString::fromUtf8(dateiname);
 }
 
+namespace {
+
+// The bytes of a name for people: valid UTF-8 as text, every other byte as
+// \xNN.
+QString _lesbar(const QByteArray& roh) {
+    QString text;
+    for (qsizetype i = 0; i < roh.size();) {
+        const auto b = static_cast<unsigned char>(roh[i]);
+        const qsizetype laenge = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 0;
+        if (laenge > 0 && i + laenge <= roh.size() &&
+            QByteArrayView(roh.constData() + i, laenge).isValidUtf8()) {
+            text += QString::fromUtf8(roh.constData() + i, laenge);
+            i += laenge;
+        } else {
+            text += QStringLiteral("\\x") +
+                    QString::number(b, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+            ++i;
+        }
+    }
+    return text;
+}
+
+} // namespace
+
 void erstelle_datenverzeichnis() {
+    // The program's paths are text; a home folder whose name is not UTF-8
+    // would come out as another folder (with U+FFFD in its name). Nothing is
+    // written anywhere then.
+    const QByteArray heim = plattform::heimatordner_roh();
+    if (!QByteArrayView(heim).isValidUtf8())
+        throw Fehler(QStringLiteral("Der Datenordner konnte nicht angelegt werden: Der Name des "
+                                    "persönlichen Ordners („%1“) ist nicht als UTF-8 kodiert. "
+                                    "Zensurwerk legt seine Daten nur dort an und schreibt "
+                                    "nirgendwo anders hin; bitte den Ordner umbenennen.")
+                         .arg(_lesbar(heim)));
     const QString ordner = config_dir();
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(ordner.toStdString()), ec);

@@ -20,7 +20,7 @@ bool ist_leerraum(char32_t c) noexcept {
            c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
-QString trimme(QStringView text) {
+QStringView trimme_ansicht(QStringView text) {
     // Trimmed by UTF-16 units: every white-space character lies in the BMP and
     // no surrogate is white space. (A round trip through UCS-4 would lose a
     // leading U+FEFF, which QString::fromUcs4 takes for a byte-order mark.)
@@ -30,7 +30,11 @@ QString trimme(QStringView text) {
         ++anfang;
     while (ende > anfang && ist_leerraum(text[ende - 1].unicode()))
         --ende;
-    return text.mid(anfang, ende - anfang).toString();
+    return text.mid(anfang, ende - anfang);
+}
+
+QString trimme(QStringView text) {
+    return trimme_ansicht(text).toString();
 }
 
 namespace {

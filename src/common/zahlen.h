@@ -6,11 +6,16 @@
 namespace zw {
 
 // Unicode white space as the program understands it everywhere: trimming of
-// entries, number entry and the update file.
+// entries, number entry, the update file, the grade statistics and the gap
+// between date and time in a stamp.
 bool ist_leerraum(char32_t c) noexcept;
 
-// The text without leading and trailing white space (see ist_leerraum).
+// The text without leading and trailing white space (see ist_leerraum): the
+// one trimming of the program, for entries, the update file and the grade
+// statistics alike.
 QString trimme(QStringView text);
+// The same as a view into `text`, without a copy.
+QStringView trimme_ansicht(QStringView text);
 
 // Number entry: every "," becomes "." and the text is read as a double.
 // Throws Fehler with a German description that quotes the text.

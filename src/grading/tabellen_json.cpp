@@ -1,13 +1,11 @@
 #include "grading/tabellen_json.h"
 
 #include "common/fehler.h"
+#include "common/plattform.h"
 #include "common/text.h"
 #include "common/zahlen.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QHash>
-#include <QScopeGuard>
 
 #include <algorithm>
 #include <charconv>
@@ -15,13 +13,6 @@
 #include <limits>
 #include <string>
 #include <system_error>
-
-#ifdef Q_OS_UNIX
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace zw {
 
@@ -405,52 +396,10 @@ private:
 } // namespace
 
 std::optional<QByteArray> lies_tabellen_datei(const QString& pfad) {
-#ifdef Q_OS_UNIX
-    // O_NONBLOCK: opening a FIFO without a writer must not wait; the type
-    // check on the open descriptor then turns away everything but a file.
-    const QByteArray name = QFile::encodeName(pfad);
-    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return std::nullopt;
-    const auto schliessen = qScopeGuard([fd] { ::close(fd); });
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > TABELLEN_HOECHSTGROESSE)
-        return std::nullopt;
-    // Read until the end, never more than one byte beyond the limit: the
-    // file may have grown since fstat.
     QByteArray inhalt;
-    inhalt.resize(static_cast<qsizetype>(info.st_size) + 1);
-    qsizetype gelesen = 0;
-    for (;;) {
-        if (gelesen == inhalt.size()) {
-            if (gelesen > TABELLEN_HOECHSTGROESSE)
-                return std::nullopt;
-            inhalt.resize(std::min<qsizetype>(2 * gelesen, TABELLEN_HOECHSTGROESSE + 1));
-        }
-        const ssize_t n =
-            ::read(fd, inhalt.data() + gelesen, static_cast<std::size_t>(inhalt.size() - gelesen));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return std::nullopt;
-        if (n == 0)
-            break;
-        gelesen += n;
-    }
-    inhalt.truncate(gelesen);
-    return inhalt;
-#else
-    const QFileInfo info(pfad);
-    if (!info.isFile() || info.size() > TABELLEN_HOECHSTGROESSE)
-        return std::nullopt;
-    QFile datei(pfad);
-    if (!datei.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QByteArray inhalt = datei.read(TABELLEN_HOECHSTGROESSE + 1);
-    if (datei.error() != QFileDevice::NoError || inhalt.size() > TABELLEN_HOECHSTGROESSE)
+    if (!plattform::lies_gewoehnliche_datei(pfad, TABELLEN_HOECHSTGROESSE, inhalt))
         return std::nullopt;
     return inhalt;
-#endif
 }
 
 std::optional<std::vector<JsonEintrag>> lies_tabellen_json(const QByteArray& inhalt) {

@@ -2,14 +2,12 @@
 
 #include "common/dateifehler.h"
 #include "common/fehler.h"
-#include "common/speicher.h"
+#include "common/plattform.h"
 #include "common/text.h"
 
 #include <QDir>
-#include <QFile>
 
 #include <bit>
-#include <cerrno>
 #include <cstring>
 
 #ifdef __SSE2__
@@ -301,35 +299,20 @@ QByteArray lies_utf8_datei(const QString& pfad) {
         return Fehler(QStringLiteral("Die Datei „%1“ konnte nicht gelesen werden: %2")
                           .arg(QDir::toNativeSeparators(pfad), grund));
     };
-    QFile datei(pfad);
-    errno = 0;
-    if (!datei.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        throw fehlschlag(dateifehler_text(datei, errno));
-    errno = 0;
-    // Read straight into a buffer of the file's size (advised to take huge
-    // pages: a log of a whole school runs to megabytes); whatever the file
-    // holds beyond that size by now is read after it.
+    using Art = plattform::Ergebnis::Art;
     QByteArray bytes;
-    const qint64 groesse = datei.size();
-    if (groesse > 0) {
-        bytes.resize(groesse);
-        grosse_seiten_anraten(bytes.data(), std::size_t(groesse));
-        qint64 gelesen = 0;
-        while (gelesen < groesse) {
-            const qint64 n = datei.read(bytes.data() + gelesen, groesse - gelesen);
-            if (n <= 0)
-                break;
-            gelesen += n;
-        }
-        bytes.resize(gelesen);
-    }
-    if (datei.error() == QFileDevice::NoError) {
-        const QByteArray rest = datei.readAll();
-        bytes.append(rest);
-    }
-    if (datei.error() != QFileDevice::NoError)
-        throw fehlschlag(dateifehler_text(datei, errno));
-    datei.close();
+    const plattform::Ergebnis gelesen =
+        plattform::lies_gewoehnliche_datei(pfad, PROTOKOLL_HOECHSTGROESSE, bytes);
+    if (gelesen.art == Art::Fehlt)
+        return QByteArray();
+    if (gelesen.art == Art::ZuGross)
+        throw fehlschlag(QStringLiteral("Sie ist größer als %1, mehr liest das Programm aus einer "
+                                        "Ergebnistabelle nicht. Benenne die Datei um, um sie "
+                                        "aufzubewahren; die nächste berechnete Note beginnt dann "
+                                        "eine neue Tabelle.")
+                             .arg(groesse_text(PROTOKOLL_HOECHSTGROESSE)));
+    if (!gelesen)
+        throw fehlschlag(grund_text(gelesen));
 
     const qsizetype stelle = erste_ungueltige_utf8_stelle(bytes);
     if (stelle >= 0) {

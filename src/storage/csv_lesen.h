@@ -60,9 +60,17 @@ std::vector<QStringList> lies_csv(QByteArrayView bytes);
 // -1 when all bytes are valid.
 qsizetype erste_ungueltige_utf8_stelle(QByteArrayView bytes);
 
-// The whole file, read in one go and checked to be strict UTF-8. Throws
-// Fehler naming the file when it can't be read or holds bytes that are not
-// UTF-8 (with the line of the first bad byte).
+// The largest result log the overview reads: its rows take several times
+// the log's size in memory, and 256 MB (several million results) is what a
+// computer of a school can still turn into an overview.
+constexpr qint64 PROTOKOLL_HOECHSTGROESSE = qint64(256) << 20;
+
+// A result log, read in one go and checked to be strict UTF-8; a missing
+// file reads as no bytes. Only a regular file of at most
+// PROTOKOLL_HOECHSTGROESSE bytes is read, without ever blocking (see
+// plattform::lies_gewoehnliche_datei). Throws Fehler naming the file when it
+// can't be read (a FIFO, a device, a folder, a link to nothing, too large)
+// or holds bytes that are not UTF-8 (with the line of the first bad byte).
 QByteArray lies_utf8_datei(const QString& pfad);
 
 } // namespace zw

@@ -1,5 +1,7 @@
 #include "storage/gesamt_daten.h"
 
+#include "common/zahlen.h"
+
 #include <QStringView>
 
 namespace zw {
@@ -12,7 +14,7 @@ Statistik _calc_stats(std::span<const UnifiedRow> rows) {
     Statistik s;
     qint64 summe = 0;
     for (const UnifiedRow& r : rows) {
-        const QStringView note = QStringView(r.note).trimmed();
+        const QStringView note = trimme_ansicht(r.note);
         if (note.isEmpty())
             continue;
         const char16_t c = note.front().unicode();

@@ -20,7 +20,7 @@ struct UnifiedRow {
 };
 using UnifiedRows = std::vector<UnifiedRow>;
 
-// Grade statistics: rows whose trimmed "Note" begins with a digit 1 to 6.
+// Grade statistics: rows whose "Note", trimmed by trimme, begins with a digit 1 to 6.
 struct Statistik {
     int count = 0;
     double avg = 0.0;

@@ -3,27 +3,24 @@
 #include "common/datei.h"
 #include "common/pfade.h"
 #include "common/uhr.h"
+#include "common/zahlen.h"
 #include "storage/csv_dialekt.h"
 #include "storage/csv_lesen.h"
 #include "storage/gesamt_pdf.h"
 #include "storage/protokoll_zeilen.h"
 
-#include <QFileInfo>
-
 #include <algorithm>
+#include <functional>
+#include <memory>
 
 namespace zw {
 
 namespace {
 
-// The bytes of a log; empty when it does not exist (no failure).
+// The bytes of a log; empty when it does not exist (no failure). Anything
+// else at that path that is not a readable log fails with the reason.
 QByteArray _protokoll_bytes(const char* dateiname) {
-    const QString pfad = datenpfad(dateiname);
-    // Anything else at that path is read, and fails with the reason when it
-    // is, say, a folder.
-    if (!QFileInfo::exists(pfad))
-        return QByteArray();
-    return lies_utf8_datei(pfad);
+    return lies_utf8_datei(datenpfad(dateiname));
 }
 
 } // namespace
@@ -80,65 +77,62 @@ QByteArray _gesamt_csv_bytes(const UnifiedRows& rows) {
 
 namespace {
 
-// Replaces GESAMT_CSV_FILE with the header row and `anzahl` rows that
-// `zeile(puffer, i)` appends. Written in pieces of about 256 KiB from one
-// reused buffer: the bytes of the whole table are never held beside the rows.
-template <typename Zeile> void _schreibe_gesamt_csv(std::size_t anzahl, Zeile zeile) {
-    erstelle_datenverzeichnis();
-    constexpr qsizetype STUECK = 256 * 1024;
-    QByteArray puffer;
-    puffer.reserve(STUECK + 4096);
-    std::size_t naechste = 0;
-    bool kopf = true;
-    schreibe_datei(datenpfad(GESAMT_CSV_FILE), [&]() -> QByteArrayView {
-        puffer.resize(0);
+// The overview table in pieces of about 256 KiB from one reused buffer: the
+// bytes of the whole table are never held beside the rows.
+constexpr qsizetype STUECK = 256 * 1024;
+
+std::function<QByteArrayView()> _gesamt_csv_stuecke(const UnifiedRows& rows) {
+    auto puffer = std::make_shared<QByteArray>();
+    puffer->reserve(STUECK + 4096);
+    return [&rows, puffer, naechste = std::size_t(0), kopf = true]() mutable -> QByteArrayView {
+        puffer->resize(0);
         if (kopf) {
-            haenge_gesamt_kopf_an(puffer);
+            haenge_gesamt_kopf_an(*puffer);
             kopf = false;
         }
-        while (naechste < anzahl && puffer.size() < STUECK)
-            zeile(puffer, naechste++);
-        return puffer;
-    });
+        while (naechste < rows.size() && puffer->size() < STUECK)
+            _haenge_zeile_an(*puffer, rows[naechste++]);
+        return *puffer;
+    };
+}
+
+// The same from the rows' bytes. Each row is copied into the piece whose
+// room is checked once per row: no growing, no cut per row.
+std::function<QByteArrayView()> _gesamt_csv_stuecke(const std::vector<Bytezeile>& zeilen) {
+    auto puffer = std::make_shared<QByteArray>();
+    return [&zeilen, puffer, naechste = std::size_t(0), kopf = true]() mutable -> QByteArrayView {
+        puffer->resize(0);
+        if (kopf) {
+            haenge_gesamt_kopf_an(*puffer);
+            kopf = false;
+        }
+        qsizetype belegt = puffer->size();
+        while (naechste < zeilen.size() && belegt < STUECK) {
+            const Bytezeile& zeile = zeilen[naechste];
+            const qsizetype bedarf = gesamt_zeile_hoechstens(zeile);
+            if (belegt + bedarf > puffer->size()) {
+                if (belegt > 0 && belegt + bedarf > STUECK + 4096)
+                    break; // a long row starts the next piece
+                puffer->resize(std::max(STUECK + 4096, belegt + bedarf));
+            }
+            belegt = schreibe_gesamt_zeile(puffer->data() + belegt, zeile) - puffer->constData();
+            ++naechste;
+        }
+        puffer->resize(belegt);
+        return *puffer;
+    };
 }
 
 } // namespace
 
 void _write_gesamt_csv(const UnifiedRows& rows) {
-    _schreibe_gesamt_csv(rows.size(), [&rows](QByteArray& puffer, std::size_t i) {
-        _haenge_zeile_an(puffer, rows[i]);
-    });
+    erstelle_datenverzeichnis();
+    schreibe_datei(datenpfad(GESAMT_CSV_FILE), _gesamt_csv_stuecke(rows));
 }
 
 void _write_gesamt_csv_aus_bytes(const std::vector<Bytezeile>& zeilen) {
-    // The rows are copied into one buffer of about 256 KiB at a time, whose
-    // room is checked once per row: no growing, no cut per row.
     erstelle_datenverzeichnis();
-    constexpr qsizetype STUECK = 256 * 1024;
-    QByteArray puffer;
-    std::size_t naechste = 0;
-    bool kopf = true;
-    schreibe_datei(datenpfad(GESAMT_CSV_FILE), [&]() -> QByteArrayView {
-        puffer.resize(0);
-        if (kopf) {
-            haenge_gesamt_kopf_an(puffer);
-            kopf = false;
-        }
-        qsizetype belegt = puffer.size();
-        while (naechste < zeilen.size() && belegt < STUECK) {
-            const Bytezeile& zeile = zeilen[naechste];
-            const qsizetype bedarf = gesamt_zeile_hoechstens(zeile);
-            if (belegt + bedarf > puffer.size()) {
-                if (belegt > 0 && belegt + bedarf > STUECK + 4096)
-                    break; // a long row starts the next piece
-                puffer.resize(std::max(STUECK + 4096, belegt + bedarf));
-            }
-            belegt = schreibe_gesamt_zeile(puffer.data() + belegt, zeile) - puffer.constData();
-            ++naechste;
-        }
-        puffer.resize(belegt);
-        return puffer;
-    });
+    schreibe_datei(datenpfad(GESAMT_CSV_FILE), _gesamt_csv_stuecke(zeilen));
 }
 
 QDateTime _parse_date_safe(const QString& s) {
@@ -209,8 +203,10 @@ GesamtErgebnis erstelle_gesamtuebersicht(const Fortschritt& fortschritt) {
     // The last report: both files are written after it, so a cancel in a
     // report never leaves one file new and the other old.
     melde(960, QStringLiteral("Die Dateien werden gespeichert …"));
-    _write_gesamt_csv_aus_bytes(zeilen.zeilen);
-    schreibe_datei(datenpfad(GESAMT_PDF_FILE), pdf_bytes);
+    // Both files or neither: a new table never stands beside an old PDF.
+    erstelle_datenverzeichnis();
+    schreibe_dateien({datenpfad(GESAMT_CSV_FILE), _gesamt_csv_stuecke(zeilen.zeilen)},
+                     {datenpfad(GESAMT_PDF_FILE), einmal(pdf_bytes)});
 
     GesamtErgebnis ergebnis;
     ergebnis.aehnliche_namen = _aehnliche_namen(rows);

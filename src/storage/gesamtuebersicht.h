@@ -58,8 +58,9 @@ struct GesamtErgebnis {
 };
 
 // Reads both logs, orders the rows, and writes GESAMT_CSV_FILE and
-// GESAMT_PDF_FILE, each replaced only when complete. When neither log yields
-// a row, nothing is written. Uses no widgets: it may run on a worker thread.
+// GESAMT_PDF_FILE together: both are replaced, or on a failure neither (see
+// schreibe_dateien). When neither log yields a row, nothing is written. Uses
+// no widgets: it may run on a worker thread.
 GesamtErgebnis erstelle_gesamtuebersicht(const Fortschritt& fortschritt = {});
 
 // The operation of the overview command (see erstelle_gesamtuebersicht).

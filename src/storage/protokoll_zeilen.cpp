@@ -1,6 +1,7 @@
 #include "storage/protokoll_zeilen.h"
 
-#include "common/speicher.h"
+#include "common/plattform.h"
+#include "common/zahlen.h"
 #include "storage/csv_lesen.h"
 
 #include <QChar>
@@ -42,7 +43,7 @@ void Bytezeilen::reserviere(std::initializer_list<QByteArrayView> protokolle) {
     // Filled from the front: advised to take huge pages.
     std::vector<Bytezeile> neu;
     neu.reserve(bedarf);
-    grosse_seiten_anraten(neu.data(), neu.capacity() * sizeof(Bytezeile));
+    plattform::grosse_seiten_anraten(neu.data(), neu.capacity() * sizeof(Bytezeile));
     neu.insert(neu.end(), zeilen.begin(), zeilen.end());
     zeilen.swap(neu);
 }
@@ -143,7 +144,7 @@ template <typename Einheit> qint64 _minuten(const Einheit* p, const Einheit* con
         !zahl(4, 4, jahr))
         return 0;
     const Einheit* vor_leerraum = p;
-    while (p < ende && QChar(char16_t(*p)).isSpace())
+    while (p < ende && ist_leerraum(char32_t(*p)))
         ++p;
     if (p == vor_leerraum)
         return 0;
@@ -180,8 +181,8 @@ qint64 datum_minuten(QByteArrayView utf8) {
     const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
     const auto* const ende = p + utf8.size();
     for (const unsigned char* q = p; q < ende; ++q) {
-        // White space beyond ASCII (a no-break space, say) is white space
-        // too: such a stamp is read as text.
+        // White space beyond ASCII (a no-break space, say) may be white
+        // space too: such a stamp is read as text.
         if (*q >= 0x80)
             return datum_minuten(QStringView(feld_text(utf8)));
     }
@@ -580,7 +581,7 @@ private:
 UnifiedRows zeilen_als_text(const std::vector<Bytezeile>& zeilen) {
     UnifiedRows rows;
     rows.reserve(zeilen.size());
-    grosse_seiten_anraten(rows.data(), rows.capacity() * sizeof(UnifiedRow));
+    plattform::grosse_seiten_anraten(rows.data(), rows.capacity() * sizeof(UnifiedRow));
     std::array<Textvorrat, 7> vorrat;
     // Stamps are mostly distinct, but records of the same minute often
     // follow each other: the last one is kept.

@@ -8,9 +8,12 @@ namespace zw {
 // arguments in their order) to the points result log EXPORT_FILE. The header
 // row is written only by the append that creates the file, and a new log
 // appears with header and record at once. A record follows a torn last record
-// on a fresh line. Only a regular file is appended to. Arguments are written
-// as given; the number by zahl_text. Throws Fehler naming the file; a failed
-// append leaves the log as it was.
+// on a fresh line. Only a regular file is appended to. Several instances of
+// the program may append at once: each record lands whole, in one write, and
+// only a record that really was torn gets a line end in front (an instance
+// waits up to 2 s for another's append, else it fails and writes nothing).
+// Arguments are written as given; the number by zahl_text. Throws Fehler
+// naming the file; a failed append leaves the log as it was.
 void schreibe_csv_zeile(const QString& name, const QString& fach, double punkte,
                         const QString& note, const QString& beschreibung);
 

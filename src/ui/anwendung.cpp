@@ -3,6 +3,7 @@
 #include "common/datei.h"
 #include "common/fehler.h"
 #include "common/pfade.h"
+#include "common/plattform.h"
 #include "ui/main_view.h"
 #include "ui/meldungen.h"
 #include "ui/splash.h"
@@ -19,7 +20,6 @@
 #include <QTranslator>
 #include <QWidget>
 
-#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <new>
@@ -106,10 +106,7 @@ void start_app(QWidget* root) {
 }
 
 int main(int argc, char** argv) {
-    // A write beyond the file size limit (RLIMIT_FSIZE) then fails with EFBIG
-    // like any other write error and is reported, instead of killing the
-    // program in the middle of a record.
-    std::signal(SIGXFSZ, SIG_IGN);
+    plattform::schreibfehler_statt_abbruch_bei_groessengrenze();
     Anwendung app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zensurwerk"));
 

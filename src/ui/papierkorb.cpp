@@ -2,6 +2,7 @@
 
 #include "common/dateifehler.h"
 #include "common/fehler.h"
+#include "common/plattform.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,8 +14,6 @@
 
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
 #define ZW_FREEDESKTOP_PAPIERKORB 1
-#include <sys/stat.h>
-#include <unistd.h>
 #endif
 
 namespace zw {
@@ -28,12 +27,8 @@ struct Papierkorb {
     bool im_home = false; // $XDG_DATA_HOME/Trash, whose parents may still be missing
 };
 
-QByteArray _nativ(const QString& pfad) {
-    return QFile::encodeName(pfad);
-}
-
 bool _schreibbarer_ordner(const QString& pfad) {
-    return ::access(_nativ(pfad).constData(), W_OK | X_OK) == 0 && QFileInfo(pfad).isDir();
+    return plattform::ist_beschreibbarer_ordner(pfad);
 }
 
 // The trash folder that QFile::moveToTrash chooses for the file: on another
@@ -43,13 +38,11 @@ Papierkorb _papierkorb_fuer(const QString& pfad) {
     const QStorageInfo quelle(pfad);
     if (quelle.isValid() && quelle != QStorageInfo(QDir::home())) {
         const QDir oben(quelle.rootPath());
-        const QString uid = QString::number(::getuid());
+        const QString uid = plattform::benutzerkennung();
         // An administrator's shared $top/.Trash counts only as a real folder
         // with the sticky bit, not through a link.
         const QString geteilt = oben.filePath(QStringLiteral(".Trash"));
-        struct stat st {};
-        if (::lstat(_nativ(geteilt).constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
-            (st.st_mode & S_ISVTX)) {
+        if (plattform::ist_geteilter_ordner(geteilt)) {
             const QString eigen = geteilt + QLatin1Char('/') + uid;
             if (QFileInfo(eigen).isDir() || _schreibbarer_ordner(geteilt))
                 return {eigen};
@@ -76,11 +69,10 @@ QString _vorhanden_bis(QString pfad) {
 
 // Whether the folder exists or can be created below its nearest existing
 // parent, on the given device.
-bool _anlegbar_auf(const QString& ordner, dev_t geraet) {
+bool _anlegbar_auf(const QString& ordner, quint64 dateisystem) {
     const QString da = _vorhanden_bis(ordner);
-    struct stat st {};
-    return ::stat(_nativ(da).constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_dev == geraet &&
-           ::access(_nativ(da).constData(), W_OK | X_OK) == 0;
+    return plattform::dateisystem_von_ordner(da) == dateisystem &&
+           plattform::ist_beschreibbarer_ordner(da);
 }
 
 // Creates the missing folders of `ordner`, each for the owner only, as the
@@ -100,14 +92,15 @@ void _lege_an(const QString& ordner) {
 
 bool papierkorb_moeglich(const QString& pfad) {
     const QFileInfo datei(pfad);
-    struct stat st {};
-    if (::stat(_nativ(datei.absolutePath()).constData(), &st) != 0)
+    const std::optional<quint64> dateisystem =
+        plattform::dateisystem_von_ordner(datei.absolutePath());
+    if (!dateisystem)
         return false;
     const Papierkorb korb = _papierkorb_fuer(datei.absoluteFilePath());
     // The move is a rename within one file system; the trash keeps the file
     // in "files" and its description in "info".
-    return _anlegbar_auf(korb.ordner + QStringLiteral("/files"), st.st_dev) &&
-           _anlegbar_auf(korb.ordner + QStringLiteral("/info"), st.st_dev);
+    return _anlegbar_auf(korb.ordner + QStringLiteral("/files"), *dateisystem) &&
+           _anlegbar_auf(korb.ordner + QStringLiteral("/info"), *dateisystem);
 }
 
 void in_papierkorb(const QString& pfad) {

@@ -5,6 +5,7 @@
 #include "common/fehler.h"
 #include "common/konstanten.h"
 #include "common/pfade.h"
+#include "common/plattform.h"
 #include "common/text.h"
 #include "storage/gesamtuebersicht.h"
 #include "storage/result_logs.h"
@@ -60,16 +61,22 @@ QString _wohin(bool papierkorb) {
     return papierkorb ? QStringLiteral("in den Papierkorb verschoben") : QStringLiteral("gelöscht");
 }
 
-QString _lies_changelog(const QString& pfad) {
-    QFile datei(pfad);
-    errno = 0;
-    if (!datei.open(QIODevice::ReadOnly))
+// The largest changelog shown: text for people, never near this size.
+constexpr qint64 CHANGELOG_HOECHSTGROESSE = 1024 * 1024;
+// Lines longer than this are shown cut into pieces (see breche_lange_zeilen).
+constexpr qsizetype CHANGELOG_ZEILENLAENGE = 2000;
+
+// The changelog's text, from the bytes a read gave; throws Fehler with the
+// reason when the read failed or the bytes are not UTF-8.
+QString _changelog_text(const QString& pfad, const plattform::Ergebnis& gelesen,
+                        const QByteArray& bytes) {
+    if (gelesen.art == plattform::Ergebnis::Art::ZuGross)
+        throw Fehler(
+            QStringLiteral("Die Datei „%1“ ist größer als %2 und wird nicht angezeigt.")
+                .arg(QDir::toNativeSeparators(pfad), groesse_text(CHANGELOG_HOECHSTGROESSE)));
+    if (!gelesen)
         throw Fehler(QStringLiteral("Die Datei „%1“ konnte nicht gelesen werden: %2")
-                         .arg(QDir::toNativeSeparators(pfad), dateifehler_text(datei, errno)));
-    const QByteArray bytes = datei.readAll();
-    if (datei.error() != QFileDevice::NoError)
-        throw Fehler(QStringLiteral("Die Datei „%1“ konnte nicht gelesen werden: %2")
-                         .arg(QDir::toNativeSeparators(pfad), datei.errorString()));
+                         .arg(QDir::toNativeSeparators(pfad), grund_text(gelesen)));
     std::optional<QString> text = utf8_text(bytes);
     if (!text)
         throw Fehler(QStringLiteral("Die Datei „%1“ ist keine gültige UTF-8-Textdatei.")
@@ -100,7 +107,8 @@ void _baue_changelog_fenster(QWidget* root, const QString& text) {
     QFont schrift = bereich->font();
     schrift.setPointSize(10);
     bereich->setFont(schrift);
-    bereich->setPlainText(text);
+    // Cut into lines of bounded length, so the layout's cost stays linear.
+    bereich->setPlainText(breche_lange_zeilen(text, CHANGELOG_ZEILENLAENGE));
     bereich->moveCursor(QTextCursor::Start);
     bereich->setReadOnly(true);
     spalte->addWidget(bereich, 1);
@@ -118,12 +126,17 @@ void _baue_changelog_fenster(QWidget* root, const QString& text) {
 void zeige_changelog(QWidget* root) {
     try {
         const QString pfad = base_dir() + QStringLiteral("/changelog.txt");
-        if (!QFileInfo::exists(pfad)) {
+        // Read like every file: a FIFO, a device or a huge file at that
+        // path gives its reason at once and never blocks or fills the memory.
+        QByteArray bytes;
+        const plattform::Ergebnis gelesen =
+            plattform::lies_gewoehnliche_datei(pfad, CHANGELOG_HOECHSTGROESSE, bytes);
+        if (gelesen.art == plattform::Ergebnis::Art::Fehlt) {
             zeige_info(root, QStringLiteral("Changelog"),
                        QStringLiteral("Keine Changelog-Datei gefunden."));
             return;
         }
-        _baue_changelog_fenster(root, _lies_changelog(pfad));
+        _baue_changelog_fenster(root, _changelog_text(pfad, gelesen, bytes));
     } catch (const Fehler& f) {
         zeige_fehler(root, QStringLiteral("Changelog konnte nicht angezeigt werden:\n") +
                                f.beschreibung());

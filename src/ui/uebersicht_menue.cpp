@@ -1,5 +1,7 @@
 #include "ui/uebersicht_menue.h"
 
+#include "common/zahlen.h"
+
 #include <QAction>
 #include <QFont>
 #include <QFontDatabase>
@@ -79,7 +81,7 @@ QString emoji_von(const QString& text) {
 
 QString worte_von(const QString& text) {
     const QString emoji = emoji_von(text);
-    return emoji.isEmpty() ? text : text.mid(emoji.size()).trimmed();
+    return emoji.isEmpty() ? text : trimme(QStringView(text).mid(emoji.size()));
 }
 
 namespace {

@@ -35,6 +35,8 @@ private Q_SLOTS:
     void cleanup() { test::leere_datenverzeichnis(); }
     void fehler_data();
     void fehler();
+    void paar_data();
+    void paar();
 };
 
 void TestSystemfehler::fehler_data() {
@@ -59,6 +61,16 @@ void TestSystemfehler::fehler_data() {
     QTest::newRow("neues protokoll, link EIO") << Fall::NeuesProtokoll << "link=EIO" << EIO_TEXT;
     QTest::newRow("neues protokoll, keine harten links")
         << Fall::NeuesProtokoll << "link=EPERM" << QString();
+    // File systems without unnamed temporary files: the temporary file is
+    // created under its name, and still removed after a failure.
+    QTest::newRow("tabelle, ohne unbenannte dateien")
+        << Fall::Tabelle << "tmpfile=EOPNOTSUPP" << QString();
+    QTest::newRow("tabelle, ohne unbenannte dateien, umbenennen EIO")
+        << Fall::Tabelle << "tmpfile=EOPNOTSUPP,rename=EIO" << EIO_TEXT;
+    QTest::newRow("neues protokoll, ohne unbenannte dateien")
+        << Fall::NeuesProtokoll << "tmpfile=EOPNOTSUPP" << QString();
+    QTest::newRow("neues protokoll, ohne unbenannte dateien, link EIO")
+        << Fall::NeuesProtokoll << "tmpfile=EOPNOTSUPP,link=EIO" << EIO_TEXT;
 }
 
 void TestSystemfehler::fehler() {
@@ -95,7 +107,10 @@ void TestSystemfehler::fehler() {
     const QString meldung = QString::fromUtf8(kind.readAllStandardError());
 
     const QStringList im_ordner = QDir(config_dir()).entryList(QDir::Files | QDir::Hidden);
-    if (grund.isEmpty()) {
+    if (grund.isEmpty() && fall == Fall::Tabelle) {
+        QCOMPARE(kind.exitCode(), 0);
+        QCOMPARE(lade_schluessel(), test::kandidat_schluessel(1));
+    } else if (grund.isEmpty()) {
         QCOMPARE(kind.exitCode(), 0);
         const QByteArray neu = test::lies_datendatei(datei);
         QVERIFY2(neu.startsWith(NOTEN_KOPF) && neu.endsWith(";Lena;-;42.0;2-;gut (2-)\r\n") &&
@@ -112,6 +127,72 @@ void TestSystemfehler::fehler() {
     QCOMPARE(im_ordner, fall == Fall::NeuesProtokoll && !grund.isEmpty()
                             ? QStringList()
                             : QStringList{QString::fromUtf8(datei)});
+}
+
+namespace {
+
+// Runs the helper in `modus` under the shim with `zw_fehler`; its exit code
+// and standard error.
+std::pair<int, QString> unter_fehlern(const QString& modus, const QString& zw_fehler) {
+    QProcess kind;
+    QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
+    umgebung.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(ZW_FEHLER_SHIM));
+    if (umgebung.contains(QStringLiteral("ASAN_OPTIONS")))
+        umgebung.insert(QStringLiteral("ASAN_OPTIONS"),
+                        umgebung.value(QStringLiteral("ASAN_OPTIONS")) +
+                            QStringLiteral(":verify_asan_link_order=0"));
+    umgebung.insert(QStringLiteral("ZW_FEHLER"), zw_fehler);
+    kind.setProcessEnvironment(umgebung);
+    kind.start(QStringLiteral(ZW_ABSTURZ_KIND), {modus});
+    if (!kind.waitForFinished(10000))
+        return {-1, QStringLiteral("Das Hilfsprogramm endete nicht.")};
+    return {kind.exitCode(), QString::fromUtf8(kind.readAllStandardError())};
+}
+
+} // namespace
+
+// The overview's table and document are replaced together: a fault in any
+// step, in either file, leaves both old files, and nothing else behind.
+void TestSystemfehler::paar_data() {
+    QTest::addColumn<QString>("zw_fehler");
+    QTest::addColumn<QString>("datei"); // the file the failure names; empty: success
+    QTest::addColumn<QString>("grund");
+    const QString csv = QString::fromUtf8(GESAMT_CSV_FILE);
+    const QString pdf = QString::fromUtf8(GESAMT_PDF_FILE);
+    QTest::newRow("ohne fehler") << QString() << QString() << QString();
+    QTest::newRow("fsync EIO") << "fsync=EIO" << csv << EIO_TEXT;
+    QTest::newRow("pdf schreiben ENOSPC") << "write=ENOSPC@30" << pdf << VOLL;
+    QTest::newRow("einhaengen EIO") << "linkat=EIO" << csv << EIO_TEXT;
+    QTest::newRow("pdf umbenennen EIO") << "rename=EIO" << pdf << EIO_TEXT;
+    QTest::newRow("ohne unbenannte dateien, pdf umbenennen EIO")
+        << "tmpfile=EOPNOTSUPP,rename=EIO" << pdf << EIO_TEXT;
+}
+
+void TestSystemfehler::paar() {
+    QFETCH(QString, zw_fehler);
+    QFETCH(QString, datei);
+    QFETCH(QString, grund);
+    erstelle_datenverzeichnis();
+    const QByteArray alt_csv = "Datum;Name\r\nalt;alt\r\n";
+    const QByteArray alt_pdf = "%PDF-1.4 alt";
+    test::lege_datendatei_an(GESAMT_CSV_FILE, alt_csv);
+    test::lege_datendatei_an(GESAMT_PDF_FILE, alt_pdf);
+
+    const auto [status, meldung] = unter_fehlern(QStringLiteral("einmal-paar"), zw_fehler);
+
+    if (datei.isEmpty()) {
+        QCOMPARE(status, 0);
+        QCOMPARE(test::lies_datendatei(GESAMT_CSV_FILE), QByteArray("Datum;Name\r\nneu;neu\r\n"));
+        QCOMPARE(test::lies_datendatei(GESAMT_PDF_FILE), QByteArray("%PDF-1.4 neu"));
+    } else {
+        QCOMPARE(status, 1);
+        QCOMPARE(meldung, QStringLiteral("Die Datei „%1“ konnte nicht gespeichert werden: %2")
+                              .arg(QDir::toNativeSeparators(config_dir() + u'/' + datei), grund));
+        QCOMPARE(test::lies_datendatei(GESAMT_CSV_FILE), alt_csv);
+        QCOMPARE(test::lies_datendatei(GESAMT_PDF_FILE), alt_pdf);
+    }
+    QCOMPARE(QDir(config_dir()).entryList(QDir::Files | QDir::Hidden),
+             (QStringList{GESAMT_CSV_FILE, GESAMT_PDF_FILE}));
 }
 
 ZW_TEST_MAIN(TestSystemfehler)

@@ -32,6 +32,30 @@ private slots:
         if (gueltig)
             QCOMPARE(*ergebnis, text);
     }
+
+    // Long lines cut into pieces, at white space where there is some; taking
+    // out the added line feeds gives the text back.
+    void breche_lange_zeilen_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("hoechstens");
+        QTest::addColumn<QString>("erwartet");
+        QTest::newRow("leer") << QString() << 4 << QString();
+        QTest::newRow("kurz bleibt") << "abc\ndef\n" << 4 << "abc\ndef\n";
+        QTest::newRow("nach dem letzten leerzeichen") << "aaa bbb ccc" << 8 << "aaa bbb \nccc";
+        QTest::newRow("ohne leerzeichen") << "abcdefghij" << 4 << "abcd\nefgh\nij";
+        QTest::newRow("leerzeichen am anfang zählt nicht") << " abcdefg" << 4 << " abc\ndefg";
+        QTest::newRow("nur lange zeilen") << "ab\ncdefgh\n\nij" << 3 << "ab\ncde\nfgh\n\nij";
+        QTest::newRow("leerraum des programms")
+            << QStringLiteral("aaa\u3000bbb") << 5 << QStringLiteral("aaa\u3000\nbbb");
+        QTest::newRow("surrogatpaar bleibt ganz")
+            << QStringLiteral("ab😀cd") << 3 << QStringLiteral("ab\n😀c\nd");
+    }
+    void breche_lange_zeilen() {
+        QFETCH(QString, text);
+        QFETCH(int, hoechstens);
+        QFETCH(QString, erwartet);
+        QCOMPARE(zw::breche_lange_zeilen(text, hoechstens), erwartet);
+    }
 };
 
 ZW_TEST_MAIN(TestText)

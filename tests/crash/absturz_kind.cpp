@@ -6,12 +6,15 @@
 //   zw_absturz_kind protokoll   appends records to both result logs
 //
 // "bereit" on standard output says that the loop begins. With "einmal-tabelle"
-// or "einmal-protokoll" it saves the points key or appends one record once
-// and ends, 0 on success, else 1 with the failure's description on standard
-// error: the system-fault tests run it under an LD_PRELOAD shim.
+// or "einmal-protokoll" it saves the points key or appends one record once,
+// with "einmal-paar" it replaces the overview's two files together, and ends,
+// 0 on success, else 1 with the failure's description on standard error: the
+// system-fault tests run it under an LD_PRELOAD shim.
 
 #include "absturz_tabellen.h"
+#include "common/datei.h"
 #include "common/fehler.h"
+#include "common/pfade.h"
 #include "storage/result_logs.h"
 
 #include <cstdio>
@@ -21,6 +24,18 @@
 int main(int argc, char** argv) {
     if (argc != 2)
         return 2;
+    if (std::strcmp(argv[1], "einmal-paar") == 0) {
+        try {
+            const QByteArray csv = "Datum;Name\r\nneu;neu\r\n";
+            const QByteArray pdf = "%PDF-1.4 neu";
+            zw::schreibe_dateien({zw::datenpfad(zw::GESAMT_CSV_FILE), zw::einmal(csv)},
+                                 {zw::datenpfad(zw::GESAMT_PDF_FILE), zw::einmal(pdf)});
+        } catch (const zw::Fehler& f) {
+            std::fprintf(stderr, "%s", f.what());
+            return 1;
+        }
+        return 0;
+    }
     if (std::strcmp(argv[1], "einmal-tabelle") == 0 ||
         std::strcmp(argv[1], "einmal-protokoll") == 0) {
         try {

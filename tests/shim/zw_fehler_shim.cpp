@@ -3,9 +3,12 @@
 // in fsync or rename, quotas). Set by ZW_FEHLER, a comma-separated list of
 //   write=ERRNO[@BYTES]   writes fail with ERRNO once BYTES (default 0) went through
 //   fsync=ERRNO  fdatasync=ERRNO  link=ERRNO  linkat=ERRNO  rename=ERRNO
-// with ERRNO one of ENOSPC, EDQUOT, EFBIG, EIO, EPERM. Only files whose path
-// contains "/.zensurwerk_demo/" are affected.
+//   tmpfile=ERRNO  open(2) of an unnamed temporary file (O_TMPFILE) fails,
+//                  as on a file system without them
+// with ERRNO one of ENOSPC, EDQUOT, EFBIG, EIO, EPERM, EOPNOTSUPP. Only files
+// whose path contains "/.zensurwerk_demo/" are affected.
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,6 +31,8 @@ int fehlernummer(const char* name) {
         return EIO;
     if (strncmp(name, "EPERM", 5) == 0)
         return EPERM;
+    if (strncmp(name, "EOPNOTSUPP", 10) == 0)
+        return EOPNOTSUPP;
     return 0;
 }
 
@@ -92,6 +97,25 @@ extern "C" ssize_t write(int fd, const void* puffer, size_t anzahl) {
         return n;
     }
     return original_write(fd, puffer, anzahl);
+}
+
+extern "C" int open(const char* pfad, int flags, ...) {
+    ORIGINAL(int, open, const char*, int, ...)
+    mode_t modus = 0;
+    if ((flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE) {
+        va_list argumente;
+        va_start(argumente, flags);
+        modus = va_arg(argumente, mode_t);
+        va_end(argumente);
+    }
+    if ((flags & O_TMPFILE) == O_TMPFILE) {
+        const int fehler = fehler_fuer("tmpfile", nullptr);
+        if (fehler && pfad_im_datenordner(pfad)) {
+            errno = fehler;
+            return -1;
+        }
+    }
+    return original_open(pfad, flags, modus);
 }
 
 extern "C" int fsync(int fd) {

@@ -1,6 +1,8 @@
 #include "common/fehler.h"
 #include "common/pfade.h"
 #include "common/text.h"
+#include "kleines_dateisystem.h"
+#include "sonderdateien.h"
 #include "storage/csv_lesen.h"
 #include "storage/gesamt_pdf_layout.h"
 #include "storage/gesamtuebersicht.h"
@@ -57,6 +59,8 @@ private Q_SLOTS:
     void ungueltiges_utf8_data();
     void ungueltiges_utf8();
     void unlesbares_protokoll();
+    void sonderdateien_data();
+    void sonderdateien();
 
     void abbildung_data();
     void abbildung();
@@ -66,6 +70,8 @@ private Q_SLOTS:
     void schreiben_kodierung_data();
     void schreiben_kodierung();
     void schreiben_scheitert_am_ordner();
+    void volle_platte_data();
+    void volle_platte();
 
     void statistik_data();
     void statistik();
@@ -215,6 +221,41 @@ void TestGesamtuebersicht::unlesbares_protokoll() {
 }
 
 // From log bytes to unified rows; a null QByteArray means: no log file.
+// Whatever stands at a log's path, the overview fails at once with the
+// reason the appends give: a FIFO is never waited for (the worker thread
+// would block for good), a device or a huge file never read into memory.
+// Nothing is written.
+void TestGesamtuebersicht::sonderdateien_data() {
+    QTest::addColumn<test::Sonderdatei>("art");
+    test::sonderdateien_zeilen();
+}
+
+void TestGesamtuebersicht::sonderdateien() {
+    QFETCH(test::Sonderdatei, art);
+    lege_an(datenpfad(DIKTAT_EXPORT_FILE),
+            "Datum;Name;Diktat-Thema;Art;Fehler;Note;Beschreibung\r\n"
+            "07.03.2025 14:10;Jonas;-;Ansagediktat;3.0;3+;befriedigend (3+)\r\n");
+    const QString pfad = datenpfad(EXPORT_FILE);
+    const test::SonderdateiAn sonderdatei(pfad, art, PROTOKOLL_HOECHSTGROESSE);
+    QVERIFY(sonderdatei.angelegt());
+    const QString grund = art == test::Sonderdatei::UeberDerGrenze
+                              ? QStringLiteral("Sie ist größer als 256 MB, mehr liest das Programm "
+                                               "aus einer Ergebnistabelle nicht. Benenne die Datei "
+                                               "um, um sie aufzubewahren; die nächste berechnete "
+                                               "Note beginnt dann eine neue Tabelle.")
+                              : test::grund_fuer(art);
+    try {
+        erstelle_gesamtuebersicht();
+        QFAIL("Kein Fehler gemeldet.");
+    } catch (const Fehler& f) {
+        QCOMPARE(f.beschreibung(), QStringLiteral("Die Datei „%1“ konnte nicht gelesen werden: %2")
+                                       .arg(QDir::toNativeSeparators(pfad), grund));
+    }
+    QVERIFY(sonderdatei.unveraendert());
+    QVERIFY(!QFileInfo::exists(datenpfad(GESAMT_CSV_FILE)));
+    QVERIFY(!QFileInfo::exists(datenpfad(GESAMT_PDF_FILE)));
+}
+
 void TestGesamtuebersicht::abbildung_data() {
     QTest::addColumn<Protokoll>("protokoll");
     QTest::addColumn<QByteArray>("bytes");
@@ -358,6 +399,70 @@ void TestGesamtuebersicht::schreiben_scheitert_am_ordner() {
     }
 }
 
+// On a full disk the table and the document stay a pair: with room for the
+// new table but not for the new PDF (or for nothing), both old files stay
+// byte-identical and nothing else is left in the data directory.
+void TestGesamtuebersicht::volle_platte_data() {
+    QTest::addColumn<bool>("platz_fuer_die_tabelle");
+    QTest::addColumn<QString>("genannt");
+    QTest::newRow("platz für die tabelle") << true << QString::fromUtf8(GESAMT_PDF_FILE);
+    QTest::newRow("ganz voll") << false << QString::fromUtf8(GESAMT_CSV_FILE);
+}
+
+void TestGesamtuebersicht::volle_platte() {
+    QFETCH(bool, platz_fuer_die_tabelle);
+    QFETCH(QString, genannt);
+    ZW_KLEINES_DATEISYSTEM(platte, 4 << 20);
+    test::HomeAuf home(platte.pfad());
+    QByteArray protokoll = "Datum;Name;Fach;Punkte;Note;Beschreibung\r\n";
+    for (int i = 0; i < 150; ++i)
+        protokoll += QStringLiteral("07.03.2025 14:05;Schüler %1;Mathe;%1.0;2;gut (2)\r\n")
+                         .arg(i % 30)
+                         .toUtf8();
+    lege_an(datenpfad(EXPORT_FILE), protokoll);
+    QCOMPARE(erstelle_gesamtuebersicht().zeilen, 150);
+    const QByteArray alt_csv = test::lies_datendatei(GESAMT_CSV_FILE);
+    const QByteArray alt_pdf = test::lies_datendatei(GESAMT_PDF_FILE);
+
+    // More results since, so both files would change.
+    for (int i = 0; i < 150; ++i)
+        protokoll += QStringLiteral("08.03.2025 09:00;Neu %1;Deutsch;%1.0;3;befriedigend (3)\r\n")
+                         .arg(i % 30)
+                         .toUtf8();
+    lege_an(datenpfad(EXPORT_FILE), protokoll);
+    const qint64 neue_tabelle = _gesamt_csv_bytes(_lies_beide_protokolle()).size();
+    // The PDF can't fit where the table just does.
+    QVERIFY2(alt_pdf.size() > neue_tabelle + 3 * 4096,
+             qPrintable(QStringLiteral("%1 %2").arg(alt_pdf.size()).arg(neue_tabelle)));
+
+    const QString fueller = platte.pfad() + QStringLiteral("/fueller");
+    QVERIFY(platte.fuelle() > 0);
+    if (platz_fuer_die_tabelle) {
+        QFile f(fueller);
+        QVERIFY(f.resize(f.size() - ((neue_tabelle + 4095) / 4096 + 1) * 4096));
+    }
+    const QStringList vorher = QDir(config_dir()).entryList(QDir::Files | QDir::Hidden);
+
+    try {
+        erstelle_gesamtuebersicht();
+        QFAIL("Kein Fehler gemeldet.");
+    } catch (const Fehler& f) {
+        QCOMPARE(f.beschreibung(),
+                 QStringLiteral("Die Datei „%1“ konnte nicht gespeichert werden: Auf dem "
+                                "Datenträger ist kein Speicherplatz mehr frei.")
+                     .arg(QDir::toNativeSeparators(config_dir() + u'/' + genannt)));
+    }
+    QCOMPARE(test::lies_datendatei(GESAMT_CSV_FILE), alt_csv);
+    QCOMPARE(test::lies_datendatei(GESAMT_PDF_FILE), alt_pdf);
+    QCOMPARE(QDir(config_dir()).entryList(QDir::Files | QDir::Hidden), vorher);
+
+    // With room again, both are new.
+    QVERIFY(QFile::remove(fueller));
+    QCOMPARE(erstelle_gesamtuebersicht().zeilen, 300);
+    QVERIFY(test::lies_datendatei(GESAMT_CSV_FILE) != alt_csv);
+    QVERIFY(test::lies_datendatei(GESAMT_PDF_FILE) != alt_pdf);
+}
+
 void TestGesamtuebersicht::statistik_data() {
     QTest::addColumn<QStringList>("noten");
     QTest::addColumn<int>("anzahl");
@@ -370,6 +475,12 @@ void TestGesamtuebersicht::statistik_data() {
                                          << 11.0 / 3 << QList<int>{1, 0, 0, 1, 0, 1};
     QTest::newRow("nichts zaehlt") << QStringList{"x", " ", "+1", QStringLiteral("٣")} << 0 << 0.0
                                    << QList<int>{0, 0, 0, 0, 0, 0};
+    // The program's own white space, as in entries and the update file:
+    // U+001C to U+001F and U+3000 count too.
+    QTest::newRow("leerraum des programms")
+        << QStringList{QStringLiteral(" \u001c3"), QStringLiteral("\u001f2-\u3000"),
+                       QStringLiteral("\u00a0\u20285")}
+        << 3 << 10.0 / 3 << QList<int>{0, 1, 1, 0, 1, 0};
 }
 
 void TestGesamtuebersicht::statistik() {
@@ -400,6 +511,8 @@ void TestGesamtuebersicht::datum_data() {
         << "7.3.2025 9:5" << QDateTime(QDate(2025, 3, 7), QTime(9, 5), Qt::UTC);
     QTest::newRow("mehr leerraum")
         << "29.02.2024 \t23:59" << QDateTime(QDate(2024, 2, 29), QTime(23, 59), Qt::UTC);
+    QTest::newRow("leerraum des programms") << QStringLiteral("07.03.2025\u001c14:05")
+                                            << QDateTime(QDate(2025, 3, 7), QTime(14, 5), Qt::UTC);
     QTest::newRow("31. februar") << "31.02.2025 10:00" << fruehest;
     QTest::newRow("29.02. kein schaltjahr") << "29.02.2025 10:00" << fruehest;
     QTest::newRow("stunde 24") << "07.03.2025 24:00" << fruehest;

@@ -10,13 +10,16 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace zw;
@@ -95,6 +98,8 @@ private Q_SLOTS:
     void abgerissener_datensatz();
     void fifo_data();
     void fifo();
+    void gesperrt_data();
+    void gesperrt();
 };
 
 void TestResultLogs::init() {
@@ -445,6 +450,46 @@ void TestResultLogs::fifo() {
                           .arg(QDir::toNativeSeparators(datenpfad(EXPORT_FILE))));
     QVERIFY(gelesen <= 0); // nothing went into the pipe
     QVERIFY(QFile::remove(datenpfad(EXPORT_FILE)));
+}
+
+// Another instance holds the log locked (as it does while it looks at the
+// log's end and writes): the append waits for it, and gives up after 2 s
+// with the German reason, writing nothing.
+void TestResultLogs::gesperrt_data() {
+    QTest::addColumn<int>("gesperrt_ms");
+    QTest::addColumn<bool>("angehaengt");
+    QTest::newRow("frei nach 0,3 s") << 300 << true;
+    QTest::newRow("länger als 2 s gesperrt") << 2500 << false;
+}
+
+void TestResultLogs::gesperrt() {
+    QFETCH(int, gesperrt_ms);
+    QFETCH(bool, angehaengt);
+    erstelle_datenverzeichnis();
+    // Torn, so an append that did not wait would also add a line end.
+    const QByteArray alt = NOTEN_KOPF + "06.03.2025 08:00;Lena;-;1.0;6;ungen";
+    lege_an(datenpfad(EXPORT_FILE), alt);
+    const int fd = ::open(QFile::encodeName(datenpfad(EXPORT_FILE)).constData(), O_RDONLY);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::flock(fd, LOCK_EX), 0);
+    std::thread freigabe([fd, gesperrt_ms] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(gesperrt_ms));
+        ::close(fd);
+    });
+    const QString meldung = fehler_beim_anhaengen();
+    freigabe.join();
+
+    if (angehaengt) {
+        QCOMPARE(meldung, QStringLiteral("<kein Fehler>"));
+        QCOMPARE(test::lies_datendatei(EXPORT_FILE), alt + "\r\n" + lena_datensatz());
+    } else {
+        QCOMPARE(meldung,
+                 QStringLiteral("Die Datei „%1“ konnte nicht geschrieben werden: Ein anderes "
+                                "Programm, etwa ein zweites geöffnetes Zensurwerk, hält sie seit 2 "
+                                "Sekunden gesperrt. Bitte versuche es gleich noch einmal.")
+                     .arg(QDir::toNativeSeparators(datenpfad(EXPORT_FILE))));
+        QCOMPARE(test::lies_datendatei(EXPORT_FILE), alt);
+    }
 }
 
 ZW_TEST_MAIN(TestResultLogs)

@@ -9,8 +9,11 @@
 #include <QLabel>
 #include <QPointer>
 #include <QProcess>
+#include <QScopeGuard>
 
 #include <cstdio>
+#include <cstdlib>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace zw;
@@ -24,6 +27,7 @@ private Q_SLOTS:
     void ablauf_der_einblendung();
     void ohne_logo_warnung_und_text();
     void datenordner_nicht_anlegbar();
+    void heimatordner_kein_utf8();
 };
 
 void TestStart::position_data() {
@@ -155,6 +159,44 @@ void TestStart::datenordner_nicht_anlegbar() {
                  fehler.contains(home.filePath(QStringLiteral(".zensurwerk_demo"))),
              qPrintable(fehler));
     QVERIFY(programm.readAllStandardOutput().isEmpty()); // no splash screen was built
+}
+
+// A home folder whose name is not UTF-8 ("m\xFCller" in Latin-1): the
+// program refuses at start with the reason on standard error and a failure
+// status, and writes nothing, neither there nor in the folder the name would
+// decode to ("m\uFFFDller").
+void TestStart::heimatordner_kein_utf8() {
+    QTemporaryDir oben;
+    const QByteArray roh = QFile::encodeName(oben.path()) + "/m\xFCller";
+    const QByteArray ersatz = QFile::encodeName(oben.path()) + "/m\xEF\xBF\xBDller";
+    QCOMPARE(::mkdir(roh.constData(), 0755), 0);
+    // QTemporaryDir can't name this folder to remove it.
+    const auto aufraeumen = qScopeGuard([roh] { ::rmdir(roh.constData()); });
+    QCOMPARE(::mkdir(ersatz.constData(), 0755), 0);
+
+    QProcess programm;
+    // The environment as bytes, set in the child (QProcessEnvironment holds text).
+    programm.setChildProcessModifier([roh] {
+        ::setenv("HOME", roh.constData(), 1);
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    });
+    programm.start(QStringLiteral(ZW_PROGRAMM), {});
+    QVERIFY(programm.waitForFinished(20000));
+    QCOMPARE(programm.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(programm.exitCode(), 1);
+    // One line of its own; Qt may add warnings on other lines.
+    const QString fehler = QString::fromUtf8(programm.readAllStandardError());
+    const QString erwartet =
+        QStringLiteral("Der Datenordner konnte nicht angelegt werden: Der Name des persönlichen "
+                       "Ordners („%1/m\\xFCller“) ist nicht als UTF-8 kodiert. Zensurwerk legt "
+                       "seine Daten nur dort an und schreibt nirgendwo anders hin; bitte den "
+                       "Ordner umbenennen.")
+            .arg(oben.path());
+    QVERIFY2(fehler.split(u'\n').contains(erwartet), qPrintable(fehler));
+    QVERIFY(programm.readAllStandardOutput().isEmpty()); // no splash screen was built
+    struct stat info {};
+    QVERIFY(::lstat((roh + "/.zensurwerk_demo").constData(), &info) != 0);
+    QVERIFY(QDir(QFile::decodeName(ersatz)).isEmpty());
 }
 
 ZW_TEST_MAIN(TestStart)

@@ -1,6 +1,7 @@
 #include "common/einstellungen.h"
 #include "common/konstanten.h"
 #include "common/pfade.h"
+#include "sonderdateien.h"
 #include "storage/result_logs.h"
 #include "test_umgebung.h"
 #include "ui/fragen.h"
@@ -56,6 +57,9 @@ private Q_SLOTS:
     void changelog_fehlt_oder_kaputt_data();
     void changelog_fehlt_oder_kaputt();
     void changelog_fenster();
+    void changelog_sonderdateien_data();
+    void changelog_sonderdateien();
+    void changelog_lange_zeile();
     void feedback_link_und_dank();
     void frage_antworten_data();
     void frage_antworten();
@@ -372,6 +376,61 @@ void TestUebersicht::changelog_fenster() {
     QCOMPARE(fenster(QStringLiteral("changelog")).size(), 2);
     modus("btn_diktat");
     QVERIFY(fenster(QStringLiteral("changelog")).isEmpty());
+}
+
+// Whatever stands at the changelog's path, the command answers at once with
+// its error box and no window: a FIFO is never waited for, a device or a
+// huge file never read into memory.
+void TestUebersicht::changelog_sonderdateien_data() {
+    QTest::addColumn<test::Sonderdatei>("art");
+    test::sonderdateien_zeilen();
+}
+
+void TestUebersicht::changelog_sonderdateien() {
+    QFETCH(test::Sonderdatei, art);
+    QTemporaryDir ordner;
+    setze_base_dir(ordner.path());
+    const QString pfad = ordner.filePath(QStringLiteral("changelog.txt"));
+    const test::SonderdateiAn sonderdatei(pfad, art, 1024 * 1024);
+    QVERIFY(sonderdatei.angelegt());
+    modus("btn_punkte");
+    waehle(QStringLiteral("🆕  Änderungen anzeigen"));
+
+    const QString grund =
+        art == test::Sonderdatei::UeberDerGrenze
+            ? QStringLiteral("Die Datei „%1“ ist größer als 1 MB und wird nicht angezeigt.")
+            : QStringLiteral("Die Datei „%1“ konnte nicht gelesen werden: ") +
+                  test::grund_fuer(art);
+    QCOMPARE(m_meldungen.size(), 1);
+    QCOMPARE(m_meldungen[0].art, MeldungsArt::Fehler);
+    QCOMPARE(m_meldungen[0].text, QStringLiteral("Changelog konnte nicht angezeigt werden:\n") +
+                                      grund.arg(QDir::toNativeSeparators(pfad)));
+    QVERIFY(fenster(QStringLiteral("changelog")).isEmpty());
+    QVERIFY(sonderdatei.unveraendert());
+    setze_base_dir(QString());
+}
+
+// A changelog of one line of 1 MiB without any space (edited outside the
+// program): shown whole, cut into lines the text area lays out quickly.
+void TestUebersicht::changelog_lange_zeile() {
+    QTemporaryDir ordner;
+    setze_base_dir(ordner.path());
+    QByteArray zeile(1024 * 1024 - 2, 'x');
+    for (qsizetype i = 0; i < zeile.size(); i += 997)
+        zeile[i] = 'y';
+    schreibe(ordner.filePath(QStringLiteral("changelog.txt")), "a\n" + zeile);
+    modus("btn_punkte");
+    waehle(QStringLiteral("🆕  Änderungen anzeigen"));
+    QCOMPARE(m_meldungen.size(), 0);
+    QCOMPARE(fenster(QStringLiteral("changelog")).size(), 1);
+    const QString gezeigt =
+        fenster(QStringLiteral("changelog"))[0]->findChild<QPlainTextEdit*>()->toPlainText();
+    const QStringList zeilen = gezeigt.split(u'\n');
+    QCOMPARE(zeilen.first(), QStringLiteral("a"));
+    QCOMPARE(zeilen.mid(1).join(QString()), QString::fromLatin1(zeile));
+    for (const QString& z : zeilen)
+        QVERIFY(z.size() <= 2000);
+    setze_base_dir(QString());
 }
 
 void TestUebersicht::feedback_link_und_dank() {
