@@ -188,6 +188,8 @@ GesamtErgebnis erstelle_gesamtuebersicht(const Fortschritt& fortschritt) {
     // Ordered and written to the table as the logs' bytes; only the document
     // needs the rows as text.
     _ordne_bytezeilen(zeilen.zeilen);
+    // A report between the steps, so a cancel takes effect before the next.
+    melde(100, QStringLiteral("Die Ergebnisse werden für das PDF vorbereitet …"));
     const UnifiedRows rows = zeilen_als_text(zeilen.zeilen);
     const QString einteilen = QStringLiteral("Die Seiten werden eingeteilt …");
     melde(120, einteilen);
