@@ -123,6 +123,16 @@ std::function<QByteArrayView()> _gesamt_csv_stuecke(const std::vector<Bytezeile>
     };
 }
 
+// Bytes held in memory, in pieces of 1 MiB.
+std::function<QByteArrayView()> _in_stuecken(const QByteArray& bytes) {
+    return [&bytes, anfang = qsizetype(0)]() mutable -> QByteArrayView {
+        const QByteArrayView stueck = QByteArrayView(bytes).sliced(
+            anfang, std::min<qsizetype>(1 << 20, bytes.size() - anfang));
+        anfang += stueck.size();
+        return stueck;
+    };
+}
+
 } // namespace
 
 void _write_gesamt_csv(const UnifiedRows& rows) {
@@ -202,13 +212,21 @@ GesamtErgebnis erstelle_gesamtuebersicht(const Fortschritt& fortschritt) {
             melde(250 + promille * 7 / 10,
                   QStringLiteral("Das PDF wird erstellt: %1 …").arg(schritt));
         });
-    // The last report: both files are written after it, so a cancel in a
-    // report never leaves one file new and the other old.
-    melde(960, QStringLiteral("Die Dateien werden gespeichert …"));
-    // Both files or neither: a new table never stands beside an old PDF.
+    // Both files or neither: a new table never stands beside an old PDF. The
+    // pieces report as they are written, so a cancel takes effect while the
+    // files are written too; their temporary files then go and both old
+    // files stay. Once both are complete, they are put in place at once.
+    const QString speichern = QStringLiteral("Die Dateien werden gespeichert …");
+    melde(960, speichern);
+    const auto mit_bericht = [&](std::function<QByteArrayView()> stuecke) {
+        return [&, stuecke = std::move(stuecke)]() {
+            melde(960, speichern);
+            return stuecke();
+        };
+    };
     erstelle_datenverzeichnis();
-    schreibe_dateien({datenpfad(GESAMT_CSV_FILE), _gesamt_csv_stuecke(zeilen.zeilen)},
-                     {datenpfad(GESAMT_PDF_FILE), einmal(pdf_bytes)});
+    schreibe_dateien({datenpfad(GESAMT_CSV_FILE), mit_bericht(_gesamt_csv_stuecke(zeilen.zeilen))},
+                     {datenpfad(GESAMT_PDF_FILE), mit_bericht(_in_stuecken(pdf_bytes))});
 
     GesamtErgebnis ergebnis;
     ergebnis.aehnliche_namen = _aehnliche_namen(rows);

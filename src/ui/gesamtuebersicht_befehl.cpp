@@ -30,7 +30,7 @@ namespace zw {
 namespace {
 
 // Thrown through the overview's progress report when the user cancels; the
-// files are written only after the last report, so nothing changes.
+// files are put in place only after the last report, so nothing changes.
 struct Abbruch {};
 
 // Shared between the GUI thread and the worker.

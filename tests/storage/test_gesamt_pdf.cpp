@@ -67,6 +67,7 @@ private Q_SLOTS:
     void pdf_aus_den_protokollen();
     void viele_verschiedene_werte();
     void abbruch_beim_einteilen_schreibt_nichts();
+    void abbruch_beim_speichern_laesst_beide_alt();
     void ohne_zeilen_nichts_geschrieben();
 };
 
@@ -516,6 +517,29 @@ void TestGesamtPdf::abbruch_beim_einteilen_schreibt_nichts() {
     QCOMPARE(schritte.last(), QStringLiteral("Die Seiten werden eingeteilt …"));
     QVERIFY(!QFile::exists(datenpfad(GESAMT_CSV_FILE)));
     QCOMPARE(test::lies_datendatei(GESAMT_PDF_FILE), QByteArray("alt"));
+}
+
+// A cancel while the files are written (a report between two pieces
+// throws) leaves both earlier files and no temporary file.
+void TestGesamtPdf::abbruch_beim_speichern_laesst_beide_alt() {
+    QByteArray noten = "Datum;Name;Fach;Punkte;Note;Beschreibung\r\n";
+    for (int i = 0; i < 8000; ++i)
+        noten += "07.03.2025 10:00;Schueler " + QByteArray::number(i % 300) +
+                 ";Mathe;42.0;2;gut (2) mit einer laengeren Beschreibung\r\n";
+    test::lege_datendatei_an(EXPORT_FILE, noten);
+    test::lege_datendatei_an(GESAMT_CSV_FILE, "alt");
+    test::lege_datendatei_an(GESAMT_PDF_FILE, "alt");
+    struct Abbruch {};
+    int berichte = 0;
+    QVERIFY_THROWS_EXCEPTION(
+        Abbruch, erstelle_gesamtuebersicht([&](int, const QString& schritt) {
+            if (schritt == QStringLiteral("Die Dateien werden gespeichert …") && ++berichte == 3)
+                throw Abbruch{};
+        }));
+    QCOMPARE(berichte, 3);
+    QCOMPARE(test::lies_datendatei(GESAMT_CSV_FILE), QByteArray("alt"));
+    QCOMPARE(test::lies_datendatei(GESAMT_PDF_FILE), QByteArray("alt"));
+    QCOMPARE(QDir(config_dir()).entryList(QDir::Files | QDir::Hidden).size(), 3);
 }
 
 // Without a row, nothing is written and an earlier overview stays.
