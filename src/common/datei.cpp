@@ -90,16 +90,6 @@ void schreibe_dateien(const NeuerInhalt& erste, const NeuerInhalt& zweite) {
     _pruefe(fehlgeschlagen == 0 ? erste.pfad : zweite.pfad, ergebnis);
 }
 
-std::optional<QByteArray> lies_datei(const QString& pfad) {
-    QFile datei(pfad);
-    if (!datei.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QByteArray inhalt = datei.readAll();
-    if (datei.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return inhalt;
-}
-
 int entferne_temporaere_reste(const QString& ordner, const QStringList& eigene_dateien) {
     int entfernt = 0;
     const QStringList namen = QDir(ordner).entryList(QDir::Files | QDir::Hidden | QDir::System);

@@ -6,7 +6,6 @@
 #include <QStringList>
 
 #include <functional>
-#include <optional>
 
 namespace zw {
 
@@ -41,9 +40,6 @@ void schreibe_dateien(const NeuerInhalt& erste, const NeuerInhalt& zweite);
 
 // A piece source that hands out `inhalt` once; `inhalt` must outlive it.
 std::function<QByteArrayView()> einmal(const QByteArray& inhalt);
-
-// The whole content of a file, or nullopt when it can't be read.
-std::optional<QByteArray> lies_datei(const QString& pfad);
 
 // Removes from `ordner` the temporary files that saves of the files named in
 // `eigene_dateien` left behind when the program was killed: regular files
