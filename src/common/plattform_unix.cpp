@@ -251,6 +251,33 @@ private:
 
 } // namespace
 
+namespace {
+
+// Makes `bytes` `groesse` bytes long for a read that fills it from the front.
+// A large buffer starts at a 2 MiB boundary and is advised to take huge
+// pages: the read then costs a page fault per 2 MiB instead of one per 4 KiB
+// (a log of a whole school runs to megabytes, and a fault costs microseconds
+// in a virtual machine). The room before the boundary is taken off the
+// front, which Qt does without moving the bytes; untouched, it costs no memory.
+void _lege_lesepuffer_an(QByteArray& bytes, qsizetype groesse) {
+    constexpr qsizetype BLOCK = qsizetype(2) << 20;
+    if (groesse < BLOCK) {
+        bytes.resize(groesse);
+        return;
+    }
+    // Room for the boundary in front and for the last block whole.
+    bytes.resize(groesse + 2 * BLOCK);
+    const auto adresse = reinterpret_cast<std::uintptr_t>(bytes.constData());
+    const qsizetype vorne = qsizetype((BLOCK - adresse % BLOCK) % BLOCK);
+    bytes.remove(0, vorne);
+    bytes.truncate(groesse);
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    ::madvise(bytes.data(), std::size_t((groesse + BLOCK - 1) / BLOCK * BLOCK), MADV_HUGEPAGE);
+#endif
+}
+
+} // namespace
+
 Ergebnis lies_gewoehnliche_datei(const QString& pfad, qint64 hoechstens, QByteArray& inhalt) {
     inhalt.clear();
     // O_NONBLOCK: opening a FIFO without a writer must not wait; the type
@@ -271,8 +298,8 @@ Ergebnis lies_gewoehnliche_datei(const QString& pfad, qint64 hoechstens, QByteAr
     // Read until the end, never more than one byte beyond the limit: the
     // file may have grown since fstat.
     QByteArray bytes;
-    bytes.resize(static_cast<qsizetype>(info.st_size) + 1);
-    grosse_seiten_anraten(bytes.data(), std::size_t(bytes.size()));
+    const qsizetype erwartet = static_cast<qsizetype>(info.st_size) + 1;
+    _lege_lesepuffer_an(bytes, erwartet);
     qsizetype gelesen = 0;
     for (;;) {
         if (gelesen == bytes.size()) {
