@@ -3,6 +3,7 @@
 #include "common/konstanten.h"
 #include "storage/gesamt_pdf_speicher.h"
 #include "storage/gesamt_pdf_text.h"
+#include "storage/pdf_farben.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -20,14 +21,6 @@
 namespace zw::pdf {
 
 namespace {
-
-const QColor FARBE_TEXT(0x1f, 0x29, 0x33);
-const QColor FARBE_AKZENT(0x1f, 0x4e, 0x79);
-const QColor FARBE_GRAU(0x55, 0x5f, 0x6b);
-const QColor FARBE_KOPF(0xdc, 0xe6, 0xf0);
-const QColor FARBE_STREIFEN(0xf3, 0xf6, 0xf9);
-const QColor FARBE_LINIE(0xb8, 0xc4, 0xd0);
-const QColor FARBE_BALKEN(0x3d, 0x6f, 0xa5);
 
 class Maler {
 public:

@@ -4,6 +4,7 @@
 #include "common/konstanten.h"
 #include "common/pfade.h"
 #include "common/uhr.h"
+#include "storage/pdf_farben.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -31,12 +32,12 @@ constexpr qreal INHALT_UNTEN = SEITE_HOEHE - RAND - FUSS_HOEHE;
 constexpr qreal ZELLE_X = 110; // inner padding left and right of a cell
 constexpr qreal ZELLE_Y = 45;  // above and below a row's text
 
-const QColor FARBE_TEXT(0x1f, 0x29, 0x33);
-const QColor FARBE_AKZENT(0x1f, 0x4e, 0x79);
-const QColor FARBE_GRAU(0x55, 0x5f, 0x6b);
-const QColor FARBE_KOPF(0xdc, 0xe6, 0xf0);
-const QColor FARBE_STREIFEN(0xf3, 0xf6, 0xf9);
-const QColor FARBE_LINIE(0xb8, 0xc4, 0xd0);
+using pdf::FARBE_AKZENT;
+using pdf::FARBE_GRAU;
+using pdf::FARBE_KOPF;
+using pdf::FARBE_LINIE;
+using pdf::FARBE_STREIFEN;
+using pdf::FARBE_TEXT;
 
 QFont _schrift(int pixel, bool fett = false) {
     QFont f(QStringLiteral("DejaVu Sans"));
