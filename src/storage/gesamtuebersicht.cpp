@@ -199,8 +199,9 @@ GesamtErgebnis erstelle_gesamtuebersicht(const Fortschritt& fortschritt) {
     // needs the rows as text.
     _ordne_bytezeilen(zeilen.zeilen);
     // A report between the steps, so a cancel takes effect before the next.
-    melde(100, QStringLiteral("Die Ergebnisse werden für das PDF vorbereitet …"));
-    const UnifiedRows rows = zeilen_als_text(zeilen.zeilen);
+    const QString vorbereiten = QStringLiteral("Die Ergebnisse werden für das PDF vorbereitet …");
+    melde(100, vorbereiten);
+    const UnifiedRows rows = zeilen_als_text(zeilen.zeilen, [&] { melde(100, vorbereiten); });
     const QString einteilen = QStringLiteral("Die Seiten werden eingeteilt …");
     melde(120, einteilen);
     const pdf::Seitenmodell modell =

@@ -578,7 +578,8 @@ private:
 
 } // namespace
 
-UnifiedRows zeilen_als_text(const std::vector<Bytezeile>& zeilen) {
+UnifiedRows zeilen_als_text(const std::vector<Bytezeile>& zeilen,
+                            const std::function<void()>& bericht) {
     UnifiedRows rows;
     rows.reserve(zeilen.size());
     plattform::grosse_seiten_anraten(rows.data(), rows.capacity() * sizeof(UnifiedRow));
@@ -588,6 +589,8 @@ UnifiedRows zeilen_als_text(const std::vector<Bytezeile>& zeilen) {
     QByteArrayView letztes_datum;
     QString datum;
     for (const Bytezeile& z : zeilen) {
+        if (bericht && rows.size() % 8192 == 8191)
+            bericht();
         const auto& f = z.feld;
         if (f[0] != letztes_datum) {
             letztes_datum = f[0];

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <vector>
@@ -73,6 +74,9 @@ qsizetype gesamt_zeile_hoechstens(const Bytezeile& zeile);
 char* schreibe_gesamt_zeile(char* p, const Bytezeile& zeile);
 
 // The rows as text, in their order; equal values share one string.
-UnifiedRows zeilen_als_text(const std::vector<Bytezeile>& zeilen);
+// `bericht`, if given, is called every few thousand rows (a long overview's
+// progress and the place where its cancel takes effect).
+UnifiedRows zeilen_als_text(const std::vector<Bytezeile>& zeilen,
+                            const std::function<void()>& bericht = {});
 
 } // namespace zw
