@@ -4,6 +4,7 @@
 #include "common/fehler.h"
 #include "common/pfade.h"
 #include "common/plattform.h"
+#include "ui/bild.h"
 #include "ui/main_view.h"
 #include "ui/meldungen.h"
 #include "ui/splash.h"
@@ -13,7 +14,6 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QIcon>
-#include <QImageReader>
 #include <QLibraryInfo>
 #include <QTextStream>
 #include <QTimer>
@@ -77,9 +77,8 @@ bool Anwendung::notify(QObject* empfaenger, QEvent* ereignis) {
 
 void setze_fenstersymbol() {
     const QString pfad = QDir::current().filePath(QStringLiteral("logo.png"));
-    QImageReader leser(pfad);
-    const QImage bild = leser.read();
-    if (!bild.isNull())
+    QImage bild;
+    if (lies_bild(pfad, bild) && !bild.isNull())
         QApplication::setWindowIcon(QIcon(QPixmap::fromImage(bild)));
 }
 

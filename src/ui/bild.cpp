@@ -1,5 +1,9 @@
 #include "ui/bild.h"
 
+#include "common/dateifehler.h"
+#include "common/plattform.h"
+
+#include <QBuffer>
 #include <QImageReader>
 
 #include <algorithm>
@@ -152,18 +156,43 @@ QImage skaliere_lanczos(const QImage& quelle, int breite, int hoehe) {
     return aus;
 }
 
+bool lies_bild(const QString& pfad, QImage& bild, QString* fehler) {
+    // Only a regular file of a sensible size, read without waiting: a FIFO
+    // or a device named like the picture must never stop the start.
+    constexpr qint64 HOECHSTENS = 32 << 20;
+    QByteArray bytes;
+    const plattform::Ergebnis gelesen = plattform::lies_gewoehnliche_datei(pfad, HOECHSTENS, bytes);
+    QString grund;
+    if (gelesen.art == plattform::Ergebnis::Art::Fehlt) {
+        // Nothing there: the image reader's own words for it.
+        QImageReader leser(pfad);
+        if (leser.read(&bild))
+            return true;
+        grund = leser.errorString();
+    } else if (!gelesen) {
+        grund = gelesen.art == plattform::Ergebnis::Art::ZuGross
+                    ? QStringLiteral("Es ist größer als %1.").arg(groesse_text(HOECHSTENS))
+                    : grund_text(gelesen);
+    } else {
+        QBuffer puffer(&bytes);
+        QImageReader leser(&puffer);
+        if (leser.read(&bild))
+            return true;
+        grund = leser.errorString();
+    }
+    if (fehler)
+        *fehler = QStringLiteral("Das Bild „%1“ konnte nicht gelesen werden: %2").arg(pfad, grund);
+    return false;
+}
+
 QPixmap lade_logo(const QString& pfad, int kante, QString* fehler) {
     auto melde = [fehler](QString text) {
         if (fehler)
             *fehler = std::move(text);
     };
-    QImageReader leser(pfad);
     QImage bild;
-    if (!leser.read(&bild)) {
-        melde(QStringLiteral("Das Bild „%1“ konnte nicht gelesen werden: %2")
-                  .arg(pfad, leser.errorString()));
+    if (!lies_bild(pfad, bild, fehler))
         return {};
-    }
     const QImage skaliert = skaliere_lanczos(bild, kante, kante);
     if (skaliert.isNull()) {
         melde(QStringLiteral("Das Bild „%1“ konnte nicht auf %2 × %2 Pixel skaliert werden.")

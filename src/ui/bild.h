@@ -18,7 +18,13 @@ namespace zw {
 // image.
 QImage skaliere_lanczos(const QImage& quelle, int breite, int hoehe);
 
-// Reads the image file `pfad` and scales it with skaliere_lanczos to a square
+// Reads the image file `pfad` into `bild`: only a regular file of at most
+// 32 MiB, opened without waiting, so a FIFO or device at the path fails at
+// once. On failure returns false and, if `fehler` is given, stores a German
+// description naming the file there.
+bool lies_bild(const QString& pfad, QImage& bild, QString* fehler = nullptr);
+
+// Reads the image file `pfad` (see lies_bild) and scales it with skaliere_lanczos to a square
 // of `kante` pixels. On failure returns a null pixmap and, if `fehler` is
 // given, stores a German description naming the file there.
 QPixmap lade_logo(const QString& pfad, int kante, QString* fehler = nullptr);

@@ -1,3 +1,4 @@
+#include "sonderdateien.h"
 #include "test_umgebung.h"
 #include "ui/bild.h"
 
@@ -63,6 +64,8 @@ private Q_SLOTS:
     void logo_laden();
     void logo_fehler_data();
     void logo_fehler();
+    void logo_sonderdateien_data();
+    void logo_sonderdateien();
 };
 
 void TestBild::zielgroesse_data() {
@@ -294,6 +297,26 @@ void TestBild::logo_fehler() {
     QVERIFY2(fehler.contains(erwarteter_grund), qPrintable(fehler));
     // Without a place for the description the failure is still a null pixmap.
     QVERIFY(lade_logo(pfad, 150, nullptr).isNull());
+}
+
+// A FIFO, a device, a folder, a dangling link or an oversized file named like
+// the logo fails at once with its reason and is left as it was.
+void TestBild::logo_sonderdateien_data() {
+    QTest::addColumn<test::Sonderdatei>("art");
+    test::sonderdateien_zeilen();
+}
+
+void TestBild::logo_sonderdateien() {
+    QFETCH(test::Sonderdatei, art);
+    QTemporaryDir ordner;
+    const QString pfad = ordner.filePath(QStringLiteral("logo.png"));
+    const test::SonderdateiAn datei(pfad, art, qint64(32) << 20);
+    QVERIFY(datei.angelegt());
+    QString fehler;
+    QVERIFY(lade_logo(pfad, 150, &fehler).isNull());
+    QVERIFY2(fehler.contains(pfad), qPrintable(fehler));
+    QVERIFY2(fehler.contains(test::grund_fuer(art)), qPrintable(fehler));
+    QVERIFY(datei.unveraendert());
 }
 
 ZW_TEST_MAIN(TestBild)
