@@ -18,6 +18,23 @@
 
 namespace zw {
 
+namespace {
+
+// The move itself, with the system's reason when it fails.
+void _verschiebe(const QString& pfad) {
+    QFile datei(pfad);
+    errno = 0;
+    if (!datei.moveToTrash()) {
+        const int systemfehler = errno;
+        throw Fehler(
+            QStringLiteral("Die Datei „%1“ konnte nicht in den Papierkorb verschoben werden: %2")
+                .arg(QDir::toNativeSeparators(QFileInfo(pfad).absoluteFilePath()),
+                     dateifehler_text(datei, systemfehler)));
+    }
+}
+
+} // namespace
+
 #ifdef ZW_FREEDESKTOP_PAPIERKORB
 
 namespace {
@@ -114,14 +131,7 @@ void in_papierkorb(const QString& pfad) {
     const Papierkorb korb = _papierkorb_fuer(QFileInfo(pfad).absoluteFilePath());
     if (korb.im_home)
         _lege_an(korb.ordner); // QFile::moveToTrash creates only the last level
-    QFile datei(pfad);
-    errno = 0;
-    if (!datei.moveToTrash()) {
-        const int systemfehler = errno;
-        throw Fehler(
-            QStringLiteral("Die Datei „%1“ konnte nicht in den Papierkorb verschoben werden: %2")
-                .arg(name, dateifehler_text(datei, systemfehler)));
-    }
+    _verschiebe(pfad);
 }
 
 #else
@@ -131,14 +141,7 @@ bool papierkorb_moeglich(const QString&) {
 }
 
 void in_papierkorb(const QString& pfad) {
-    QFile datei(pfad);
-    errno = 0;
-    if (!datei.moveToTrash()) {
-        const int systemfehler = errno;
-        throw Fehler(
-            QStringLiteral("Die Datei „%1“ konnte nicht in den Papierkorb verschoben werden: %2")
-                .arg(QDir::toNativeSeparators(pfad), dateifehler_text(datei, systemfehler)));
-    }
+    _verschiebe(pfad);
 }
 
 #endif
