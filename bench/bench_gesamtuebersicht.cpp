@@ -27,6 +27,14 @@
 
 namespace {
 
+// Page faults of the process so far: in a virtual machine each costs
+// microseconds, so they are counted beside the CPU time.
+long seitenfehler() {
+    rusage r{};
+    getrusage(RUSAGE_SELF, &r);
+    return r.ru_minflt + r.ru_majflt;
+}
+
 long maxrss_kb() {
     rusage r{};
     getrusage(RUSAGE_SELF, &r);
@@ -147,20 +155,30 @@ int messen(bool mit_pdf) {
     QElapsedTimer uhr;
     uhr.start();
     const double cpu_anfang = cpu_ms();
+    const long fehler_anfang = seitenfehler();
     zw::Bytezeilen zeilen = zw::_lies_beide_als_bytes();
     const double lesen = ms(uhr);
+    const double cpu_lesen = cpu_ms();
+    const long fehler_lesen = seitenfehler();
     const long rss_lesen = maxrss_kb();
     zw::_ordne_bytezeilen(zeilen.zeilen);
     const double ordnen = ms(uhr);
+    const double cpu_ordnen = cpu_ms();
+    const long fehler_ordnen = seitenfehler();
     const long rss_ordnen = maxrss_kb();
     if (!mit_pdf) {
         zw::_write_gesamt_csv_aus_bytes(zeilen.zeilen);
         const double csv = ms(uhr);
+        const double cpu_ende = cpu_ms();
         std::printf("{\"zeilen\": %zu, \"lesen_ms\": %.2f, \"ordnen_ms\": %.2f, \"csv_ms\": %.2f, "
-                    "\"gesamt_ms\": %.2f, \"cpu_ms\": %.2f, \"maxrss_kb\": %ld, "
+                    "\"gesamt_ms\": %.2f, \"cpu_ms\": %.2f, \"lesen_cpu_ms\": %.2f, "
+                    "\"ordnen_cpu_ms\": %.2f, \"csv_cpu_ms\": %.2f, \"lesen_seitenfehler\": %ld, "
+                    "\"ordnen_seitenfehler\": %ld, \"csv_seitenfehler\": %ld, \"maxrss_kb\": %ld, "
                     "\"maxrss_nach_lesen_kb\": %ld, \"maxrss_nach_ordnen_kb\": %ld}\n",
                     zeilen.zeilen.size(), lesen, ordnen, csv, lesen + ordnen + csv,
-                    cpu_ms() - cpu_anfang, maxrss_kb(), rss_lesen, rss_ordnen);
+                    cpu_ende - cpu_anfang, cpu_lesen - cpu_anfang, cpu_ordnen - cpu_lesen,
+                    cpu_ende - cpu_ordnen, fehler_lesen - fehler_anfang, fehler_ordnen - fehler_lesen,
+                    seitenfehler() - fehler_ordnen, maxrss_kb(), rss_lesen, rss_ordnen);
         return 0;
     }
     const zw::UnifiedRows rows = zw::zeilen_als_text(zeilen.zeilen);
