@@ -196,6 +196,15 @@ QByteArray heimatordner_roh();
 // memory in use grows by little if at all.
 void grosse_seiten_anraten(void* anfang, std::size_t laenge) noexcept;
 
+// Memory for a large working array that is filled soon after: `laenge`
+// bytes, zero, starting at a 2 MiB boundary and taken in whole 2 MiB blocks
+// that are advised to take huge pages before anything touches them (see
+// grosse_seiten_anraten), so even its first and last block cost one page
+// fault each. nullptr when the system has no memory left. Give it back with
+// grosse_bloecke_freigeben and the same length.
+void* grosse_bloecke_holen(std::size_t laenge) noexcept;
+void grosse_bloecke_freigeben(void* anfang, std::size_t laenge) noexcept;
+
 // A write beyond the file size limit then fails with EFBIG like any other
 // write error and is reported, instead of ending the process in the middle
 // of a record. Called once at start.

@@ -253,6 +253,27 @@ private:
 
 namespace {
 
+constexpr std::size_t GROSSER_BLOCK = std::size_t(2) << 20;
+
+std::size_t _in_bloecken(std::size_t laenge) {
+    return (laenge + GROSSER_BLOCK - 1) / GROSSER_BLOCK * GROSSER_BLOCK;
+}
+
+// Advises huge pages for a buffer of `laenge` bytes that starts at a block
+// boundary: its whole blocks and a last one it fills at least half. A last
+// block it fills less stays in small pages: a huge page there would hold
+// more unused memory than the faults it saves are worth.
+void _grosse_seiten_fuer(void* anfang, std::size_t laenge) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    const std::size_t bloecke = (laenge + GROSSER_BLOCK / 2) / GROSSER_BLOCK * GROSSER_BLOCK;
+    if (bloecke > 0)
+        ::madvise(anfang, bloecke, MADV_HUGEPAGE);
+#else
+    (void)anfang;
+    (void)laenge;
+#endif
+}
+
 // Makes `bytes` `groesse` bytes long for a read that fills it from the front.
 // A large buffer starts at a 2 MiB boundary and is advised to take huge
 // pages: the read then costs a page fault per 2 MiB instead of one per 4 KiB
@@ -260,7 +281,7 @@ namespace {
 // in a virtual machine). The room before the boundary is taken off the
 // front, which Qt does without moving the bytes; untouched, it costs no memory.
 void _lege_lesepuffer_an(QByteArray& bytes, qsizetype groesse) {
-    constexpr qsizetype BLOCK = qsizetype(2) << 20;
+    constexpr auto BLOCK = qsizetype(GROSSER_BLOCK);
     if (groesse < BLOCK) {
         bytes.resize(groesse);
         return;
@@ -269,11 +290,12 @@ void _lege_lesepuffer_an(QByteArray& bytes, qsizetype groesse) {
     bytes.resize(groesse + 2 * BLOCK);
     const auto adresse = reinterpret_cast<std::uintptr_t>(bytes.constData());
     const qsizetype vorne = qsizetype((BLOCK - adresse % BLOCK) % BLOCK);
+    // Advised before anything touches the blocks (the end mark that truncate
+    // writes, say): a block that already has a small page never becomes a
+    // huge one.
+    _grosse_seiten_fuer(bytes.data() + vorne, std::size_t(groesse));
     bytes.remove(0, vorne);
     bytes.truncate(groesse);
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    ::madvise(bytes.data(), std::size_t((groesse + BLOCK - 1) / BLOCK * BLOCK), MADV_HUGEPAGE);
-#endif
 }
 
 } // namespace
@@ -595,6 +617,31 @@ void grosse_seiten_anraten(void* anfang, std::size_t laenge) noexcept {
     (void)anfang;
     (void)laenge;
 #endif
+}
+
+void* grosse_bloecke_holen(std::size_t laenge) noexcept {
+    const std::size_t bloecke = _in_bloecken(std::max<std::size_t>(laenge, 1));
+    if (bloecke < laenge)
+        return nullptr; // the length overflows
+    // One block more than needed, then what lies outside the aligned blocks
+    // is given back: the mapping is untouched until then.
+    void* roh = ::mmap(nullptr, bloecke + GROSSER_BLOCK, PROT_READ | PROT_WRITE,
+                       MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (roh == MAP_FAILED)
+        return nullptr;
+    const auto a = reinterpret_cast<std::uintptr_t>(roh);
+    const std::uintptr_t anfang = (a + GROSSER_BLOCK - 1) & ~std::uintptr_t(GROSSER_BLOCK - 1);
+    if (anfang > a)
+        ::munmap(roh, anfang - a);
+    if (const std::size_t hinten = GROSSER_BLOCK - (anfang - a); hinten > 0)
+        ::munmap(reinterpret_cast<void*>(anfang + bloecke), hinten);
+    _grosse_seiten_fuer(reinterpret_cast<void*>(anfang), laenge);
+    return reinterpret_cast<void*>(anfang);
+}
+
+void grosse_bloecke_freigeben(void* anfang, std::size_t laenge) noexcept {
+    if (anfang)
+        ::munmap(anfang, _in_bloecken(std::max<std::size_t>(laenge, 1)));
 }
 
 bool ist_beschreibbarer_ordner(const QString& pfad) noexcept {

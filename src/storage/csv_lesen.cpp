@@ -141,17 +141,28 @@ qsizetype erste_ungueltige_utf8_stelle(QByteArrayView bytes) {
     qsizetype i = 0;
     while (i < n) {
         // Runs of ASCII, sixteen bytes at a time where SSE2 is there (x86-64
-        // always has it), else eight.
+        // always has it), else eight; each stops on the first byte that is
+        // not ASCII, so German text, with an umlaut every few words, is not
+        // looked at again byte by byte.
 #ifdef __SSE2__
-        while (i + 16 <= n &&
-               _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i))) == 0)
+        while (i + 16 <= n) {
+            const int maske =
+                _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i)));
+            if (maske) {
+                i += std::countr_zero(unsigned(maske));
+                break;
+            }
             i += 16;
+        }
 #endif
         while (i + 8 <= n) {
             quint64 acht;
             std::memcpy(&acht, b + i, 8);
-            if (acht & 0x8080808080808080ULL)
+            if (const quint64 hoch = acht & 0x8080808080808080ULL) {
+                if constexpr (std::endian::native == std::endian::little)
+                    i += std::countr_zero(hoch) / 8;
                 break;
+            }
             i += 8;
         }
         if (i >= n)
@@ -229,47 +240,60 @@ QByteArrayView CsvLeser::_feld(std::size_t nummer) {
 QByteArrayView CsvLeser::_gequotetes_feld(std::size_t nummer) {
     const char* t = m_bytes.data();
     const qsizetype n = m_bytes.size();
+    ++m_pos; // the opening quote
+    const qsizetype anfang = m_pos;
+    // The field is put together from pieces of the bytes. While they follow
+    // each other it is the bytes from `anfang` to `ende`; a piece further on
+    // is moved up to `ende` where the bytes may be changed (it never reaches
+    // the reading position, the quotes left out make room), else the field
+    // goes into its position's buffer, whose capacity is reused.
+    qsizetype ende = anfang;
     QByteArray* puffer = nullptr;
-    const auto puffer_holen = [&]() {
-        if (m_puffer.size() <= nummer)
-            m_puffer.resize(nummer + 1);
-        puffer = &m_puffer[nummer];
-        puffer->clear();
+    const auto nimm = [&](qsizetype von, qsizetype bis) {
+        if (von == bis)
+            return;
+        if (!puffer && von == ende) {
+            ende = bis;
+        } else if (m_schreibbar) {
+            std::memmove(m_schreibbar + ende, t + von, std::size_t(bis - von));
+            ende += bis - von;
+        } else {
+            if (!puffer) {
+                if (m_puffer.size() <= nummer)
+                    m_puffer.resize(nummer + 1);
+                puffer = &m_puffer[nummer];
+                puffer->clear();
+                puffer->append(m_bytes.sliced(anfang, ende - anfang));
+            }
+            puffer->append(m_bytes.sliced(von, bis - von));
+        }
+    };
+    const auto feld = [&]() {
+        return puffer ? QByteArrayView(*puffer) : m_bytes.sliced(anfang, ende - anfang);
     };
 
-    ++m_pos; // the opening quote
-    qsizetype stueck = m_pos;
+    qsizetype stueck = anfang;
     for (;;) {
         const void* fund = std::memchr(t + m_pos, '"', std::size_t(n - m_pos));
         if (!fund) {
             // Never closed: the field takes the rest of the bytes.
+            nimm(stueck, n);
             m_pos = n;
-            if (!puffer)
-                return m_bytes.sliced(stueck);
-            puffer->append(m_bytes.sliced(stueck));
-            return *puffer;
+            return feld();
         }
         const qsizetype q = static_cast<const char*>(fund) - t;
         if (q + 1 < n && t[q + 1] == '"') {
             // A doubled quote stands for one.
-            if (!puffer)
-                puffer_holen();
-            puffer->append(m_bytes.sliced(stueck, q + 1 - stueck));
+            nimm(stueck, q + 1);
             m_pos = q + 2;
             stueck = m_pos;
             continue;
         }
         // The closing quote; what follows up to the field's end is appended.
-        m_pos = q + 1;
-        const qsizetype rest = m_pos;
-        m_pos = _feldende(t, m_pos, n);
-        if (!puffer && rest == m_pos)
-            return m_bytes.sliced(stueck, q - stueck);
-        if (!puffer)
-            puffer_holen();
-        puffer->append(m_bytes.sliced(stueck, q - stueck));
-        puffer->append(m_bytes.sliced(rest, m_pos - rest));
-        return *puffer;
+        nimm(stueck, q);
+        m_pos = _feldende(t, q + 1, n);
+        nimm(q + 1, m_pos);
+        return feld();
     }
 }
 

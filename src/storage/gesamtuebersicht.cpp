@@ -52,7 +52,7 @@ Bytezeilen _lies_beide_als_bytes() {
     return zeilen;
 }
 
-void _ordne_bytezeilen(std::vector<Bytezeile>& zeilen) {
+void _ordne_bytezeilen(Zeilenfeld& zeilen) {
     ordne_um(zeilen, schuelerfolge(zeilen));
 }
 
@@ -80,6 +80,8 @@ namespace {
 // The overview table in pieces of about 256 KiB from one reused buffer: the
 // bytes of the whole table are never held beside the rows.
 constexpr qsizetype STUECK = 256 * 1024;
+// How many rows ahead the bytes of a row are asked for (hole_vorab).
+constexpr std::size_t VORAUS = 12;
 
 std::function<QByteArrayView()> _gesamt_csv_stuecke(const UnifiedRows& rows) {
     auto puffer = std::make_shared<QByteArray>();
@@ -98,7 +100,7 @@ std::function<QByteArrayView()> _gesamt_csv_stuecke(const UnifiedRows& rows) {
 
 // The same from the rows' bytes. Each row is copied into the piece whose
 // room is checked once per row: no growing, no cut per row.
-std::function<QByteArrayView()> _gesamt_csv_stuecke(const std::vector<Bytezeile>& zeilen) {
+std::function<QByteArrayView()> _gesamt_csv_stuecke(const Zeilenfeld& zeilen) {
     auto puffer = std::make_shared<QByteArray>();
     return [&zeilen, puffer, naechste = std::size_t(0), kopf = true]() mutable -> QByteArrayView {
         puffer->resize(0);
@@ -108,6 +110,8 @@ std::function<QByteArrayView()> _gesamt_csv_stuecke(const std::vector<Bytezeile>
         }
         qsizetype belegt = puffer->size();
         while (naechste < zeilen.size() && belegt < STUECK) {
+            if (naechste + VORAUS < zeilen.size())
+                hole_vorab(zeilen[naechste + VORAUS]);
             const Bytezeile& zeile = zeilen[naechste];
             const qsizetype bedarf = gesamt_zeile_hoechstens(zeile);
             if (belegt + bedarf > puffer->size()) {
@@ -140,7 +144,7 @@ void _write_gesamt_csv(const UnifiedRows& rows) {
     schreibe_datei(datenpfad(GESAMT_CSV_FILE), _gesamt_csv_stuecke(rows));
 }
 
-void _write_gesamt_csv_aus_bytes(const std::vector<Bytezeile>& zeilen) {
+void _write_gesamt_csv_aus_bytes(const Zeilenfeld& zeilen) {
     erstelle_datenverzeichnis();
     schreibe_datei(datenpfad(GESAMT_CSV_FILE), _gesamt_csv_stuecke(zeilen));
 }

@@ -25,7 +25,7 @@ Bytezeilen _lies_beide_als_bytes();
 // Replaces GESAMT_CSV_FILE atomically with the header row and the rows in
 // the given order. Throws Fehler naming the file or the data directory.
 void _write_gesamt_csv(const UnifiedRows& rows);
-void _write_gesamt_csv_aus_bytes(const std::vector<Bytezeile>& zeilen);
+void _write_gesamt_csv_aus_bytes(const Zeilenfeld& zeilen);
 // The bytes _write_gesamt_csv writes.
 QByteArray _gesamt_csv_bytes(const UnifiedRows& rows);
 
@@ -41,7 +41,7 @@ QDateTime _parse_date_safe(const QString& s);
 // order, within a pupil by date ascending (ties keep their order); the rows
 // without a name (empty or "-") form the last group.
 void _ordne_nach_schueler(UnifiedRows& rows);
-void _ordne_bytezeilen(std::vector<Bytezeile>& zeilen);
+void _ordne_bytezeilen(Zeilenfeld& zeilen);
 
 // The names that differ from another only in letter case or in white space
 // ("lena" and "Lena", "Anna  Lena" and "Anna Lena"): they may be different

@@ -13,14 +13,23 @@
 #include <bit>
 #include <cstring>
 #include <numeric>
+#include <stdexcept>
 
 namespace zw {
 
 namespace {
 
 constexpr QByteArrayView STRICH("-");
+// The texts that stand in for empty values, behind each log's bytes.
+constexpr QByteArrayView ERSATZ("-LernzielkontrolleDiktat");
 constexpr QByteArrayView LERNZIELKONTROLLE("Lernzielkontrolle");
 constexpr QByteArrayView DIKTAT("Diktat");
+static_assert(ERSATZ.size() == 1 + LERNZIELKONTROLLE.size() + DIKTAT.size());
+
+// The stand-ins behind one log's bytes.
+struct Ersatz {
+    QByteArrayView strich, lernzielkontrolle, diktat;
+};
 
 inline QByteArrayView _oder(QByteArrayView wert, QByteArrayView ersatz) {
     return wert.isEmpty() ? ersatz : wert;
@@ -38,43 +47,30 @@ void Bytezeilen::reserviere(std::initializer_list<QByteArrayView> protokolle) {
     std::size_t bedarf = zeilen.size();
     for (const QByteArrayView bytes : protokolle)
         bedarf += _hoechstens_datensaetze(bytes);
-    if (zeilen.capacity() >= bedarf)
-        return;
-    // Filled from the front: advised to take huge pages.
-    std::vector<Bytezeile> neu;
-    neu.reserve(bedarf);
-    plattform::grosse_seiten_anraten(neu.data(), neu.capacity() * sizeof(Bytezeile));
-    neu.insert(neu.end(), zeilen.begin(), zeilen.end());
-    zeilen.swap(neu);
+    zeilen.reserve(bedarf);
 }
 
 template <typename Abbildung>
 void Bytezeilen::_lies(QByteArray bytes, std::size_t spalten, Abbildung abbildung) {
     if (bytes.isEmpty())
         return;
+    const qsizetype laenge = bytes.size();
+    if (quint64(laenge) + quint64(ERSATZ.size()) > quint64(UINT32_MAX))
+        throw std::length_error("Bytezeilen: ein Protokoll über 4 GiB");
     reserviere({bytes});
+    // Appended before any row points into the bytes: should this move them,
+    // nothing refers to the old place yet.
+    bytes.append(ERSATZ);
     m_protokolle.push_back(std::move(bytes));
-    const QByteArray& text = m_protokolle.back();
-    // Fields the reader rebuilt live in its buffers only until the next
-    // record: they are copied here. Their bytes are never more than the log's.
-    char* neu = nullptr;
-    qsizetype neu_belegt = 0;
-    const char* const anfang = text.constData();
-    const char* const ende = anfang + text.size();
-    const auto halte = [&](QByteArrayView feld) -> QByteArrayView {
-        if (feld.isEmpty() || (feld.data() >= anfang && feld.data() < ende))
-            return feld;
-        if (!neu) {
-            m_neu.push_back(std::make_unique_for_overwrite<char[]>(std::size_t(text.size())));
-            neu = m_neu.back().get();
-        }
-        char* ziel = neu + neu_belegt;
-        std::memcpy(ziel, feld.data(), std::size_t(feld.size()));
-        neu_belegt += feld.size();
-        return QByteArrayView(ziel, feld.size());
-    };
+    char* const anfang = m_protokolle.back().data();
+    const Ersatz ersatz{QByteArrayView(anfang + laenge, 1),
+                        QByteArrayView(anfang + laenge + 1, LERNZIELKONTROLLE.size()),
+                        QByteArrayView(anfang + laenge + 1 + LERNZIELKONTROLLE.size(),
+                                       DIKTAT.size())};
 
-    CsvLeser leser(text);
+    // Rebuilt fields are rebuilt in the bytes themselves: every value of a
+    // row lies in them.
+    CsvLeser leser(anfang, laenge);
     std::vector<QByteArrayView> felder;
     // The first record stands for the header row, whatever it holds.
     if (!leser.naechster_datensatz(felder))
@@ -82,21 +78,29 @@ void Bytezeilen::_lies(QByteArray bytes, std::size_t spalten, Abbildung abbildun
     while (leser.naechster_datensatz(felder)) {
         if (felder.size() < spalten)
             continue;
-        for (std::size_t i = 0; i < spalten; ++i)
-            felder[i] = halte(felder[i]);
-        zeilen.push_back(abbildung(felder));
+        const std::array<QByteArrayView, 7> werte = abbildung(felder, ersatz);
+        Bytezeile& zeile = zeilen.emplace_back();
+        zeile.basis = anfang;
+        for (std::size_t i = 0; i < werte.size(); ++i) {
+            if (werte[i].isEmpty())
+                continue; // von and laenge 0
+            zeile.von[i] = std::uint32_t(werte[i].data() - anfang);
+            zeile.laenge[i] = std::uint32_t(werte[i].size());
+        }
     }
 }
 
 void Bytezeilen::lies_noten(QByteArray bytes) {
-    _lies(std::move(bytes), 6, [](const std::vector<QByteArrayView>& f) {
-        return Bytezeile{{f[0], f[1], _oder(f[2], STRICH), LERNZIELKONTROLLE, f[3], f[4], f[5]}};
+    _lies(std::move(bytes), 6, [](const std::vector<QByteArrayView>& f, const Ersatz& e) {
+        return std::array<QByteArrayView, 7>{
+            f[0], f[1], _oder(f[2], e.strich), e.lernzielkontrolle, f[3], f[4], f[5]};
     });
 }
 
 void Bytezeilen::lies_diktat(QByteArray bytes) {
-    _lies(std::move(bytes), 7, [](const std::vector<QByteArrayView>& f) {
-        return Bytezeile{{f[0], f[1], _oder(f[2], STRICH), _oder(f[3], DIKTAT), f[4], f[5], f[6]}};
+    _lies(std::move(bytes), 7, [](const std::vector<QByteArrayView>& f, const Ersatz& e) {
+        return std::array<QByteArrayView, 7>{
+            f[0], f[1], _oder(f[2], e.strich), _oder(f[3], e.diktat), f[4], f[5], f[6]};
     });
 }
 
@@ -218,11 +222,17 @@ bool _ohne_namen_bytes(QByteArrayView name) {
     return name.isEmpty() || name == STRICH;
 }
 
-// The order from each row's group (-1: without a name), the groups' names and
-// each row's stamp in minutes: groups by the German collation of their names
-// (the group without a name last), inside a group by stamp, ties in file order.
-std::vector<std::uint32_t> _folge(std::vector<int> gruppe, const std::vector<QString>& namen,
-                                  const std::vector<qint64>& minuten) {
+// A row's part in the order: its stamp in minutes and its group (-1: without
+// a name). One array of them, so the ordering's memory is one block.
+struct Ordnungseintrag {
+    qint64 minuten = 0;
+    int gruppe = -1;
+};
+
+// The order from each row's entry and the groups' names: groups by the German
+// collation of their names (the group without a name last), inside a group
+// by stamp, ties in file order.
+Folge _folge(Grossfeld<Ordnungseintrag> eintraege, const std::vector<QString>& namen) {
     QCollator kollator(QLocale(QLocale::German, QLocale::Germany));
     std::vector<QCollatorSortKey> schluessel;
     schluessel.reserve(namen.size());
@@ -239,20 +249,20 @@ std::vector<std::uint32_t> _folge(std::vector<int> gruppe, const std::vector<QSt
     for (std::size_t i = 0; i < namensfolge.size(); ++i)
         rang[std::size_t(namensfolge[i])] = int(i);
     const int rang_ohne_namen = int(namen.size());
-    for (int& g : gruppe)
-        g = g < 0 ? rang_ohne_namen : rang[std::size_t(g)];
+    for (Ordnungseintrag& e : eintraege)
+        e.gruppe = e.gruppe < 0 ? rang_ohne_namen : rang[std::size_t(e.gruppe)];
 
     // The rows by rank, counted into place (file order inside a rank); then
     // each rank's rows by date. A row index fits 32 bits.
     std::vector<std::uint32_t> anfang(namen.size() + 2, 0);
-    for (const int r : gruppe)
-        ++anfang[std::size_t(r) + 1];
+    for (const Ordnungseintrag& e : eintraege)
+        ++anfang[std::size_t(e.gruppe) + 1];
     std::partial_sum(anfang.begin(), anfang.end(), anfang.begin());
-    std::vector<std::uint32_t> folge(gruppe.size());
+    Folge folge(eintraege.size());
     {
         std::vector<std::uint32_t> frei(anfang.begin(), anfang.end() - 1);
-        for (std::size_t i = 0; i < gruppe.size(); ++i)
-            folge[frei[std::size_t(gruppe[i])]++] = std::uint32_t(i);
+        for (std::size_t i = 0; i < eintraege.size(); ++i)
+            folge[frei[std::size_t(eintraege[i].gruppe)]++] = std::uint32_t(i);
     }
     struct Schluessel {
         qint64 minuten;
@@ -265,7 +275,7 @@ std::vector<std::uint32_t> _folge(std::vector<int> gruppe, const std::vector<QSt
             continue;
         stueck.clear();
         for (std::uint32_t k = von; k < bis; ++k)
-            stueck.push_back({minuten[folge[k]], folge[k]});
+            stueck.push_back({eintraege[folge[k]].minuten, folge[k]});
         // The index as second key keeps equal stamps in their order.
         std::sort(stueck.begin(), stueck.end(), [](const Schluessel& a, const Schluessel& b) {
             return a.minuten != b.minuten ? a.minuten < b.minuten : a.index < b.index;
@@ -278,65 +288,58 @@ std::vector<std::uint32_t> _folge(std::vector<int> gruppe, const std::vector<QSt
 
 } // namespace
 
-std::vector<std::uint32_t> schuelerfolge(const std::vector<Bytezeile>& zeilen) {
+Folge schuelerfolge(const Zeilenfeld& zeilen) {
     // Distinct names by their bytes; only those are decoded.
     QHash<QByteArrayView, int> gruppe_von;
     Namensgruppen gruppen;
-    std::vector<int> gruppe(zeilen.size());
-    std::vector<qint64> minuten(zeilen.size());
+    Grossfeld<Ordnungseintrag> eintraege(zeilen.size());
     for (std::size_t i = 0; i < zeilen.size(); ++i) {
-        const QByteArrayView name = zeilen[i].feld[1];
-        minuten[i] = datum_minuten(zeilen[i].feld[0]);
-        if (_ohne_namen_bytes(name)) {
-            gruppe[i] = -1;
+        const QByteArrayView name = zeilen[i].feld(1);
+        eintraege[i].minuten = datum_minuten(zeilen[i].feld(0));
+        if (_ohne_namen_bytes(name))
             continue;
-        }
         auto it = gruppe_von.constFind(name);
         if (it == gruppe_von.constEnd())
             it = gruppe_von.insert(name, gruppen.gruppe(feld_text(name)));
-        gruppe[i] = *it;
+        eintraege[i].gruppe = *it;
     }
-    return _folge(std::move(gruppe), gruppen.namen, minuten);
+    return _folge(std::move(eintraege), gruppen.namen);
 }
 
-std::vector<std::uint32_t> schuelerfolge(const UnifiedRows& zeilen) {
+Folge schuelerfolge(const UnifiedRows& zeilen) {
     // The readers share equal names, so most look-ups are by the shared
     // characters' address; the text decides where the address is new.
     QHash<QStringView, int> gruppe_von;
     QHash<const QChar*, int> gruppe_an;
     Namensgruppen gruppen;
-    std::vector<int> gruppe(zeilen.size());
-    std::vector<qint64> minuten(zeilen.size());
+    Grossfeld<Ordnungseintrag> eintraege(zeilen.size());
     for (std::size_t i = 0; i < zeilen.size(); ++i) {
         const QString& name = zeilen[i].name;
-        minuten[i] = datum_minuten(zeilen[i].datum);
-        if (_ohne_namen(name)) {
-            gruppe[i] = -1;
+        eintraege[i].minuten = datum_minuten(zeilen[i].datum);
+        if (_ohne_namen(name))
             continue;
-        }
         const auto an = gruppe_an.constFind(name.constData());
         if (an != gruppe_an.constEnd()) {
-            gruppe[i] = *an;
+            eintraege[i].gruppe = *an;
             continue;
         }
         auto it = gruppe_von.constFind(name);
         if (it == gruppe_von.constEnd())
             it = gruppe_von.insert(name, gruppen.gruppe(name));
-        gruppe[i] = *it;
+        eintraege[i].gruppe = *it;
         gruppe_an.insert(name.constData(), *it);
     }
-    return _folge(std::move(gruppe), gruppen.namen, minuten);
+    return _folge(std::move(eintraege), gruppen.namen);
 }
 
-template <typename Zeile>
-void ordne_um(std::vector<Zeile>& zeilen, const std::vector<std::uint32_t>& folge) {
+template <typename Liste> void ordne_um(Liste& zeilen, const Folge& folge) {
     // By following the permutation's cycles: a second list would hold every
     // row twice.
     std::vector<bool> fertig(zeilen.size());
     for (std::size_t start = 0; start < zeilen.size(); ++start) {
         if (fertig[start])
             continue;
-        Zeile merk = std::move(zeilen[start]);
+        typename Liste::value_type merk = std::move(zeilen[start]);
         std::size_t i = start;
         for (;;) {
             fertig[i] = true;
@@ -351,8 +354,8 @@ void ordne_um(std::vector<Zeile>& zeilen, const std::vector<std::uint32_t>& folg
     }
 }
 
-template void ordne_um(std::vector<Bytezeile>&, const std::vector<std::uint32_t>&);
-template void ordne_um(UnifiedRows&, const std::vector<std::uint32_t>&);
+template void ordne_um(Zeilenfeld&, const Folge&);
+template void ordne_um(UnifiedRows&, const Folge&);
 
 // ---------------------------------------------------------------- table
 
@@ -444,14 +447,14 @@ void haenge_gesamt_kopf_an(QByteArray& ziel) {
 qsizetype gesamt_zeile_hoechstens(const Bytezeile& zeile) {
     // Every byte a doubled quote, the quotes, the separators and CR LF.
     qsizetype hoechstens = 2 + 7 * 3;
-    for (const QByteArrayView feld : zeile.feld)
-        hoechstens += 2 * feld.size();
+    for (const std::uint32_t laenge : zeile.laenge)
+        hoechstens += 2 * qsizetype(laenge);
     return hoechstens;
 }
 
 char* schreibe_gesamt_zeile(char* p, const Bytezeile& zeile) {
-    for (std::size_t i = 0; i < zeile.feld.size(); ++i) {
-        const QByteArrayView feld = zeile.feld[i];
+    for (std::size_t i = 0; i < zeile.von.size(); ++i) {
+        const QByteArrayView feld = zeile.feld(i);
         if (i > 0)
             *p++ = ';';
         if (_kopiere_schlicht(p, feld)) {
@@ -578,7 +581,7 @@ private:
 
 } // namespace
 
-UnifiedRows zeilen_als_text(const std::vector<Bytezeile>& zeilen,
+UnifiedRows zeilen_als_text(const Zeilenfeld& zeilen,
                             const std::function<void()>& bericht) {
     UnifiedRows rows;
     rows.reserve(zeilen.size());
@@ -591,13 +594,13 @@ UnifiedRows zeilen_als_text(const std::vector<Bytezeile>& zeilen,
     for (const Bytezeile& z : zeilen) {
         if (bericht && rows.size() % 8192 == 8191)
             bericht();
-        const auto& f = z.feld;
-        if (f[0] != letztes_datum) {
-            letztes_datum = f[0];
-            datum = feld_text(f[0]);
+        const auto f = [&z](std::size_t i) { return z.feld(i); };
+        if (f(0) != letztes_datum) {
+            letztes_datum = f(0);
+            datum = feld_text(f(0));
         }
-        rows.push_back({datum, vorrat[1].teile(f[1]), vorrat[2].teile(f[2]), vorrat[3].teile(f[3]),
-                        vorrat[4].teile(f[4]), vorrat[5].teile(f[5]), vorrat[6].teile(f[6])});
+        rows.push_back({datum, vorrat[1].teile(f(1)), vorrat[2].teile(f(2)), vorrat[3].teile(f(3)),
+                        vorrat[4].teile(f(4)), vorrat[5].teile(f(5)), vorrat[6].teile(f(6))});
     }
     return rows;
 }

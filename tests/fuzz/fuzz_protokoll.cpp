@@ -14,6 +14,7 @@
 #include "storage/gesamtuebersicht.h"
 #include "storage/result_logs.h"
 
+#include <QByteArrayList>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -45,15 +46,73 @@ std::optional<zw::UnifiedRows> _lies(zw::UnifiedRows (*leser)()) {
     }
 }
 
+// The first byte that is not part of a valid UTF-8 sequence, one byte at a
+// time and nothing else: what the quick check must agree with.
+qsizetype _erste_ungueltige_stelle(const QByteArray& bytes) {
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n;) {
+        const unsigned c = b[i];
+        int laenge = 0;
+        char32_t wert = 0;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        if ((c & 0xE0) == 0xC0) {
+            laenge = 2;
+            wert = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            laenge = 3;
+            wert = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            laenge = 4;
+            wert = c & 0x07;
+        } else {
+            return i;
+        }
+        if (i + laenge > n)
+            return i;
+        for (int k = 1; k < laenge; ++k) {
+            if ((b[i + k] & 0xC0) != 0x80)
+                return i;
+            wert = (wert << 6) | (b[i + k] & 0x3F);
+        }
+        static constexpr char32_t KLEINSTER[5] = {0, 0, 0x80, 0x800, 0x10000};
+        if (wert < KLEINSTER[laenge] || wert > 0x10FFFF || (wert >= 0xD800 && wert <= 0xDFFF))
+            return i;
+        i += laenge;
+    }
+    return -1;
+}
+
 void _dialekt(const QByteArray& bytes) {
     // Any bytes: every record comes out, none reaches beyond the input.
     zw::CsvLeser leser(bytes);
     std::vector<QByteArrayView> felder;
     qsizetype saetze = 0;
+    std::vector<QByteArrayList> gelesen_bytes;
     while (leser.naechster_datensatz(felder)) {
         ++saetze;
         ZW_FUZZ_PRUEFE(saetze <= bytes.size() + 1);
+        gelesen_bytes.emplace_back();
+        for (const QByteArrayView feld : felder)
+            gelesen_bytes.back().append(feld.toByteArray());
     }
+    // Rebuilt in place, the same fields, and all of them still there at the end.
+    QByteArray kopie = bytes;
+    zw::CsvLeser vor_ort(kopie.data(), kopie.size());
+    std::vector<std::vector<QByteArrayView>> alle;
+    while (vor_ort.naechster_datensatz(felder))
+        alle.push_back(felder);
+    ZW_FUZZ_PRUEFE(alle.size() == gelesen_bytes.size());
+    for (std::size_t i = 0; i < alle.size(); ++i) {
+        ZW_FUZZ_PRUEFE(qsizetype(alle[i].size()) == gelesen_bytes[i].size());
+        for (std::size_t k = 0; k < alle[i].size(); ++k)
+            ZW_FUZZ_PRUEFE(alle[i][k] == gelesen_bytes[i][qsizetype(k)]);
+    }
+
+    ZW_FUZZ_PRUEFE(zw::erste_ungueltige_utf8_stelle(bytes) == _erste_ungueltige_stelle(bytes));
     if (zw::erste_ungueltige_utf8_stelle(bytes) >= 0)
         return;
 

@@ -56,6 +56,8 @@ private Q_SLOTS:
     void lesen();
     void zeilenenden_data();
     void zeilenenden();
+    void leser_vor_ort_data();
+    void leser_vor_ort();
     void ungueltiges_utf8_data();
     void ungueltiges_utf8();
     void unlesbares_protokoll();
@@ -172,6 +174,56 @@ void TestGesamtuebersicht::zeilenenden() {
     QCOMPARE(zw::zeilenenden(bytes), anzahl);
     // The reader agrees: one record more than line ends.
     QCOMPARE(qsizetype(lies_csv(bytes + "x").size()), anzahl + 1);
+}
+
+// The reader that rebuilds quoted fields in place reads what the reader over
+// read-only bytes reads, and its views stay valid after the last record.
+void TestGesamtuebersicht::leser_vor_ort_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QList<QByteArrayList>>("saetze");
+    QTest::newRow("schlicht") << QByteArray("a;b\r\nc") << QList<QByteArrayList>{{"a", "b"}, {"c"}};
+    QTest::newRow("verdoppelt") << QByteArray("\"a\"\"b\";c\r\n")
+                                << QList<QByteArrayList>{{"a\"b", "c"}};
+    QTest::newRow("text nach dem schluss")
+        << QByteArray("\"ab\"cd;e") << QList<QByteArrayList>{{"abcd", "e"}};
+    QTest::newRow("mehrere in einem satz")
+        << QByteArray("\"x\"\"y\";\"\"\"\";\"p\"q\"r\"\n\"z\"")
+        << QList<QByteArrayList>{{"x\"y", "\"", "pq\"r\""}, {"z"}};
+    QTest::newRow("nie geschlossen")
+        << QByteArray("a;\"b\"\"c\r\nd") << QList<QByteArrayList>{{"a", "b\"c\r\nd"}};
+    QTest::newRow("utf-8") << QByteArray("\"\xC3\x96\"\"\xC3\x9F\";\xC3\xBC")
+                           << QList<QByteArrayList>{{"\xC3\x96\"\xC3\x9F", "\xC3\xBC"}};
+}
+
+void TestGesamtuebersicht::leser_vor_ort() {
+    QFETCH(const QByteArray, bytes);
+    QFETCH(QList<QByteArrayList>, saetze);
+    std::vector<QByteArrayView> felder;
+
+    QList<QByteArrayList> gelesen;
+    CsvLeser ansicht(bytes);
+    while (ansicht.naechster_datensatz(felder)) {
+        gelesen.append(QByteArrayList());
+        for (const QByteArrayView feld : felder)
+            gelesen.back().append(feld.toByteArray());
+    }
+    QCOMPARE(gelesen, saetze);
+
+    QByteArray kopie = bytes;
+    CsvLeser vor_ort(kopie.data(), kopie.size());
+    std::vector<std::vector<QByteArrayView>> alle;
+    while (vor_ort.naechster_datensatz(felder))
+        alle.push_back(felder);
+    gelesen.clear();
+    for (const auto& satz : alle) {
+        gelesen.append(QByteArrayList());
+        for (const QByteArrayView feld : satz) {
+            QVERIFY(feld.isEmpty() || (feld.data() >= kopie.constData() &&
+                                       feld.data() + feld.size() <= kopie.constEnd()));
+            gelesen.back().append(feld.toByteArray());
+        }
+    }
+    QCOMPARE(gelesen, saetze);
 }
 
 // Bytes that are not UTF-8 fail in the reader, naming the file and the line.
