@@ -13,7 +13,8 @@ and prints the medians, the peak memory (maximum resident set) of each
 process, the ratios and the PDF pages per second. With --vorher, the PDF
 measurement of an earlier build runs on the same logs as well, in turns with
 this build's, and both are printed side by side (pages per CPU-second and
-their ratio), so a change is measured under the same load.
+their ratio), so a change is measured under the same load; so does its
+read + order + CSV, in turns with this build's and the Python script's.
 """
 import argparse
 import json
@@ -58,8 +59,12 @@ def main():
     for zeilen in a.zeilen:
         with tempfile.TemporaryDirectory() as home:
             lauf([a.programm, "erzeugen", str(zeilen)], home)
-            cpp = [lauf([a.programm, "csv"], home) for _ in range(a.laeufe)]
-            py = [lauf(python, home) for _ in range(a.laeufe)]
+            cpp, py, cpp_vorher = [], [], []
+            for _ in range(a.laeufe):
+                cpp.append(lauf([a.programm, "csv"], home))
+                py.append(lauf(python, home))
+                if a.vorher:
+                    cpp_vorher.append(lauf([a.vorher, "csv"], home))
             pdf, vorher = [], []
             for _ in range(0 if a.ohne_pdf else max(1, a.laeufe // 2)):
                 pdf.append(lauf([a.programm, "pdf"], home))
@@ -76,6 +81,11 @@ def main():
                f"{median(pdf, 'layout_ms'):>9.0f} {median(pdf, 'pdf_ms'):>8.0f} "
                f"{median(pdf, 'seiten_pro_s'):>8.0f} {median(pdf, 'seiten_pro_cpu_s'):>7.0f} "
                f"{median(pdf, 'maxrss_kb') / 1024:>6.1f}" if pdf else "-"), flush=True)
+        if cpp_vorher:
+            v_cpu, v_mb = median(cpp_vorher, "cpu_ms"), median(cpp_vorher, "maxrss_kb") / 1024
+            print(f"{'':>8}   CSV vorher: {v_cpu:.1f} CPU-ms ({p_cpu / v_cpu:.1f}x weniger als Python), "
+                  f"{v_mb:.1f} MB ({v_mb / p_mb:.2f}x); jetzt {c_cpu:.1f} CPU-ms ({p_cpu / c_cpu:.1f}x), "
+                  f"{c_mb:.1f} MB ({c_mb / p_mb:.2f}x)", flush=True)
         if vorher:
             jetzt, frueher = median(pdf, "seiten_pro_cpu_s"), median(vorher, "seiten_pro_cpu_s")
             print(f"{'':>8}   PDF vorher: {vorher[0]['seiten']} Seiten, {frueher:.0f} Seiten/CPU-s, "
