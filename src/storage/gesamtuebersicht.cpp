@@ -77,9 +77,10 @@ QByteArray _gesamt_csv_bytes(const UnifiedRows& rows) {
 
 namespace {
 
-// The overview table in pieces of about 256 KiB from one reused buffer: the
-// bytes of the whole table are never held beside the rows.
-constexpr qsizetype STUECK = 256 * 1024;
+// The overview table in pieces of about 64 KiB from one reused buffer: the
+// bytes of the whole table are never held beside the rows, and the buffer
+// is small enough to cost few page faults of its own.
+constexpr qsizetype STUECK = 64 * 1024;
 // How many rows ahead the bytes of a row are asked for (hole_vorab).
 constexpr std::size_t VORAUS = 12;
 

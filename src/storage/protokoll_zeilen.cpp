@@ -197,6 +197,93 @@ qint64 datum_minuten(QByteArrayView utf8) {
 
 namespace {
 
+// A table from byte strings to values, for the few distinct values of a
+// column among many rows: open addressing, no node per entry, the keys'
+// bytes one after the other in one buffer; a look-up mostly touches one slot.
+template <typename Wert> class Bytetabelle {
+public:
+    // Eight bytes at a time, each step mixed by a multiplication; the values
+    // are short.
+    static quint64 hash(QByteArrayView b) {
+        constexpr quint64 K = 0x9E3779B97F4A7C15ULL;
+        quint64 h = quint64(b.size()) * K;
+        const char* p = b.data();
+        qsizetype rest = b.size();
+        for (; rest >= 8; rest -= 8, p += 8) {
+            quint64 w;
+            std::memcpy(&w, p, 8);
+            h = (h ^ w) * K;
+            h ^= h >> 29;
+        }
+        if (rest > 0) {
+            quint64 w = 0;
+            std::memcpy(&w, p, std::size_t(rest));
+            h = (h ^ w) * K;
+            h ^= h >> 29;
+        }
+        return h ^ (h >> 32);
+    }
+
+    // The value stored for `bytes` (whose hash is `h`), or nullptr. Valid
+    // until the next insertion.
+    const Wert* finde(QByteArrayView bytes, quint64 h) const {
+        if (m_plaetze.empty())
+            return nullptr;
+        const Platz& platz = m_plaetze[_platz(bytes, h)];
+        return platz.laenge < 0 ? nullptr : &platz.wert;
+    }
+
+    // Stores `wert` for `bytes`, which the table must not hold yet.
+    void fuege_ein(QByteArrayView bytes, quint64 h, Wert wert) {
+        if ((m_anzahl + 1) * 2 > m_plaetze.size())
+            _wachsen();
+        m_plaetze[_platz(bytes, h)] = {h, m_schluessel.size(), bytes.size(), std::move(wert)};
+        m_schluessel.append(bytes);
+        ++m_anzahl;
+    }
+
+    std::size_t size() const { return m_anzahl; }
+
+private:
+    struct Platz {
+        quint64 hash = 0;
+        qsizetype anfang = 0;
+        qsizetype laenge = -1; // -1: free
+        Wert wert{};
+    };
+
+    // The slot that holds `bytes`, or the free slot where they would go.
+    std::size_t _platz(QByteArrayView bytes, quint64 h) const {
+        const std::size_t maske = m_plaetze.size() - 1;
+        for (std::size_t i = std::size_t(h) & maske;; i = (i + 1) & maske) {
+            const Platz& platz = m_plaetze[i];
+            if (platz.laenge < 0 ||
+                (platz.hash == h && platz.laenge == bytes.size() &&
+                 std::memcmp(m_schluessel.constData() + platz.anfang, bytes.data(),
+                             std::size_t(bytes.size())) == 0))
+                return i;
+        }
+    }
+
+    void _wachsen() {
+        std::vector<Platz> alt(std::max<std::size_t>(64, m_plaetze.size() * 2));
+        alt.swap(m_plaetze);
+        const std::size_t maske = m_plaetze.size() - 1;
+        for (Platz& platz : alt) {
+            if (platz.laenge < 0)
+                continue;
+            std::size_t i = std::size_t(platz.hash) & maske;
+            while (m_plaetze[i].laenge >= 0)
+                i = (i + 1) & maske;
+            m_plaetze[i] = std::move(platz);
+        }
+    }
+
+    std::vector<Platz> m_plaetze; // a power of two of them, at most half used
+    QByteArray m_schluessel;      // the keys' bytes, one after the other
+    std::size_t m_anzahl = 0;
+};
+
 // One group per pupil: names that are the same in NFC ("Özil" typed
 // composed or decomposed) are one pupil (see _gleicher_schueler). Each
 // distinct text is normalised once (a quick check for names in NFC already).
@@ -290,7 +377,7 @@ Folge _folge(Grossfeld<Ordnungseintrag> eintraege, const std::vector<QString>& n
 
 Folge schuelerfolge(const Zeilenfeld& zeilen) {
     // Distinct names by their bytes; only those are decoded.
-    QHash<QByteArrayView, int> gruppe_von;
+    Bytetabelle<int> gruppe_von;
     Namensgruppen gruppen;
     Grossfeld<Ordnungseintrag> eintraege(zeilen.size());
     for (std::size_t i = 0; i < zeilen.size(); ++i) {
@@ -298,10 +385,13 @@ Folge schuelerfolge(const Zeilenfeld& zeilen) {
         eintraege[i].minuten = datum_minuten(zeilen[i].feld(0));
         if (_ohne_namen_bytes(name))
             continue;
-        auto it = gruppe_von.constFind(name);
-        if (it == gruppe_von.constEnd())
-            it = gruppe_von.insert(name, gruppen.gruppe(feld_text(name)));
-        eintraege[i].gruppe = *it;
+        const quint64 h = Bytetabelle<int>::hash(name);
+        if (const int* gruppe = gruppe_von.finde(name, h)) {
+            eintraege[i].gruppe = *gruppe;
+        } else {
+            eintraege[i].gruppe = gruppen.gruppe(feld_text(name));
+            gruppe_von.fuege_ein(name, h, eintraege[i].gruppe);
+        }
     }
     return _folge(std::move(eintraege), gruppen.namen);
 }
@@ -334,13 +424,29 @@ Folge schuelerfolge(const UnifiedRows& zeilen) {
 
 template <typename Liste> void ordne_um(Liste& zeilen, const Folge& folge) {
     // By following the permutation's cycles: a second list would hold every
-    // row twice.
+    // row twice. The rows of a cycle lie all over the list; a scout runs a
+    // few steps ahead on the cycle and asks for its rows, so they arrive
+    // from memory while the rows before are moved.
+    constexpr int VORAUS = 8;
+    const auto hole = [&zeilen](std::size_t k) {
+#if defined(__GNUC__)
+        __builtin_prefetch(&zeilen[k]);
+#else
+        (void)zeilen;
+        (void)k;
+#endif
+    };
     std::vector<bool> fertig(zeilen.size());
     for (std::size_t start = 0; start < zeilen.size(); ++start) {
         if (fertig[start])
             continue;
         typename Liste::value_type merk = std::move(zeilen[start]);
         std::size_t i = start;
+        std::size_t spaeher = start; // start: the scout has come round
+        for (int k = 0; k < VORAUS && (k == 0 || spaeher != start); ++k) {
+            spaeher = folge[spaeher];
+            hole(spaeher);
+        }
         for (;;) {
             fertig[i] = true;
             const std::size_t von = folge[i];
@@ -350,6 +456,10 @@ template <typename Liste> void ordne_um(Liste& zeilen, const Folge& folge) {
             }
             zeilen[i] = std::move(zeilen[von]);
             i = von;
+            if (spaeher != start) {
+                spaeher = folge[spaeher];
+                hole(spaeher);
+            }
         }
     }
 }
@@ -489,8 +599,7 @@ namespace {
 // names, subjects, kinds, grades and grade texts many times, and each shared
 // value costs its characters once and is decoded once. A column whose values
 // turn out to be mostly distinct stops being shared (its look-ups would only
-// cost time). An open-addressing table over the values' bytes: no node per
-// value, and a look-up mostly touches one slot.
+// cost time).
 class Textvorrat {
 public:
     QString teile(QByteArrayView bytes) {
@@ -498,84 +607,22 @@ public:
             return QString();
         if (m_aus)
             return feld_text(bytes);
-        if (m_plaetze.empty())
-            m_plaetze.resize(64);
-        const quint64 h = _hash(bytes);
-        std::size_t i = std::size_t(h) & (m_plaetze.size() - 1);
-        for (;; i = (i + 1) & (m_plaetze.size() - 1)) {
-            Platz& platz = m_plaetze[i];
-            if (platz.laenge < 0)
-                break;
-            if (platz.hash == h && platz.laenge == bytes.size() &&
-                std::memcmp(m_schluessel.constData() + platz.anfang, bytes.data(),
-                            std::size_t(bytes.size())) == 0)
-                return platz.text;
-        }
-        if (m_anzahl >= GRENZE) {
+        const quint64 h = Bytetabelle<QString>::hash(bytes);
+        if (const QString* text = m_tabelle.finde(bytes, h))
+            return *text;
+        if (m_tabelle.size() >= GRENZE) {
             m_aus = true;
-            std::vector<Platz>().swap(m_plaetze);
-            QByteArray().swap(m_schluessel);
+            m_tabelle = {};
             return feld_text(bytes);
         }
-        Platz& platz = m_plaetze[i];
-        platz = {h, m_schluessel.size(), bytes.size(), feld_text(bytes)};
-        m_schluessel.append(bytes);
-        if (++m_anzahl * 2 > m_plaetze.size()) {
-            const QString text = platz.text;
-            _wachsen();
-            return text;
-        }
-        return platz.text;
+        QString text = feld_text(bytes);
+        m_tabelle.fuege_ein(bytes, h, text);
+        return text;
     }
 
 private:
     static constexpr std::size_t GRENZE = 4096;
-    struct Platz {
-        quint64 hash = 0;
-        qsizetype anfang = 0;
-        qsizetype laenge = -1; // -1: free
-        QString text;
-    };
-
-    // Eight bytes at a time, each step mixed by a multiplication; the
-    // fields are short.
-    static quint64 _hash(QByteArrayView b) {
-        constexpr quint64 K = 0x9E3779B97F4A7C15ULL;
-        quint64 h = quint64(b.size()) * K;
-        const char* p = b.data();
-        qsizetype rest = b.size();
-        for (; rest >= 8; rest -= 8, p += 8) {
-            quint64 w;
-            std::memcpy(&w, p, 8);
-            h = (h ^ w) * K;
-            h ^= h >> 29;
-        }
-        if (rest > 0) {
-            quint64 w = 0;
-            std::memcpy(&w, p, std::size_t(rest));
-            h = (h ^ w) * K;
-            h ^= h >> 29;
-        }
-        return h ^ (h >> 32);
-    }
-
-    void _wachsen() {
-        std::vector<Platz> alt(m_plaetze.size() * 2);
-        alt.swap(m_plaetze);
-        const std::size_t maske = m_plaetze.size() - 1;
-        for (Platz& platz : alt) {
-            if (platz.laenge < 0)
-                continue;
-            std::size_t i = std::size_t(platz.hash) & maske;
-            while (m_plaetze[i].laenge >= 0)
-                i = (i + 1) & maske;
-            m_plaetze[i] = std::move(platz);
-        }
-    }
-
-    std::vector<Platz> m_plaetze; // a power of two of them, at most half used
-    QByteArray m_schluessel;      // the values' bytes, one after the other
-    std::size_t m_anzahl = 0;
+    Bytetabelle<QString> m_tabelle;
     bool m_aus = false;
 };
 
