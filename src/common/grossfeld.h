@@ -10,7 +10,7 @@
 namespace zw {
 
 // An allocator for the large working arrays of the overview (a row per
-// logged result, an index per row): from SCHWELLE bytes on, an array gets
+// logged result, an entry per row): from half a huge page on, an array gets
 // whole huge pages of its own (plattform::grosse_bloecke_holen), so filling
 // it costs a page fault per 2 MiB instead of one per 4 KiB; smaller ones come
 // from the heap as usual. Which of the two an array came from follows from
@@ -18,7 +18,7 @@ namespace zw {
 template <typename T> class GrosseSeiten {
 public:
     using value_type = T;
-    static constexpr std::size_t SCHWELLE = std::size_t(256) << 10;
+    static constexpr std::size_t SCHWELLE = std::size_t(1) << 20;
 
     GrosseSeiten() = default;
     template <typename U> GrosseSeiten(const GrosseSeiten<U>&) noexcept {}

@@ -621,7 +621,7 @@ void grosse_seiten_anraten(void* anfang, std::size_t laenge) noexcept {
 
 void* grosse_bloecke_holen(std::size_t laenge) noexcept {
     const std::size_t bloecke = _in_bloecken(std::max<std::size_t>(laenge, 1));
-    if (bloecke < laenge)
+    if (bloecke < laenge || bloecke > SIZE_MAX - GROSSER_BLOCK)
         return nullptr; // the length overflows
     // One block more than needed, then what lies outside the aligned blocks
     // is given back: the mapping is untouched until then.
