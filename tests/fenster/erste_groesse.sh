@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The main window appears once, at its final size: started on a real X server
-# (run under `xvfb-run -a`), the program's main window must be mapped with
+# (run by tests/mit_x_server.sh), the program's main window must be mapped with
 # the size it keeps, not mapped at a default size and resized afterwards.
 #
 #     erste_groesse.sh PROGRAMM ERSTE_ABBILDUNG

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix, checks the desktop files and
-# starts the installed program on an X server (run under `xvfb-run -a`) until
+# starts the installed program on an X server (run by tests/mit_x_server.sh) until
 # its main window exists; the program must find its installed resources.
 #
 #     installiert_starten.sh BUILD-ORDNER FENSTER_SCHLIESSEN

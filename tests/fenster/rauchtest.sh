@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Starts the real program on an X server (run under `xvfb-run -a`) and uses
+# Starts the real program on an X server (run by tests/mit_x_server.sh) and uses
 # it like a teacher: the splash appears and goes, the main window appears, a
 # points grading through the window is written to the result log, and closing
 # the main window ends the program with status 0.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The splash screen's fade on a real X server, without any input: every
-# opacity step must reach the server at once. Run under `xvfb-run -a`.
+# opacity step must reach the server at once. Run on an X server (tests/mit_x_server.sh).
 # Starts the built program with a temporary HOME, follows the splash window's
 # _NET_WM_WINDOW_OPACITY with `xprop -spy` (the server reports every change)
 # and expects a rising then falling run of at least 15 distinct values,
