@@ -584,13 +584,6 @@ char* schreibe_gesamt_zeile(char* p, const Bytezeile& zeile) {
     return p;
 }
 
-void haenge_gesamt_zeile_an(QByteArray& ziel, const Bytezeile& zeile) {
-    const qsizetype alt = ziel.size();
-    ziel.resize(alt + gesamt_zeile_hoechstens(zeile));
-    const char* ende = schreibe_gesamt_zeile(ziel.data() + alt, zeile);
-    ziel.resize(ende - ziel.constData());
-}
-
 // ---------------------------------------------------------------- text
 
 namespace {

@@ -77,12 +77,10 @@ Folge schuelerfolge(const UnifiedRows& zeilen);
 // Puts `zeilen` into the order `folge` (position i receives row folge[i]).
 template <typename Liste> void ordne_um(Liste& zeilen, const Folge& folge);
 
-// Appends the overview table's header row / one row in the result-log
-// dialect, straight from the bytes.
+// Appends the overview table's header row.
 void haenge_gesamt_kopf_an(QByteArray& ziel);
-void haenge_gesamt_zeile_an(QByteArray& ziel, const Bytezeile& zeile);
-// The same for many rows: the bytes of one row at `p`, which has room for
-// gesamt_zeile_hoechstens(zeile) bytes; returns the end.
+// Writes one row in the result-log dialect, straight from the bytes, at `p`,
+// which has room for gesamt_zeile_hoechstens(zeile) bytes; returns the end.
 qsizetype gesamt_zeile_hoechstens(const Bytezeile& zeile);
 char* schreibe_gesamt_zeile(char* p, const Bytezeile& zeile);
 
