@@ -24,32 +24,16 @@ QString ohne_mnemonik(const QString& text) {
     return ergebnis.replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
-void baue_uebersicht_menue(QMenu* menue, MenueArt art, QObject* ansicht,
-                           const UebersichtHandler& handler) {
+void baue_uebersicht_menue(QMenu* menue, QObject* ansicht, const QList<MenueZeile>& zeilen) {
     menue->setTearOffEnabled(false);
-    const auto eintrag = [&](const QString& text, const std::function<void()>& befehl) {
-        if (!befehl)
-            return;
-        QAction* aktion = menue->addAction(ohne_mnemonik(text));
+    for (const MenueZeile& zeile : zeilen) {
+        if (zeile.text.isEmpty()) {
+            menue->addSeparator();
+            continue;
+        }
+        QAction* aktion = menue->addAction(ohne_mnemonik(zeile.text));
         aktion->setShortcuts({});
-        QObject::connect(aktion, &QAction::triggered, ansicht, befehl);
-    };
-    eintrag(EINTRAG_CHANGELOG, handler.zeige_changelog);
-    menue->addSeparator();
-    eintrag(EINTRAG_FEEDBACK, handler.zeige_feedback_dialog);
-    menue->addSeparator();
-    eintrag(EINTRAG_SPIEGEL, handler.zeige_spiegel);
-    eintrag(EINTRAG_SPIEGEL_RESET, handler.reset_spiegel);
-    eintrag(EINTRAG_CSV_OEFFNEN, handler.oeffne_csv);
-    eintrag(EINTRAG_GESAMT, handler.gesamtuebersicht);
-    if (art == MenueArt::Punkte) {
-        menue->addSeparator();
-        eintrag(EINTRAG_CSV_LOESCHEN, handler.csv_loeschen);
-        eintrag(EINTRAG_GESAMT_LOESCHEN, handler.gesamtuebersicht_loeschen);
-    } else {
-        eintrag(EINTRAG_GESAMT_LOESCHEN, handler.gesamtuebersicht_loeschen);
-        menue->addSeparator();
-        eintrag(EINTRAG_CSV_LOESCHEN, handler.csv_loeschen);
+        QObject::connect(aktion, &QAction::triggered, ansicht, zeile.befehl);
     }
 }
 
