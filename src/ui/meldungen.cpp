@@ -203,6 +203,10 @@ bool _box(QWidget* eltern, const Meldung& meldung) {
     auto* knopfzeile = new QHBoxLayout;
     knopfzeile->setSpacing(2 * DIALOG_KNOPF_ABSTAND);
     knopfzeile->addStretch(1);
+    QPushButton* ok = _knopf(QStringLiteral("OK"), QStringLiteral("btn_ok"), fenster);
+    ok->setDefault(true); // drawn as the button Return presses
+    knopfzeile->addWidget(ok);
+    QObject::connect(ok, &QPushButton::clicked, fenster, &QWidget::close);
     QPushButton* extra = nullptr;
     if (!meldung.knopf.isEmpty()) {
         extra = _knopf(meldung.knopf, QStringLiteral("btn_extra"), fenster);
@@ -212,9 +216,6 @@ bool _box(QWidget* eltern, const Meldung& meldung) {
             fenster->close();
         });
     }
-    QPushButton* ok = _knopf(QStringLiteral("OK"), QStringLiteral("btn_ok"), fenster);
-    knopfzeile->addWidget(ok);
-    QObject::connect(ok, &QPushButton::clicked, fenster, &QWidget::close);
     raster->addLayout(knopfzeile, 2, 0, 1, 3);
     fenster->vorgabe = ok;
 
