@@ -7,6 +7,7 @@
 #include "common/pfade.h"
 #include "common/plattform.h"
 #include "common/text.h"
+#include "ui/ansichtsfenster.h"
 #include "ui/meldungen.h"
 
 #include <QDesktopServices>
@@ -54,10 +55,10 @@ QString _changelog_text(const QString& pfad, const plattform::Ergebnis& gelesen,
 }
 
 void _baue_changelog_fenster(QWidget* root, const QString& text) {
-    auto* fenster = new QWidget(root, Qt::Window);
-    fenster->setObjectName(QStringLiteral("changelog"));
-    fenster->setAttribute(Qt::WA_DeleteOnClose);
-    fenster->setWindowTitle(QStringLiteral("📜 Änderungen (Changelog)"));
+    const AnsichtsFenster f =
+        baue_ansichtsfenster(root, QStringLiteral("changelog"),
+                             QStringLiteral("📜 Änderungen (Changelog)"), Groesse::Frei);
+    QWidget* fenster = f.fenster;
     fenster->resize(500, 400);
 
     auto* spalte = new QVBoxLayout(fenster);
@@ -79,10 +80,7 @@ void _baue_changelog_fenster(QWidget* root, const QString& text) {
     bereich->setReadOnly(true);
     spalte->addWidget(bereich, 1);
 
-    auto* schliessen = new QPushButton(QStringLiteral("Schließen"), fenster);
-    schliessen->setObjectName(QStringLiteral("btn_schliessen"));
-    spalte->addWidget(schliessen, 0, Qt::AlignHCenter);
-    QObject::connect(schliessen, &QPushButton::clicked, fenster, &QWidget::close);
+    spalte->addWidget(schliessen_knopf(f), 0, Qt::AlignHCenter);
 
     fenster->show();
 }

@@ -3,8 +3,10 @@
 #include "common/zahlen.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QFont>
 #include <QFontDatabase>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
@@ -100,14 +102,20 @@ QImage _emoji_gross(const QString& emoji) {
 } // namespace
 
 QIcon emoji_bild(const QString& emoji, int seite) {
+    // Drawn once per emoji and size: the styles ask for the picture each
+    // time they lay out or paint an entry. Used on the GUI thread only.
+    static QHash<QPair<QString, int>, QIcon> fertig;
+    const QPair<QString, int> schluessel(emoji, seite);
+    if (const auto gefunden = fertig.constFind(schluessel); gefunden != fertig.cend())
+        return *gefunden;
+    QIcon& icon = fertig[schluessel];
     static const bool schrift_da =
         QFontDatabase::families().contains(QStringLiteral("Noto Color Emoji"));
     if (!schrift_da || emoji.isEmpty())
-        return QIcon();
+        return icon;
     const QImage gross = _emoji_gross(emoji);
     if (gross.isNull())
-        return QIcon();
-    QIcon icon;
+        return icon;
     for (const int faktor : {1, 2}) { // sharp on screens with twice the pixel density too
         const int pixel = seite * faktor;
         const QImage klein =
@@ -141,12 +149,22 @@ UebersichtKnopf::UebersichtKnopf(QWidget* eltern) : QToolButton(eltern) {
 }
 
 QSize UebersichtKnopf::sizeHint() const {
-    // As tall as a push button with this font and the common padding.
+    // As tall as a push button with this font and the common padding,
+    // measured once and again only after the font or the style changed.
+    if (m_hoehe < 0) {
+        QPushButton probe(text());
+        probe.setFont(font());
+        m_hoehe = probe.sizeHint().height();
+    }
     QSize groesse = QToolButton::sizeHint();
-    QPushButton probe(text());
-    probe.setFont(font());
-    groesse.setHeight(probe.sizeHint().height());
+    groesse.setHeight(m_hoehe);
     return groesse;
+}
+
+void UebersichtKnopf::changeEvent(QEvent* ereignis) {
+    if (ereignis->type() == QEvent::FontChange || ereignis->type() == QEvent::StyleChange)
+        m_hoehe = -1;
+    QToolButton::changeEvent(ereignis);
 }
 
 void UebersichtKnopf::paintEvent(QPaintEvent* ereignis) {

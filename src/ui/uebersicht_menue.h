@@ -87,6 +87,10 @@ public:
 protected:
     void initStyleOption(QStyleOptionToolButton* option) const override;
     void paintEvent(QPaintEvent* ereignis) override;
+    void changeEvent(QEvent* ereignis) override;
+
+private:
+    mutable int m_hoehe = -1; // a push button's height with this font; -1: not measured
 };
 
 // A push button whose label starts with an emoji: the emoji is drawn as a
