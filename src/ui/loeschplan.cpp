@@ -50,6 +50,17 @@ void _entferne(const QString& pfad) {
     }
 }
 
+// The part every plan shares: the files found, trash or not, and what is said
+// when nothing is there.
+LoeschPlan _plan(const LoeschLage& lage, const QString& leer_titel, const QString& leer_text) {
+    LoeschPlan plan;
+    plan.dateien = lage.vorhanden;
+    plan.papierkorb = lage.papierkorb;
+    plan.leer_titel = leer_titel;
+    plan.leer_text = leer_text;
+    return plan;
+}
+
 } // namespace
 
 LoeschLage erkunde(const QStringList& dateien) {
@@ -70,11 +81,9 @@ LoeschPlan plane_ergebnis_loeschen(const char* dateiname, const LoeschLage& lage
     const bool papierkorb = lage.papierkorb;
     const QString was = QStringLiteral("alle gespeicherten Ergebnisse der %1 (%2)")
                             .arg(welche, _dateiname(dateiname));
-    LoeschPlan plan;
-    plan.dateien = lage.vorhanden;
-    plan.papierkorb = papierkorb;
-    plan.leer_titel = QStringLiteral("Nichts zu löschen");
-    plan.leer_text = QStringLiteral("Es sind keine Ergebnisse der %1 gespeichert.").arg(welche);
+    LoeschPlan plan =
+        _plan(lage, QStringLiteral("Nichts zu löschen"),
+              QStringLiteral("Es sind keine Ergebnisse der %1 gespeichert.").arg(welche));
     plan.frage = {MeldungsArt::JaNein, QStringLiteral("Tabelle Endergebnis löschen"),
                   papierkorb
                       ? QStringLiteral("Sollen %1 in den Papierkorb verschoben werden?\n\nVon dort "
@@ -95,11 +104,8 @@ LoeschPlan plane_gesamtuebersicht_loeschen(const LoeschLage& lage) {
                             .arg(_dateiname(GESAMT_CSV_FILE), _dateiname(GESAMT_PDF_FILE));
     const QString bleibt =
         QStringLiteral("Die Ergebnisse der Lernzielkontrollen und Diktate bleiben erhalten.");
-    LoeschPlan plan;
-    plan.dateien = lage.vorhanden;
-    plan.papierkorb = papierkorb;
-    plan.leer_titel = QStringLiteral("Nichts zu löschen");
-    plan.leer_text = QStringLiteral("Es ist keine Gesamtübersicht gespeichert.");
+    LoeschPlan plan = _plan(lage, QStringLiteral("Nichts zu löschen"),
+                            QStringLiteral("Es ist keine Gesamtübersicht gespeichert."));
     plan.frage = {
         MeldungsArt::JaNein, QStringLiteral("Gesamtübersicht löschen"),
         papierkorb
@@ -114,12 +120,9 @@ LoeschPlan plane_gesamtuebersicht_loeschen(const LoeschLage& lage) {
 LoeschPlan plane_diktat_zuruecksetzen(const LoeschLage& lage) {
     const bool papierkorb = lage.papierkorb;
     const QString datei = _dateiname(DIKTAT_EXPORT_FILE);
-    LoeschPlan plan;
+    LoeschPlan plan = _plan(lage, QStringLiteral("Nichts zurückzusetzen"),
+                            QStringLiteral("Es sind keine Diktatergebnisse gespeichert."));
     plan.art = LoeschPlan::Art::Zuruecksetzen;
-    plan.dateien = lage.vorhanden;
-    plan.papierkorb = papierkorb;
-    plan.leer_titel = QStringLiteral("Nichts zurückzusetzen");
-    plan.leer_text = QStringLiteral("Es sind keine Diktatergebnisse gespeichert.");
     plan.frage = {
         MeldungsArt::OkAbbrechen, QStringLiteral("Notenspiegel zurücksetzen"),
         papierkorb

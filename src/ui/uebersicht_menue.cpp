@@ -130,6 +130,24 @@ QIcon emoji_bild(const QString& emoji, int seite) {
     return icon;
 }
 
+namespace {
+// A button's label emoji as a picture of the letters' height (at least 16
+// pixels) in front of the words; false, and the option unchanged, where the
+// label has no emoji or the emoji font is missing.
+template <typename Option>
+bool _emoji_als_bild(Option& option, const QFont& schrift, const QString& text) {
+    const int seite = std::max(16, QFontMetrics(schrift).height());
+    const QIcon icon = emoji_bild(emoji_von(text), seite);
+    if (icon.isNull())
+        return false;
+    option.icon = icon;
+    option.iconSize = QSize(seite, seite);
+    // The label's space after the emoji keeps the picture off the words.
+    option.text = QLatin1Char(' ') + worte_von(option.text);
+    return true;
+}
+} // namespace
+
 void UebersichtMenue::initStyleOption(QStyleOptionMenuItem* option, const QAction* action) const {
     QMenu::initStyleOption(option, action);
     if (!action || action->isSeparator())
@@ -185,27 +203,13 @@ void UebersichtKnopf::initStyleOption(QStyleOptionToolButton* option) const {
     QToolButton::initStyleOption(option);
     // The arrow is drawn by paintEvent; the style's corner mark is left out.
     option->features &= ~QStyleOptionToolButton::HasMenu;
-    const QFontMetrics metrik(font());
-    const int seite = std::max(16, metrik.height());
-    const QIcon icon = emoji_bild(emoji_von(text()), seite);
-    if (icon.isNull())
-        return;
-    option->icon = icon;
-    option->iconSize = QSize(seite, seite);
-    // The label's space after the emoji keeps the picture off the words.
-    option->text = QLatin1Char(' ') + worte_von(option->text);
-    option->toolButtonStyle = Qt::ToolButtonTextBesideIcon;
+    if (_emoji_als_bild(*option, font(), text()))
+        option->toolButtonStyle = Qt::ToolButtonTextBesideIcon;
 }
 
 void EmojiKnopf::initStyleOption(QStyleOptionButton* option) const {
     QPushButton::initStyleOption(option);
-    const int seite = std::max(16, QFontMetrics(font()).height());
-    const QIcon icon = emoji_bild(emoji_von(text()), seite);
-    if (icon.isNull())
-        return;
-    option->icon = icon;
-    option->iconSize = QSize(seite, seite);
-    option->text = QLatin1Char(' ') + worte_von(option->text);
+    _emoji_als_bild(*option, font(), text());
 }
 
 } // namespace zw

@@ -54,6 +54,8 @@ private Q_SLOTS:
     void frage_fenster();
     void meldungen_wie_fragen_data();
     void meldungen_wie_fragen();
+    void meldung_tasten_data();
+    void meldung_tasten();
     void loeschen_nur_nach_ja_data();
     void loeschen_nur_nach_ja();
     void loeschen_ohne_dateien();
@@ -597,6 +599,42 @@ void TestUebersicht::meldungen_wie_fragen() {
                             QDialogButtonBox::Yes | QDialogButtonBox::No);
     for (QAbstractButton* k : leiste.buttons())
         QVERIFY2(k->icon().isNull(), qPrintable(k->text()));
+}
+
+void TestUebersicht::meldung_tasten_data() {
+    QTest::addColumn<QString>("tasten");
+    QTest::addColumn<bool>("knopf"); // the extra button was pressed
+    QTest::newRow("Eingabetaste: OK") << "eingabe" << false;
+    QTest::newRow("Escape: OK") << "escape" << false;
+    QTest::newRow("Tab Leertaste: Knopf") << "tab leer" << true;
+    QTest::newRow("Tab Eingabetaste: Knopf") << "tab eingabe" << true;
+}
+
+// A box answers the keys as a message box does: OK holds the focus, Return
+// presses the focused button, Escape closes the box like OK.
+void TestUebersicht::meldung_tasten() {
+    QFETCH(QString, tasten);
+    QFETCH(bool, knopf);
+    m_meldungen_zeigen = true;
+    QTimer::singleShot(0, [&] {
+        QTRY_VERIFY(QApplication::activeModalWidget());
+        QWidget* box = QApplication::activeModalWidget();
+        QTRY_VERIFY(box->isVisible());
+        QApplication::setActiveWindow(box);
+        QCOMPARE(QApplication::focusWidget(),
+                 box->findChild<QPushButton*>(QStringLiteral("btn_ok")));
+        for (const QString& taste : tasten.split(QLatin1Char(' '))) {
+            QWidget* ziel = QApplication::focusWidget() ? QApplication::focusWidget() : box;
+            QTest::keyClick(ziel, taste == QLatin1String("tab")       ? Qt::Key_Tab
+                                  : taste == QLatin1String("leer")    ? Qt::Key_Space
+                                  : taste == QLatin1String("eingabe") ? Qt::Key_Return
+                                                                      : Qt::Key_Escape);
+        }
+    });
+    QCOMPARE(zeige_info_mit_knopf(m_root.get(), QStringLiteral("Erstellt"), QStringLiteral("Text"),
+                                  QStringLiteral("PDF öffnen")),
+             knopf);
+    QVERIFY(!QApplication::activeModalWidget());
 }
 
 // Each deleting command: nothing happens without a yes; after it the files are gone.
