@@ -4,7 +4,7 @@
 #include "common/dateifehler.h"
 #include "common/fehler.h"
 #include "common/pfade.h"
-#include "common/plattform.h"
+#include "plattform/plattform.h"
 #include "common/uhr.h"
 #include "common/zahlen.h"
 #include "storage/csv_dialekt.h"

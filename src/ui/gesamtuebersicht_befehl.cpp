@@ -45,7 +45,7 @@ struct Auftrag {
 
 void _arbeite(Auftrag& a) {
     try {
-        a.ergebnis = erstelle_gesamtuebersicht([&a](int promille, const QString& schritt) {
+        a.ergebnis = combine_csvs_and_export_pdf_grouped_by_student([&a](int promille, const QString& schritt) {
             if (a.abbrechen.load())
                 throw Abbruch{};
             a.promille.store(promille);

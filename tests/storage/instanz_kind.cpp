@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
             // The PDF needs fonts, and with them a GUI application.
             QGuiApplication app(argc, argv);
             warte_auf_start();
-            return wiederhole(anzahl, [](int) { zw::erstelle_gesamtuebersicht(); });
+            return wiederhole(anzahl, [](int) { zw::combine_csvs_and_export_pdf_grouped_by_student(); });
         }
         return 2;
     }
