@@ -82,6 +82,32 @@ inline constexpr int SPERRFRIST_MS = 2000;
 // A file that may be written but not read is appended to (vorspann gets -1).
 Ergebnis haenge_an(const QString& pfad, QByteArrayView datensatz, const Vorspann& vorspann);
 
+// ---- The lock of a path ------------------------------------------------
+
+// An exclusive lock among the program's instances that belongs to a path,
+// not to the file that stands there now: it is held on a lock file
+// "<path>.sperrdatei" beside it, created when missing and never removed (a
+// lock file removed while held could be held twice). So a step that moves
+// the file away and puts another in its place is one step for every other
+// holder of the same path's lock. Held until the object ends.
+class PfadSperre {
+public:
+    PfadSperre() = default;
+    ~PfadSperre();
+    PfadSperre(const PfadSperre&) = delete;
+    PfadSperre& operator=(const PfadSperre&) = delete;
+
+    // Takes the lock of `pfad`, waiting at most SPERRFRIST_MS (else Gesperrt).
+    // Where no lock file can be made (a folder the user may not write to, a
+    // read-only file system) or the file system can't lock, it goes on
+    // without: nothing of the path can change there through this program
+    // either.
+    Ergebnis nimm(const QString& pfad);
+
+private:
+    int m_fd = -1;
+};
+
 // ---- Creating ----------------------------------------------------------
 
 // Exclusive create of a new file with its first content: `inhalt` is

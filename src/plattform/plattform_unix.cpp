@@ -125,6 +125,8 @@ public:
     Sperre& operator=(const Sperre&) = delete;
 
     bool erhalten() const { return m_erhalten; }
+    // The lock stays with the descriptor (until it is closed).
+    void behalte() { m_gesperrt = false; }
     void gib_frei() {
         if (std::exchange(m_gesperrt, false))
             ::flock(m_fd, LOCK_UN);
@@ -371,6 +373,29 @@ Ergebnis haenge_an(const QString& pfad, QByteArrayView datensatz, const Vorspann
     }
     if (const int f = d.schliesse())
         return Ergebnis::fehler(f);
+    return {};
+}
+
+PfadSperre::~PfadSperre() {
+    if (m_fd >= 0)
+        ::close(m_fd); // releases the lock
+}
+
+Ergebnis PfadSperre::nimm(const QString& pfad) {
+    const QByteArray name = _name(pfad) + ".sperrdatei";
+    const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd < 0) {
+        if (errno == EACCES || errno == EROFS || errno == EPERM)
+            return {};
+        return Ergebnis::fehler(errno);
+    }
+    Sperre sperre(fd);
+    if (!sperre.erhalten()) {
+        ::close(fd);
+        return {Art::Gesperrt};
+    }
+    sperre.behalte();
+    m_fd = fd;
     return {};
 }
 

@@ -5,14 +5,14 @@
 #include "common/fehler.h"
 #include "common/konstanten.h"
 #include "common/pfade.h"
-#include "plattform/plattform.h"
 #include "common/text.h"
+#include "plattform/plattform.h"
 #include "storage/gesamtuebersicht.h"
+#include "storage/papierkorb.h"
 #include "storage/result_logs.h"
 #include "ui/fragen.h"
 #include "ui/meldungen.h"
 #include "ui/notenspiegel.h"
-#include "ui/papierkorb.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -217,10 +217,7 @@ void loesche_ergebnis(QWidget* root, const char* dateiname) {
     if (!frage_ja_nein(QStringLiteral("Tabelle Endergebnis löschen"), frage))
         return;
     try {
-        if (papierkorb)
-            in_papierkorb(pfad);
-        else
-            _entferne(pfad);
+        entferne_protokoll(dateiname, papierkorb);
         zeige_info(root,
                    papierkorb ? QStringLiteral("In den Papierkorb verschoben")
                               : QStringLiteral("Gelöscht"),
@@ -311,25 +308,15 @@ void setze_diktat_ergebnisse_zurueck(QWidget* root) {
     if (!frage_ok_abbrechen(QStringLiteral("Notenspiegel zurücksetzen"), frage))
         return;
     try {
-        if (papierkorb)
-            in_papierkorb(pfad);
-    } catch (const Fehler& f) {
-        zeige_fehler(root, f.beschreibung());
-        return;
-    }
-    try {
-        leere_diktat_csv();
+        setze_diktat_csv_zurueck(papierkorb);
         zeige_info(root, QStringLiteral("Zurückgesetzt"),
                    QStringLiteral("Die bisherigen Diktatergebnisse wurden %1.\n"
                                   "Der Notenspiegel steht wieder auf 0.")
                        .arg(_wohin(papierkorb)));
     } catch (const Fehler& f) {
-        // The old results are in the trash all the same; the next grading
-        // starts the table anew with its header row.
-        zeige_fehler(root, papierkorb ? QStringLiteral("Die bisherigen Diktatergebnisse wurden in "
-                                                       "den Papierkorb verschoben.\n\n") +
-                                            f.beschreibung()
-                                      : f.beschreibung());
+        // Moved to the trash but no new log: the description says so; the
+        // next grading starts the table anew with its header row.
+        zeige_fehler(root, f.beschreibung());
     }
 }
 

@@ -1,4 +1,4 @@
-#include "ui/papierkorb.h"
+#include "storage/papierkorb.h"
 
 #include "common/dateifehler.h"
 #include "common/fehler.h"
