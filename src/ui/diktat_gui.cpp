@@ -8,6 +8,7 @@
 #include "storage/result_logs.h"
 #include "ui/gesamtuebersicht_befehl.h"
 #include "ui/info_zeile.h"
+#include "ui/klassenarbeit_fenster.h"
 #include "ui/meldungen.h"
 #include "ui/schluessel_fenster.h"
 #include "ui/stil.h"
@@ -74,6 +75,7 @@ void DiktatGUI::_layout() {
     ordne_tabfolge(m_geruest, {e_name, e_thema, cmb_art, e_fehler});
     baue_uebersicht_menue(m_geruest.menue, MenueArt::Diktat, this,
                           {
+                              .klassenarbeit = [this] { _klassenarbeit(); },
                               .zeige_changelog = [this] { _zeige_changelog(); },
                               .zeige_feedback_dialog = [this] { _zeige_feedback_dialog(); },
                               .zeige_spiegel = [this] { _zeige_spiegel(); },
@@ -133,6 +135,13 @@ void DiktatGUI::_open_grenzen() {
 void DiktatGUI::_update_grenzen(const DiktatGrenzen& s) {
     m_grenzen = s;
     lbl_info->setText(_format_info());
+}
+
+void DiktatGUI::_klassenarbeit() {
+    KlassenarbeitVorlage vorlage;
+    vorlage.modus = Modus::Diktat;
+    vorlage.grenzen = m_grenzen;
+    oeffne_klassenarbeit(m_root->window(), vorlage);
 }
 
 void DiktatGUI::_zeige_changelog() {

@@ -28,6 +28,8 @@ public:
     void _berechnen();
     void _open_grenzen();
     void _update_grenzen(const DiktatGrenzen& s);
+    // Opens (or raises) the class sheet of this mode.
+    void _klassenarbeit();
     void _zeige_changelog();
     void _zeige_feedback_dialog();
     void _zeige_spiegel();

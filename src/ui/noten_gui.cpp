@@ -7,6 +7,7 @@
 #include "storage/result_logs.h"
 #include "ui/gesamtuebersicht_befehl.h"
 #include "ui/info_zeile.h"
+#include "ui/klassenarbeit_fenster.h"
 #include "ui/meldungen.h"
 #include "ui/notenspiegel.h"
 #include "ui/schluessel_fenster.h"
@@ -22,6 +23,7 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include <cmath>
 #include <numeric>
 
 namespace zw {
@@ -60,6 +62,7 @@ void NotenGUI::_layout() {
 
     baue_uebersicht_menue(m_geruest.menue, MenueArt::Punkte, this,
                           {
+                              .klassenarbeit = [this] { _klassenarbeit(); },
                               .zeige_changelog = [this] { _zeige_changelog(); },
                               .zeige_feedback_dialog = [this] { _zeige_feedback_dialog(); },
                               .zeige_spiegel = [this] { _zeige_spiegel(); },
@@ -137,6 +140,20 @@ void NotenGUI::_reset_spiegel() {
     m_statistik.fill(0);
     zeige_info(m_root, QStringLiteral("Zurückgesetzt"),
                QStringLiteral("Der Notenspiegel wurde auf 0 gesetzt."));
+}
+
+void NotenGUI::_klassenarbeit() {
+    KlassenarbeitVorlage vorlage;
+    vorlage.modus = Modus::Punkte;
+    vorlage.schluessel = m_schluessel;
+    // The view's maximum when it holds a valid one.
+    try {
+        const double max_p = lese_zahl(e_max->text());
+        if (max_p > 0 && std::isfinite(max_p))
+            vorlage.maximalpunkte = trimme(e_max->text());
+    } catch (const Fehler&) {
+    }
+    oeffne_klassenarbeit(m_root->window(), vorlage);
 }
 
 void NotenGUI::_zeige_changelog() {

@@ -29,6 +29,8 @@ public:
     void _update_schluessel(const Schluessel& s);
     void _zeige_spiegel();
     void _reset_spiegel();
+    // Opens (or raises) the class sheet of this mode.
+    void _klassenarbeit();
     void _zeige_changelog();
     void _zeige_feedback_dialog();
     void _oeffne_csv();

@@ -34,6 +34,10 @@ void baue_uebersicht_menue(QMenu* menue, MenueArt art, QObject* ansicht,
         aktion->setShortcuts({});
         QObject::connect(aktion, &QAction::triggered, ansicht, befehl);
     };
+    if (handler.klassenarbeit) {
+        eintrag(EINTRAG_KLASSENARBEIT, handler.klassenarbeit);
+        menue->addSeparator();
+    }
     eintrag(EINTRAG_CHANGELOG, handler.zeige_changelog);
     menue->addSeparator();
     eintrag(EINTRAG_FEEDBACK, handler.zeige_feedback_dialog);

@@ -17,6 +17,7 @@ namespace zw {
 
 // The entries of the "📋 Übersicht" menu: one emoji, two spaces, the words.
 // Only the wastebasket carries the variation selector U+FE0F.
+inline const QString EINTRAG_KLASSENARBEIT = QStringLiteral("\U0001F4DD  Klassenarbeit auswerten");
 inline const QString EINTRAG_CHANGELOG = QStringLiteral("\U0001F195  Änderungen anzeigen");
 inline const QString EINTRAG_FEEDBACK = QStringLiteral("\U0001F4AC  Feedback / Fehler melden");
 inline const QString EINTRAG_SPIEGEL = QStringLiteral("\U0001F4CA  Notenspiegel anzeigen");
@@ -33,6 +34,7 @@ inline const QString EINTRAG_GESAMT_LOESCHEN =
 // The handlers behind the entries; each view passes its own methods. An
 // empty handler leaves its entry out.
 struct UebersichtHandler {
+    std::function<void()> klassenarbeit;
     std::function<void()> zeige_changelog;
     std::function<void()> zeige_feedback_dialog;
     std::function<void()> zeige_spiegel;
@@ -43,7 +45,8 @@ struct UebersichtHandler {
     std::function<void()> gesamtuebersicht_loeschen;
 };
 
-// The two menus share their first eight places and differ at the end: the
+// The two menus start with the class sheet and a separator, then share
+// their next eight places and differ at the end: the
 // points view lists both delete entries after the last separator, the
 // dictation view only "Tabelle Endergebnis löschen".
 enum class MenueArt { Punkte, Diktat };
