@@ -12,8 +12,8 @@ namespace zw {
 
 Klassenarbeit neue_klassenarbeit(Modus modus, const QDateTime& jetzt) {
     Klassenarbeit blatt;
-    blatt.id = QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), 8, 16,
-                                        QLatin1Char('0'));
+    blatt.id =
+        QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
     blatt.modus = modus;
     blatt.datum = jetzt.date();
     // Whole seconds: the file keeps no more, so a sheet reads back equal.
@@ -197,7 +197,8 @@ bool ueber_grenze(int anzahl_5_6, int benotet, Genehmigungsgrenze grenze) {
     return false;
 }
 
-Kennzahlen berechne_kennzahlen(const Klassenarbeit& blatt, const std::vector<Bewertung>& bewertungen,
+Kennzahlen berechne_kennzahlen(const Klassenarbeit& blatt,
+                               const std::vector<Bewertung>& bewertungen,
                                Genehmigungsgrenze grenze) {
     Kennzahlen k;
     qint64 summe = 0;
@@ -269,8 +270,9 @@ QString grenze_text(Genehmigungsgrenze grenze) {
 }
 
 QString hundertstel_text(int hundertstel) {
-    return QStringLiteral("%1,%2").arg(hundertstel / 100).arg(hundertstel % 100, 2, 10,
-                                                              QLatin1Char('0'));
+    return QStringLiteral("%1,%2")
+        .arg(hundertstel / 100)
+        .arg(hundertstel % 100, 2, 10, QLatin1Char('0'));
 }
 
 QString anteil_text(int anzahl, int von) {
@@ -298,9 +300,8 @@ QString datum_text(const QDate& datum) {
 
 QString kopf_text(const Klassenarbeit& blatt) {
     QStringList teile;
-    for (const QString& t :
-         {blatt.titel, blatt.modus == Modus::Punkte ? blatt.fach : blatt.thema,
-          blatt.modus == Modus::Diktat ? blatt.art : QString(), blatt.klasse}) {
+    for (const QString& t : {blatt.titel, blatt.modus == Modus::Punkte ? blatt.fach : blatt.thema,
+                             blatt.modus == Modus::Diktat ? blatt.art : QString(), blatt.klasse}) {
         if (!_leer(t))
             teile.append(trimme(t));
     }
@@ -335,8 +336,8 @@ SchluesselTabelle ergebnis_tabelle(const Klassenarbeit& blatt,
         if (b.art == Bewertung::Art::Benotet) {
             zeile << deutsche_zahl(b.wert) << b.note << b.text;
             if (punkte)
-                zeile << QStringLiteral("%1 %").arg(fest(*b.prozent, 1).replace(
-                             QLatin1Char('.'), QLatin1Char(',')));
+                zeile << QStringLiteral("%1 %").arg(
+                    fest(*b.prozent, 1).replace(QLatin1Char('.'), QLatin1Char(',')));
         } else {
             zeile << QString()
                   << (b.art == Bewertung::Art::Fehlt ? QStringLiteral("fehlt")

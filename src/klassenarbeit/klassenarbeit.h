@@ -32,7 +32,7 @@ enum class DurchschnittsForm {
 enum class Genehmigungsgrenze { Keine, Dreissig, Drittel, Haelfte };
 
 struct Aufgabe {
-    QString name; // "Aufgabe 1"
+    QString name;   // "Aufgabe 1"
     double max = 0; // finite, above zero
     friend bool operator==(const Aufgabe&, const Aufgabe&) = default;
 };
@@ -74,9 +74,9 @@ Klassenarbeit neue_klassenarbeit(Modus modus, const QDateTime& jetzt);
 struct Bewertung {
     enum class Art { Fehlt, Ungueltig, Benotet };
     Art art = Art::Fehlt;
-    double wert = 0; // points (the tasks' sum) or errors
-    QString note;    // grade code
-    QString text;    // grade text
+    double wert = 0;               // points (the tasks' sum) or errors
+    QString note;                  // grade code
+    QString text;                  // grade text
     std::optional<double> prozent; // points mode
     // For the value cell: why it counts nowhere (Ungueltig), or a hint that
     // it is graded but unusual (points above the maximum).
@@ -118,16 +118,17 @@ struct Kennzahlen {
 // whole numbers (never on a rounded percent).
 bool ueber_grenze(int anzahl_5_6, int benotet, Genehmigungsgrenze grenze);
 
-Kennzahlen berechne_kennzahlen(const Klassenarbeit& blatt, const std::vector<Bewertung>& bewertungen,
+Kennzahlen berechne_kennzahlen(const Klassenarbeit& blatt,
+                               const std::vector<Bewertung>& bewertungen,
                                Genehmigungsgrenze grenze);
 
 // Texts for the window and the documents.
-QString form_text(DurchschnittsForm form);         // "ganze Noten", ...
-QString grenze_text(Genehmigungsgrenze grenze);     // "keine", "mehr als 30 %", ...
-QString hundertstel_text(int hundertstel);          // 430 -> "4,30"
-QString anteil_text(int anzahl, int von);           // "5 von 10 (50 %)"
+QString form_text(DurchschnittsForm form);      // "ganze Noten", ...
+QString grenze_text(Genehmigungsgrenze grenze); // "keine", "mehr als 30 %", ...
+QString hundertstel_text(int hundertstel);      // 430 -> "4,30"
+QString anteil_text(int anzahl, int von);       // "5 von 10 (50 %)"
 QString warnung_text(const Kennzahlen& k, Genehmigungsgrenze grenze); // empty when not above
-QString datum_text(const QDate& datum);             // "16.12.2026"
+QString datum_text(const QDate& datum);                               // "16.12.2026"
 
 // The head in one line, e.g. "Klassenarbeit Nr. 2 – Mathematik – 7b – 16.12.2026".
 QString kopf_text(const Klassenarbeit& blatt);

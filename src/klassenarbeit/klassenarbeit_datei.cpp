@@ -213,7 +213,8 @@ Klassenarbeit _lies(const QByteArray& inhalt) {
         s.wert = _text(z, QStringLiteral("wert"));
         const QJsonArray werte = _liste(z, QStringLiteral("aufgaben"));
         if (werte.size() != qsizetype(b.aufgaben.size()))
-            _schaden(QStringLiteral("eine Zeile hat nicht so viele Aufgaben wie die Klassenarbeit"));
+            _schaden(
+                QStringLiteral("eine Zeile hat nicht so viele Aufgaben wie die Klassenarbeit"));
         for (const QJsonValue& w : werte) {
             if (!w.isString())
                 _schaden(QStringLiteral("ein Aufgabenwert ist kein Text"));
@@ -290,7 +291,8 @@ QByteArray klassenarbeit_json(const Klassenarbeit& b) {
     o.insert(QStringLiteral("schluessel"), schluessel);
     QJsonArray aufgaben;
     for (const Aufgabe& a : b.aufgaben)
-        aufgaben.append(QJsonObject{{QStringLiteral("name"), a.name}, {QStringLiteral("max"), a.max}});
+        aufgaben.append(
+            QJsonObject{{QStringLiteral("name"), a.name}, {QStringLiteral("max"), a.max}});
     o.insert(QStringLiteral("aufgaben"), aufgaben);
     QJsonArray zeilen;
     for (const Schueler& s : b.zeilen) {
@@ -390,9 +392,8 @@ Genehmigungsgrenze lade_genehmigungsgrenze() {
         return Genehmigungsgrenze::Keine;
     const QJsonDocument dok = QJsonDocument::fromJson(inhalt);
     const QJsonValue wert = dok.object().value(QStringLiteral("genehmigungsgrenze"));
-    for (const Genehmigungsgrenze g :
-         {Genehmigungsgrenze::Keine, Genehmigungsgrenze::Dreissig, Genehmigungsgrenze::Drittel,
-          Genehmigungsgrenze::Haelfte}) {
+    for (const Genehmigungsgrenze g : {Genehmigungsgrenze::Keine, Genehmigungsgrenze::Dreissig,
+                                       Genehmigungsgrenze::Drittel, Genehmigungsgrenze::Haelfte}) {
         if (wert == QJsonValue(_grenze_schluessel(g)))
             return g;
     }

@@ -131,9 +131,9 @@ QVariant KlassenarbeitModell::data(const QModelIndex& index, int rolle) const {
         return hinweis.isEmpty() ? QVariant() : QVariant(hinweis);
     }
     case Qt::TextAlignmentRole:
-        return QVariant::fromValue(Qt::AlignVCenter |
-                                   (spalte == 0 || spalte == note_spalte() + 1 ? Qt::AlignLeft
-                                                                               : Qt::AlignRight));
+        return QVariant::fromValue(
+            Qt::AlignVCenter |
+            (spalte == 0 || spalte == note_spalte() + 1 ? Qt::AlignLeft : Qt::AlignRight));
     case Qt::BackgroundRole: {
         const QString hinweis = _zellen_hinweis(zeile, spalte);
         if (hinweis.isEmpty())

@@ -155,9 +155,9 @@ QStringList _schluessel_bereiche(const Klassenarbeit& b) {
             if (grundnote(code) == n && !std::isnan(grenze))
                 bis = bis ? std::max(*bis, grenze) : grenze;
         }
-        bereiche << (bis ? (std::isinf(*bis) ? QStringLiteral("beliebig viele Fehler")
-                                             : QStringLiteral("bis %1 Fehler")
-                                                   .arg(deutsche_zahl(*bis)))
+        bereiche << (bis ? (std::isinf(*bis)
+                                ? QStringLiteral("beliebig viele Fehler")
+                                : QStringLiteral("bis %1 Fehler").arg(deutsche_zahl(*bis)))
                          : QStringLiteral("–"));
     }
     bereiche[5] = bereiche[5] == QStringLiteral("–") ? QStringLiteral("darüber") : bereiche[5];
@@ -165,7 +165,8 @@ QStringList _schluessel_bereiche(const Klassenarbeit& b) {
 }
 
 QString _fuss(const QString& stempel) {
-    return QStringLiteral("%1   ·   Version %2   ·   Erstellt am %3").arg(APP_NAME, VERSION, stempel);
+    return QStringLiteral("%1   ·   Version %2   ·   Erstellt am %3")
+        .arg(APP_NAME, VERSION, stempel);
 }
 
 QString _kopfzeile(const Klassenarbeit& b) {
@@ -232,8 +233,9 @@ QByteArray klassenarbeit_pdf_bytes(const Klassenarbeit& b, Genehmigungsgrenze gr
     const QStringList bereiche = _schluessel_bereiche(b); // throws for a bad maximum
     const SchluesselTabelle namen = ergebnis_tabelle(b, bewertungen);
 
-    const QFont titel = _schrift(200, true), kopf = _schrift(95), ueberschrift = _schrift(120, true),
-                normal = _schrift(105), fett = _schrift(105, true), klein = _schrift(85);
+    const QFont titel = _schrift(200, true), kopf = _schrift(95),
+                ueberschrift = _schrift(120, true), normal = _schrift(105),
+                fett = _schrift(105, true), klein = _schrift(85);
     const QFontMetricsF titel_fm(titel), normal_fm(normal), zelle_fm(normal);
     const qreal zeile = normal_fm.lineSpacing() + 50;
 
@@ -278,9 +280,9 @@ QByteArray klassenarbeit_pdf_bytes(const Klassenarbeit& b, Genehmigungsgrenze gr
         for (int n = 0; n < 6; ++n) {
             const qreal x = RAND + (n % 2) * halb;
             const qreal y = d.y + (n / 2) * zeile;
-            d.text(fett, FARBE_TEXT, x, y, QStringLiteral("%1 %2:").arg(n + 1).arg(
-                                                notenbeschreibung(QString::number(n + 1))
-                                                    .section(QLatin1Char(' '), 0, 0)));
+            d.text(fett, FARBE_TEXT, x, y,
+                   QStringLiteral("%1 %2:").arg(n + 1).arg(
+                       notenbeschreibung(QString::number(n + 1)).section(QLatin1Char(' '), 0, 0)));
             d.text(normal, FARBE_TEXT, x + 1500, y, bereiche[n]);
         }
         d.y += 3 * zeile + 120;
@@ -302,14 +304,14 @@ QByteArray klassenarbeit_pdf_bytes(const Klassenarbeit& b, Genehmigungsgrenze gr
         zahl(QStringLiteral("Durchschnitt"),
              k.durchschnitt_hundertstel
                  ? QStringLiteral("%1 (%2)").arg(hundertstel_text(*k.durchschnitt_hundertstel),
-                                                form_text(b.form))
+                                                 form_text(b.form))
                  : QStringLiteral("–"));
         zahl(QStringLiteral("Anteil der Noten 5 und 6"), anteil_text(k.anzahl_5_6, k.benotet));
         zahl(QStringLiteral("Genehmigungsgrenze"), grenze_text(grenze));
         zahl(QStringLiteral("Teilnahme"), QStringLiteral("%1 Schüler, %2 benotet, %3 fehlt")
-                                               .arg(k.schueler)
-                                               .arg(k.benotet)
-                                               .arg(k.fehlt));
+                                              .arg(k.schueler)
+                                              .arg(k.benotet)
+                                              .arg(k.fehlt));
         if (k.mittel_punkte)
             zahl(QStringLiteral("Mittel"),
                  QStringLiteral("%1 Punkte (%2 %)")

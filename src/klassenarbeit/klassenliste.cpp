@@ -120,8 +120,9 @@ QList<QStringList> zerlege_tabelle(const QString& text, QChar trenner) {
 
 QStringList lies_klassenliste(const QByteArray& bytes, const QString& datei) {
     if (bytes.size() > KLASSENLISTE_HOECHSTENS)
-        throw _listenfehler(datei, QStringLiteral("Sie ist größer als %1.")
-                                       .arg(groesse_text(KLASSENLISTE_HOECHSTENS)));
+        throw _listenfehler(
+            datei,
+            QStringLiteral("Sie ist größer als %1.").arg(groesse_text(KLASSENLISTE_HOECHSTENS)));
     const QString text = text_aus_bytes(bytes);
     if (text.contains(QChar(0)))
         throw _listenfehler(datei, QStringLiteral("Sie ist keine Textdatei."));
@@ -137,8 +138,7 @@ QStringList lies_klassenliste(const QByteArray& bytes, const QString& datei) {
     const QString erste = zeilen_roh[kopf];
 
     static const QStringList NAMEN = {QStringLiteral("name"), QStringLiteral("schüler"),
-                                      QStringLiteral("schülerin"),
-                                      QStringLiteral("schüler/in"),
+                                      QStringLiteral("schülerin"), QStringLiteral("schüler/in"),
                                       QStringLiteral("schülerinnen und schüler")};
     QStringList namen;
     for (const QChar trenner : {QLatin1Char('\t'), QLatin1Char(';'), QLatin1Char(',')}) {
@@ -163,15 +163,15 @@ QStringList lies_klassenliste(const QByteArray& bytes, const QString& datei) {
             // A comma may just be part of "Richter, Anton" in a plain list.
             if (trenner == QLatin1Char(','))
                 continue;
-            throw _listenfehler(
-                datei, QStringLiteral("Sie hat mehrere Spalten, aber keine Spalte „Name“, "
-                                      "„Schüler“ oder „Schülerin“."));
+            throw _listenfehler(datei,
+                                QStringLiteral("Sie hat mehrere Spalten, aber keine Spalte „Name“, "
+                                               "„Schüler“ oder „Schülerin“."));
         }
         for (qsizetype z = kopf_t + 1; z < zeilen.size(); ++z) {
-            const QString name =
-                spalte >= 0 ? _bereinigt(zeilen[z].value(spalte))
-                            : trimme(trimme(zeilen[z].value(vorname)) + QLatin1Char(' ') +
-                                     trimme(zeilen[z].value(nachname)));
+            const QString name = spalte >= 0
+                                     ? _bereinigt(zeilen[z].value(spalte))
+                                     : trimme(trimme(zeilen[z].value(vorname)) + QLatin1Char(' ') +
+                                              trimme(zeilen[z].value(nachname)));
             if (!name.isEmpty())
                 namen.append(name);
         }

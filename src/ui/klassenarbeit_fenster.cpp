@@ -60,10 +60,9 @@ std::map<Modus, QPointer<KlassenarbeitFenster>>& _offene() {
 }
 
 const QStringList& _arten() {
-    static const QStringList arten = {QStringLiteral("klassisches Diktat"),
-                                      QStringLiteral("Umdrehdiktat"),
-                                      QStringLiteral("Schleichdiktat"), QStringLiteral("Hördiktat"),
-                                      QStringLiteral("anderes")};
+    static const QStringList arten = {
+        QStringLiteral("klassisches Diktat"), QStringLiteral("Umdrehdiktat"),
+        QStringLiteral("Schleichdiktat"), QStringLiteral("Hördiktat"), QStringLiteral("anderes")};
     return arten;
 }
 
@@ -313,24 +312,24 @@ void KlassenarbeitFenster::_layout() {
         connect(k, &QPushButton::clicked, this, handler);
         return k;
     };
-    knoepfe_oben->addWidget(knopf(QStringLiteral("btn_klassenliste"),
-                                  QStringLiteral("Klassenliste laden…"), [this] {
-                                      const QString pfad = QFileDialog::getOpenFileName(
-                                          this, QStringLiteral("Klassenliste laden"), QString(),
-                                          QStringLiteral("Klassenlisten (*.txt *.csv);;Alle "
-                                                         "Dateien (*)"));
-                                      if (!pfad.isEmpty())
-                                          klassenliste_laden(pfad);
-                                  }));
+    knoepfe_oben->addWidget(
+        knopf(QStringLiteral("btn_klassenliste"), QStringLiteral("Klassenliste laden…"), [this] {
+            const QString pfad =
+                QFileDialog::getOpenFileName(this, QStringLiteral("Klassenliste laden"), QString(),
+                                             QStringLiteral("Klassenlisten (*.txt *.csv);;Alle "
+                                                            "Dateien (*)"));
+            if (!pfad.isEmpty())
+                klassenliste_laden(pfad);
+        }));
     if (punkte) {
         knoepfe_oben->addWidget(
             knopf(QStringLiteral("btn_aufgabe"), QStringLiteral("+ Aufgabe"), [this] {
                 bool ok = false;
-                const QString text = QInputDialog::getText(
-                    this, QStringLiteral("Aufgabe hinzufügen"),
-                    QStringLiteral("Höchstpunktzahl der Aufgabe %1:")
-                        .arg(blatt().aufgaben.size() + 1),
-                    QLineEdit::Normal, QString(), &ok);
+                const QString text =
+                    QInputDialog::getText(this, QStringLiteral("Aufgabe hinzufügen"),
+                                          QStringLiteral("Höchstpunktzahl der Aufgabe %1:")
+                                              .arg(blatt().aufgaben.size() + 1),
+                                          QLineEdit::Normal, QString(), &ok);
                 if (!ok)
                     return;
                 try {
@@ -357,8 +356,8 @@ void KlassenarbeitFenster::_layout() {
     m_tabelle = new KlassenTabelle(this);
     m_tabelle->setModel(m_modell);
     m_vervollstaendigung = new Vervollstaendigung(this);
-    m_tabelle->setItemDelegate(new ZellenDelegat(
-        m_tabelle, m_vervollstaendigung->modell(Vervollstaendigung::Art::Namen)));
+    m_tabelle->setItemDelegate(
+        new ZellenDelegat(m_tabelle, m_vervollstaendigung->modell(Vervollstaendigung::Art::Namen)));
     mitte->addWidget(m_tabelle, 3);
 
     auto* zahlen = new QGroupBox(QStringLiteral("Auswertung"), this);
@@ -400,9 +399,8 @@ void KlassenarbeitFenster::_layout() {
     cmb_grenze = new QComboBox(zahlen);
     cmb_grenze->setObjectName(QStringLiteral("cmb_grenze"));
     grenze_label->setBuddy(cmb_grenze);
-    for (const Genehmigungsgrenze g :
-         {Genehmigungsgrenze::Keine, Genehmigungsgrenze::Dreissig, Genehmigungsgrenze::Drittel,
-          Genehmigungsgrenze::Haelfte})
+    for (const Genehmigungsgrenze g : {Genehmigungsgrenze::Keine, Genehmigungsgrenze::Dreissig,
+                                       Genehmigungsgrenze::Drittel, Genehmigungsgrenze::Haelfte})
         cmb_grenze->addItem(grenze_text(g), int(g));
     cmb_grenze->setCurrentIndex(cmb_grenze->findData(int(lade_genehmigungsgrenze())));
     connect(cmb_grenze, &QComboBox::activated, this, [this] {
@@ -508,9 +506,9 @@ void KlassenarbeitFenster::_titel_setzen() {
         teile << was;
     if (!trimme(b.klasse).isEmpty())
         teile << trimme(b.klasse);
-    setWindowTitle(teile.isEmpty() ? QStringLiteral("Klassenarbeit")
-                                   : QStringLiteral("Klassenarbeit – ") +
-                                         teile.join(QLatin1Char(' ')));
+    setWindowTitle(teile.isEmpty()
+                       ? QStringLiteral("Klassenarbeit")
+                       : QStringLiteral("Klassenarbeit – ") + teile.join(QLatin1Char(' ')));
 }
 
 void KlassenarbeitFenster::_kopf_anzeigen() {
@@ -543,19 +541,21 @@ void KlassenarbeitFenster::_kopf_uebernehmen() {
         return;
     // Only the maximum changes grades; the other head fields are text.
     const bool werte = e_max && e_max->text() != blatt().maximalpunkte;
-    m_modell->aendere_kopf([this](Klassenarbeit& b) {
-        b.titel = e_titel->text();
-        if (e_fach)
-            b.fach = e_fach->text();
-        if (e_thema)
-            b.thema = e_thema->text();
-        if (cmb_art)
-            b.art = cmb_art->currentText();
-        b.klasse = e_klasse->text();
-        b.datum = e_datum->date();
-        if (e_max)
-            b.maximalpunkte = e_max->text();
-    }, werte);
+    m_modell->aendere_kopf(
+        [this](Klassenarbeit& b) {
+            b.titel = e_titel->text();
+            if (e_fach)
+                b.fach = e_fach->text();
+            if (e_thema)
+                b.thema = e_thema->text();
+            if (cmb_art)
+                b.art = cmb_art->currentText();
+            b.klasse = e_klasse->text();
+            b.datum = e_datum->date();
+            if (e_max)
+                b.maximalpunkte = e_max->text();
+        },
+        werte);
     _titel_setzen();
 }
 
@@ -579,8 +579,8 @@ void KlassenarbeitFenster::_kennzahlen_anzeigen() {
             ? QStringLiteral("Durchschnitt: %1 (%2)")
                   .arg(hundertstel_text(*k.durchschnitt_hundertstel), form_text(b.form))
             : QStringLiteral("Durchschnitt: –"));
-    lbl_anteil->setText(QStringLiteral("Anteil der Noten 5 und 6: %1")
-                            .arg(anteil_text(k.anzahl_5_6, k.benotet)));
+    lbl_anteil->setText(
+        QStringLiteral("Anteil der Noten 5 und 6: %1").arg(anteil_text(k.anzahl_5_6, k.benotet)));
     lbl_warnung->setText(warnung_text(k, grenze));
     lbl_warnung->setVisible(k.ueber_grenze);
     QString zahlen = QStringLiteral("Schüler: %1 · benotet: %2 · fehlt: %3")
@@ -604,11 +604,11 @@ void KlassenarbeitFenster::_kennzahlen_anzeigen() {
             const double max_p = maximum(b);
             QStringList grenzen;
             for (int n = 1; n <= 6; ++n)
-                grenzen << QStringLiteral("%1 ab %2 %").arg(n).arg(
-                    deutsche_zahl(b.schluessel.at(n)));
-            lbl_schluessel->setText(QStringLiteral("Maximum %1 Punkte · Schlüssel: ")
-                                        .arg(deutsche_zahl(max_p)) +
-                                    grenzen.join(QStringLiteral(" · ")));
+                grenzen
+                    << QStringLiteral("%1 ab %2 %").arg(n).arg(deutsche_zahl(b.schluessel.at(n)));
+            lbl_schluessel->setText(
+                QStringLiteral("Maximum %1 Punkte · Schlüssel: ").arg(deutsche_zahl(max_p)) +
+                grenzen.join(QStringLiteral(" · ")));
         } catch (const Fehler& f) {
             lbl_schluessel->setText(f.beschreibung());
         }
@@ -660,8 +660,8 @@ void KlassenarbeitFenster::neue_klassenarbeit() {
     // The tables in force now: a view's table is always the one in its file.
     if (m_vorlage.modus == Modus::Punkte) {
         neu.schluessel = lade_schluessel();
-        neu.maximalpunkte = blatt().aufgaben.empty() ? blatt().maximalpunkte
-                                                     : m_vorlage.maximalpunkte;
+        neu.maximalpunkte =
+            blatt().aufgaben.empty() ? blatt().maximalpunkte : m_vorlage.maximalpunkte;
         neu.fach = blatt().fach;
     } else {
         neu.grenzen = lade_diktat_schluessel();
@@ -797,9 +797,9 @@ void KlassenarbeitFenster::fruehere_klassenarbeiten() {
         if (!eintrag)
             return;
         const QString pfad = eintrag->data(Qt::UserRole).toString();
-        if (!frage_ja_nein(QStringLiteral("Klassenarbeit löschen"),
-                           QStringLiteral("„%1“ in den Papierkorb verschieben?")
-                               .arg(eintrag->text())))
+        if (!frage_ja_nein(
+                QStringLiteral("Klassenarbeit löschen"),
+                QStringLiteral("„%1“ in den Papierkorb verschieben?").arg(eintrag->text())))
             return;
         try {
             const bool offen = pfad == klassenarbeit_pfad(blatt());
@@ -845,8 +845,8 @@ void KlassenarbeitFenster::kopieren() {
     daten->setHtml(tabelle_html(t));
     daten->setText(tabelle_tsv(t));
     QGuiApplication::clipboard()->setMimeData(daten);
-    lbl_status->setText(QStringLiteral("%1 Zeilen in die Zwischenablage kopiert.")
-                            .arg(t.zeilen.size()));
+    lbl_status->setText(
+        QStringLiteral("%1 Zeilen in die Zwischenablage kopiert.").arg(t.zeilen.size()));
 }
 
 KlassenarbeitFenster* oeffne_klassenarbeit(QWidget* hauptfenster,
