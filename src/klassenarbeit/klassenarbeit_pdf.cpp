@@ -280,9 +280,10 @@ QByteArray klassenarbeit_pdf_bytes(const Klassenarbeit& b, Genehmigungsgrenze gr
         for (int n = 0; n < 6; ++n) {
             const qreal x = RAND + (n % 2) * halb;
             const qreal y = d.y + (n / 2) * zeile;
-            d.text(fett, FARBE_TEXT, x, y,
-                   QStringLiteral("%1 %2:").arg(n + 1).arg(
-                       notenbeschreibung(QString::number(n + 1)).section(QLatin1Char(' '), 0, 0)));
+            // "2 gut:": the grade word without the code in brackets.
+            const QString wort =
+                notenbeschreibung(QString::number(n + 1)).section(QStringLiteral(" ("), 0, 0);
+            d.text(fett, FARBE_TEXT, x, y, QStringLiteral("%1 %2:").arg(n + 1).arg(wort));
             d.text(normal, FARBE_TEXT, x + 1500, y, bereiche[n]);
         }
         d.y += 3 * zeile + 120;
@@ -336,10 +337,15 @@ QByteArray klassenarbeit_pdf_bytes(const Klassenarbeit& b, Genehmigungsgrenze gr
         for (int i = 0; i < 2; ++i) {
             const qreal x = RAND + i * (breite + 600);
             p.fillRect(QRectF(x, linie_y, breite, 5), FARBE_TEXT);
-            d.text(klein, FARBE_GRAU, x, linie_y + 40,
-                   i == 0 ? QStringLiteral("Datum, Unterschrift der Lehrkraft")
-                          : QStringLiteral("Kenntnis genommen: Datum, Unterschrift der "
-                                           "Schulleitung"));
+            qreal y = linie_y + 40;
+            for (const QString& z : pdf::umbrechen(
+                     i == 0 ? QStringLiteral("Datum, Unterschrift der Lehrkraft")
+                            : QStringLiteral("Kenntnis genommen: Datum, Unterschrift der "
+                                             "Schulleitung"),
+                     klein, breite)) {
+                d.text(klein, FARBE_GRAU, x, y, z);
+                y += QFontMetricsF(klein).lineSpacing();
+            }
         }
 
         // The name list.
@@ -454,17 +460,19 @@ QByteArray einleger_pdf_bytes(const Klassenarbeit& b, const QString& stempel) {
                 const QString name = trimme(b.zeilen[i].name).isEmpty()
                                          ? QStringLiteral("(ohne Namen)")
                                          : trimme(b.zeilen[i].name);
+                // The grade large at the right, name and head beside it.
+                const QString note = bw.text;
+                const qreal links =
+                    INHALT_BREITE - QFontMetricsF(note_f).horizontalAdvance(note) - 300;
                 const QFontMetricsF name_fm(name_f);
-                for (const QString& z : pdf::umbrechen(name, name_f, INHALT_BREITE - 3000)) {
+                for (const QString& z : pdf::umbrechen(name, name_f, links)) {
                     text(name_f, FARBE_AKZENT, RAND, y, z);
                     y += name_fm.lineSpacing();
                 }
-                for (const QString& z : pdf::umbrechen(kopf, kopf_f, INHALT_BREITE - 3000)) {
+                for (const QString& z : pdf::umbrechen(kopf, kopf_f, links)) {
                     text(kopf_f, FARBE_GRAU, RAND, y, z);
                     y += QFontMetricsF(kopf_f).lineSpacing();
                 }
-                // The grade large at the right.
-                const QString note = bw.text;
                 text(note_f, FARBE_TEXT,
                      RAND + INHALT_BREITE - QFontMetricsF(note_f).horizontalAdvance(note),
                      oben + 150, note);

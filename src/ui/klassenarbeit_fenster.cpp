@@ -138,6 +138,11 @@ KlassenTabelle::KlassenTabelle(QWidget* eltern) : QTableView(eltern) {
     setSelectionMode(QAbstractItemView::ContiguousSelection);
     setTabKeyNavigation(true);
     setWordWrap(false);
+    // Columns as wide as their texts (the name at least 14 characters), so
+    // no grade text is cut.
+    horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    horizontalHeader()->setMinimumSectionSize(fontMetrics().horizontalAdvance(QLatin1Char('0')) *
+                                              6);
     horizontalHeader()->setStretchLastSection(true);
 }
 

@@ -17,8 +17,8 @@
 #include <QAction>
 #include <QClipboard>
 #include <QComboBox>
-#include <QDialog>
 #include <QDateEdit>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -180,7 +180,8 @@ void TestKlassenarbeitX11::tastatur_einfuegen_und_kennzahlen() {
     // A wrong value marks its cell, the row counts nowhere, no box opens.
     m->setData(m->index(4, 1), QStringLiteral("-3"));
     QCOMPARE(m->data(m->index(4, 2)).toString(), QStringLiteral("ungültig"));
-    QVERIFY(m->data(m->index(4, 1), Qt::ToolTipRole).toString().contains(QStringLiteral("negativ")));
+    QVERIFY(
+        m->data(m->index(4, 1), Qt::ToolTipRole).toString().contains(QStringLiteral("negativ")));
     QVERIFY(m_meldungen.isEmpty());
 
     // Figures: 2-, 5-, 6, 1 of four graded; 5 and 6: 2 of 4.
@@ -219,7 +220,8 @@ void TestKlassenarbeitX11::tastatur_einfuegen_und_kennzahlen() {
     QTRY_VERIFY(form->hasFocus());
     t->setFocus();
     QTest::keyClick(t, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
-    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(in<QPushButton>(f, "btn_frueher")));
+    QTRY_COMPARE(QApplication::focusWidget(),
+                 static_cast<QWidget*>(in<QPushButton>(f, "btn_frueher")));
 }
 
 // Saved at most a second after a change, strictly readable, and shown again
