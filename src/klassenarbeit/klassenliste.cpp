@@ -168,10 +168,10 @@ QStringList lies_klassenliste(const QByteArray& bytes, const QString& datei) {
                                                "„Schüler“ oder „Schülerin“."));
         }
         for (qsizetype z = kopf_t + 1; z < zeilen.size(); ++z) {
-            const QString name = spalte >= 0
-                                     ? _bereinigt(zeilen[z].value(spalte))
-                                     : trimme(trimme(zeilen[z].value(vorname)) + QLatin1Char(' ') +
-                                              trimme(zeilen[z].value(nachname)));
+            const QString name =
+                spalte >= 0 ? _bereinigt(zeilen[z].value(spalte))
+                            : _bereinigt(trimme(zeilen[z].value(vorname)) + QLatin1Char(' ') +
+                                         trimme(zeilen[z].value(nachname)));
             if (!name.isEmpty())
                 namen.append(name);
         }

@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t gro
     const zw::Kennzahlen k =
         zw::berechne_kennzahlen(blatt, bewertungen, zw::Genehmigungsgrenze::Drittel);
     ZW_FUZZ_PRUEFE(k.benotet + k.fehlt + k.ungueltig == k.schueler);
-    const zw::Klassenarbeit wieder = zw::klassenarbeit_aus_json(zw::klassenarbeit_json(blatt), pfad);
+    const zw::Klassenarbeit wieder =
+        zw::klassenarbeit_aus_json(zw::klassenarbeit_json(blatt), pfad);
     ZW_FUZZ_PRUEFE(zw::klassenarbeit_json(wieder) == zw::klassenarbeit_json(blatt));
     return 0;
 }

@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t gro
     try {
         namen = zw::lies_klassenliste(bytes, datei);
     } catch (const zw::Fehler& f) {
-        ZW_FUZZ_PRUEFE(f.beschreibung().startsWith(QStringLiteral("Die Klassenliste „klasse.csv“")));
+        ZW_FUZZ_PRUEFE(
+            f.beschreibung().startsWith(QStringLiteral("Die Klassenliste „klasse.csv“")));
         return 0;
     }
     ZW_FUZZ_PRUEFE(!namen.isEmpty());

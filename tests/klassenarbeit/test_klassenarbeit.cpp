@@ -498,6 +498,10 @@ void TestKlassenarbeit::klassenliste_data() {
     QTest::newRow("Vorname und Nachname")
         << QByteArray("Vorname;Nachname\nAnton;Richter\nCem;Arslan\n")
         << QStringList{"Anton Richter", "Cem Arslan"} << "";
+    // Found by the fuzz target: control characters in joined names.
+    QTest::newRow("Vorname und Nachname mit Steuerzeichen")
+        << QByteArray("Vorname;Nachname\nAn\x01ton;\"Rich\nter\"\n")
+        << QStringList{"An ton Rich ter"} << "";
     QTest::newRow("Name in Anführungszeichen mit Semikolon")
         << QByteArray("Name;x\n\"Richter; Anton\";1\n") << QStringList{"Richter; Anton"} << "";
     QTest::newRow("leer") << QByteArray("\n \n") << QStringList{} << "keine Namen";
