@@ -121,6 +121,19 @@ private:
     QStringListModel* m_namen;
 };
 
+// A date field that Tab leaves, as every other field: QDateEdit walks its
+// day, month and year with Tab, so the keyboard could not get past it. The
+// arrow keys still move between and change the parts.
+class DatumFeld : public QDateEdit {
+public:
+    using QDateEdit::QDateEdit;
+
+protected:
+    bool focusNextPrevChild(bool vorwaerts) override {
+        return QWidget::focusNextPrevChild(vorwaerts);
+    }
+};
+
 QLabel* _label(const QString& text, QWidget* eltern) {
     auto* l = new QLabel(text, eltern);
     return l;
@@ -283,7 +296,7 @@ void KlassenarbeitFenster::_layout() {
     }
     e_klasse = feld(QStringLiteral("e_klasse"), 6);
     beschriftet(0, 4, QStringLiteral("&Klasse:"), e_klasse);
-    e_datum = new QDateEdit(this);
+    e_datum = new DatumFeld(this);
     e_datum->setObjectName(QStringLiteral("e_datum"));
     e_datum->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     e_datum->setCalendarPopup(true);
