@@ -11,6 +11,7 @@
 #include "klassenarbeit/klassenarbeit_datei.h"
 #include "klassenarbeit/klassenarbeit_modell.h"
 #include "klassenarbeit/klassenliste.h"
+#include "storage/gesamtuebersicht.h"
 #include "test_umgebung.h"
 
 #include <QDir>
@@ -594,6 +595,11 @@ void TestKlassenarbeit::eintragen_punkte() {
     QCOMPARE(trage_ergebnisse_ein(blatt, JETZT), 2);
     QCOMPARE(test::lies_datendatei(EXPORT_FILE).count("Datum;"), 1);
     QCOMPARE(test::lies_datendatei(EXPORT_FILE).count("\r\n"), 5);
+    // The total overview lists them like any other result.
+    combine_csvs_and_export_pdf_grouped_by_student();
+    const QByteArray gesamt = test::lies_datendatei(GESAMT_CSV_FILE);
+    QCOMPARE(gesamt.count("Kind 1;"), 2);
+    QVERIFY2(gesamt.contains("Mathe; 7"), gesamt.constData());
     // Nothing graded: nothing written, the sheet unchanged.
     Klassenarbeit leer = mit_zeilen(punkte_blatt(), {"", "x"});
     QCOMPARE(trage_ergebnisse_ein(leer, JETZT), 0);

@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -43,6 +44,7 @@ private Q_SLOTS:
     void eintragen_einmal_und_nachfrage();
     void fruehere_und_neue_klassenarbeit();
     void klassenliste_und_bildschirmfoto();
+    void schluessel_aufgaben_und_kopieren();
 
 private:
     KlassenarbeitFenster* oeffne(const char* modus_knopf) {
@@ -343,6 +345,45 @@ void TestKlassenarbeitX11::klassenliste_und_bildschirmfoto() {
     const QString bild = qEnvironmentVariable("ZW_BILDSCHIRMFOTO");
     if (!bild.isEmpty())
         QVERIFY(f->grab().save(bild));
+}
+
+// The sheet's key window shows the sheet's maximum and key, not the view's;
+// tasks add columns and make the maximum their sum; "Kopieren" puts the rows
+// with grades on the clipboard as HTML and text.
+void TestKlassenarbeitX11::schluessel_aufgaben_und_kopieren() {
+    KlassenarbeitFenster* f = oeffne("btn_punkte");
+    auto* e_max = in<QLineEdit>(f, "e_max");
+    e_max->selectAll();
+    QTest::keyClicks(e_max, QStringLiteral("40"));
+    QCOMPARE(f->blatt().maximalpunkte, QStringLiteral("40"));
+    QTest::mouseClick(in<QPushButton>(f, "btn_schluessel"), Qt::LeftButton);
+    QWidget* schluessel = f->findChild<QWidget*>(QStringLiteral("klassenarbeit_schluessel"));
+    QVERIFY(schluessel);
+    QCOMPARE(in<QLabel>(schluessel, "lbl_titel")->text(),
+             QStringLiteral("Notenschlüssel – 40 Punkte"));
+    // The view's maximum is still 50: the sheet's key is its own.
+    QCOMPARE(m_root->findChild<QLineEdit*>(QStringLiteral("e_max"))->text(), QStringLiteral("50"));
+
+    f->aufgabe_hinzufuegen(10);
+    f->aufgabe_hinzufuegen(20);
+    KlassenarbeitModell* m = f->modell();
+    QCOMPARE(m->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Aufgabe 1 (10)"));
+    QCOMPARE(m->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Punkte"));
+    QVERIFY(!e_max->isEnabled());
+    m->fuege_ein(0, 0, {{"Anton", "8", "19,5"}, {"Berit", "11", "3"}});
+    QCOMPARE(m->data(m->index(0, 3)).toString(), QStringLiteral("27,5"));
+    QCOMPARE(m->data(m->index(0, 4)).toString(), Zensurwerk(30, DEFAULT_SCHLUESSEL).berechne(27.5));
+    QCOMPARE(m->data(m->index(1, 4)).toString(), QStringLiteral("ungültig"));
+    QVERIFY(!m->data(m->index(1, 1), Qt::ToolTipRole).toString().isEmpty());
+    QVERIFY(!(m->flags(m->index(0, 3)) & Qt::ItemIsEditable)); // the sum is computed
+
+    QTest::mouseClick(in<QPushButton>(f, "btn_kopieren"), Qt::LeftButton);
+    const QString tsv = QGuiApplication::clipboard()->text();
+    QVERIFY2(tsv.startsWith(QStringLiteral("Name\tPunkte\tNote\tNotentext\tProzent\r\n"
+                                           "Anton\t27,5\t")),
+             qPrintable(tsv));
+    QVERIFY(tsv.contains(QStringLiteral("Berit\t\tungültig")));
+    QVERIFY(QGuiApplication::clipboard()->mimeData()->hasHtml());
 }
 
 ZW_TEST_MAIN(TestKlassenarbeitX11)
