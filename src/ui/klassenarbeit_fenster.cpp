@@ -659,7 +659,16 @@ bool KlassenarbeitFenster::speichere_jetzt() {
 }
 
 void KlassenarbeitFenster::closeEvent(QCloseEvent* ereignis) {
-    speichere_jetzt();
+    // What can't be saved is not thrown away without asking.
+    if (!speichere_jetzt() &&
+        !frage_ja_nein(QStringLiteral("Klassenarbeit"),
+                       QStringLiteral("%1\n\nTrotzdem schließen? Die Änderungen seit dem letzten "
+                                      "Speichern gehen dann verloren.")
+                           .arg(lbl_status->text()))) {
+        ereignis->ignore();
+        return;
+    }
+    m_ungespeichert = false;
     ereignis->accept();
 }
 

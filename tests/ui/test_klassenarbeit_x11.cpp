@@ -45,6 +45,7 @@ private Q_SLOTS:
     void fruehere_und_neue_klassenarbeit();
     void klassenliste_und_bildschirmfoto();
     void schluessel_aufgaben_und_kopieren();
+    void speichern_fehlgeschlagen();
 
 private:
     KlassenarbeitFenster* oeffne(const char* modus_knopf) {
@@ -384,6 +385,30 @@ void TestKlassenarbeitX11::schluessel_aufgaben_und_kopieren() {
              qPrintable(tsv));
     QVERIFY(tsv.contains(QStringLiteral("Berit\t\tungültig")));
     QVERIFY(QGuiApplication::clipboard()->mimeData()->hasHtml());
+}
+
+// A sheet that can't be saved (a plain file stands where the folder goes)
+// says so in the window, no box while typing; closing asks first.
+void TestKlassenarbeitX11::speichern_fehlgeschlagen() {
+    KlassenarbeitFenster* f = oeffne("btn_punkte");
+    QVERIFY(QDir().mkpath(config_dir()));
+    QFile sperre(klassenarbeiten_ordner());
+    QVERIFY(sperre.open(QIODevice::WriteOnly));
+    sperre.close();
+    f->modell()->fuege_ein(0, 0, {{"Anton", "37"}});
+    QTRY_VERIFY_WITH_TIMEOUT(
+        text(f, "lbl_status").startsWith(QStringLiteral("Nicht gespeichert: ")), 5000);
+    QVERIFY(m_meldungen.isEmpty());
+    m_antwort = false;
+    QVERIFY(!f->close());
+    QCOMPARE(m_fragen.size(), 1);
+    QVERIFY(m_fragen[0].text.contains(QStringLiteral("Trotzdem schließen?")));
+    QVERIFY(f->isVisible());
+    // The folder can be made again: the next save succeeds and closing is quiet.
+    QVERIFY(QFile::remove(klassenarbeiten_ordner()));
+    QVERIFY(f->close());
+    QCOMPARE(m_fragen.size(), 1);
+    QCOMPARE(liste_klassenarbeiten().size(), std::size_t(1));
 }
 
 ZW_TEST_MAIN(TestKlassenarbeitX11)
