@@ -39,6 +39,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QStringListModel>
@@ -132,6 +133,36 @@ protected:
     bool focusNextPrevChild(bool vorwaerts) override {
         return QWidget::focusNextPrevChild(vorwaerts);
     }
+};
+
+// The Notenspiegel as six bars under its counts, the tallest filling the
+// height; drawn in the view's accent blue.
+class SpiegelBalken : public QWidget {
+public:
+    explicit SpiegelBalken(QWidget* eltern) : QWidget(eltern) {
+        setMinimumHeight(48);
+        setAccessibleName(QStringLiteral("Notenspiegel als Balken"));
+    }
+    void setze(const std::array<int, 6>& spiegel) {
+        m_spiegel = spiegel;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter maler(this);
+        const int groesste = std::max(1, *std::max_element(m_spiegel.begin(), m_spiegel.end()));
+        const qreal spalte = width() / 6.0;
+        for (int n = 0; n < 6; ++n) {
+            const qreal h = (height() - 2) * qreal(m_spiegel[std::size_t(n)]) / groesste;
+            maler.fillRect(QRectF(spalte * n + spalte * 0.25, height() - 1 - h, spalte * 0.5, h),
+                           QColor(0x3d, 0x6f, 0xa5));
+        }
+        maler.fillRect(QRectF(0, height() - 1, width(), 1), QColor(0xb8, 0xc4, 0xd0));
+    }
+
+private:
+    std::array<int, 6> m_spiegel{};
 };
 
 QLabel* _label(const QString& text, QWidget* eltern) {
@@ -394,6 +425,8 @@ void KlassenarbeitFenster::_layout() {
         lbl_spiegel[std::size_t(n)]->setAlignment(Qt::AlignCenter);
         spiegel->addWidget(lbl_spiegel[std::size_t(n)], 1, n);
     }
+    m_balken = new SpiegelBalken(zahlen);
+    spiegel->addWidget(m_balken, 2, 0, 1, 6);
     zl->addLayout(spiegel);
     lbl_durchschnitt = new QLabel(zahlen);
     lbl_durchschnitt->setObjectName(QStringLiteral("lbl_durchschnitt"));
@@ -592,6 +625,7 @@ void KlassenarbeitFenster::_kennzahlen_anzeigen() {
     const Kennzahlen k = berechne_kennzahlen(b, m_modell->bewertungen(), grenze);
     for (std::size_t n = 0; n < 6; ++n)
         lbl_spiegel[n]->setText(QString::number(k.spiegel[n]));
+    static_cast<SpiegelBalken*>(m_balken)->setze(k.spiegel);
     lbl_durchschnitt->setText(
         k.durchschnitt_hundertstel
             ? QStringLiteral("Durchschnitt: %1 (%2)")

@@ -113,6 +113,7 @@ private:
     QLineEdit* e_max = nullptr; // points
     QLabel* lbl_schluessel = nullptr;
     std::array<QLabel*, 6> lbl_spiegel{};
+    QWidget* m_balken = nullptr;
     QLabel* lbl_durchschnitt = nullptr;
     QComboBox* cmb_form = nullptr;
     QLabel* lbl_anteil = nullptr;

@@ -343,6 +343,10 @@ void TestKlassenarbeitX11::klassenliste_und_bildschirmfoto() {
     QCOMPARE(f->modell()->data(f->modell()->index(1, 0)).toString(), QStringLiteral("Jürgen Öz"));
     QCOMPARE(f->modell()->data(f->modell()->index(1, 2)).toString(), QStringLiteral("fehlt"));
     f->modell()->fuege_ein(0, 1, {{"37"}, {"12"}});
+    auto* grenze = in<QComboBox>(f, "cmb_grenze");
+    grenze->setCurrentIndex(1);
+    Q_EMIT grenze->activated(1);
+    QVERIFY(!in<QLabel>(f, "lbl_warnung")->isHidden()); // 1 of 2 is above 30 %
     const QString bild = qEnvironmentVariable("ZW_BILDSCHIRMFOTO");
     if (!bild.isEmpty())
         QVERIFY(f->grab().save(bild));
