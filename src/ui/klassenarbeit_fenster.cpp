@@ -423,6 +423,8 @@ void KlassenarbeitFenster::_layout() {
         lbl_spiegel[std::size_t(n)] = new QLabel(QStringLiteral("0"), zahlen);
         lbl_spiegel[std::size_t(n)]->setObjectName(QStringLiteral("lbl_spiegel_%1").arg(n + 1));
         lbl_spiegel[std::size_t(n)]->setAlignment(Qt::AlignCenter);
+        lbl_spiegel[std::size_t(n)]->setAccessibleName(
+            QStringLiteral("Anzahl der Note %1").arg(n + 1));
         spiegel->addWidget(lbl_spiegel[std::size_t(n)], 1, n);
     }
     m_balken = new SpiegelBalken(zahlen);

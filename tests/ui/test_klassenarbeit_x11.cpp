@@ -180,6 +180,17 @@ void TestKlassenarbeitX11::tastatur_einfuegen_und_kennzahlen() {
     QTRY_VERIFY(!bearbeitet(t));
     QCOMPARE(m->data(m->index(0, 1)).toString(), QStringLiteral("42"));
     QVERIFY(f->isVisible()); // Escape in a cell does not close the window
+    // While typing, the editor says what is wrong with the text so far.
+    t->setCurrentIndex(m->index(1, 1));
+    QTest::keyClicks(t, QStringLiteral("x"));
+    QTRY_VERIFY(bearbeitet(t));
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY(editor->toolTip().contains(QStringLiteral("x")));
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    QVERIFY(editor->toolTip().isEmpty());
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QTRY_VERIFY(!bearbeitet(t));
+    QCOMPARE(m->data(m->index(1, 1)).toString(), QStringLiteral("12,5"));
     // A wrong value marks its cell, the row counts nowhere, no box opens.
     m->setData(m->index(4, 1), QStringLiteral("-3"));
     QCOMPARE(m->data(m->index(4, 2)).toString(), QStringLiteral("ungültig"));
