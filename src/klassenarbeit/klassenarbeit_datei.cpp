@@ -4,9 +4,9 @@
 #include "common/dateifehler.h"
 #include "common/fehler.h"
 #include "common/pfade.h"
-#include "common/plattform.h"
 #include "common/text.h"
 #include "common/zahlen.h"
+#include "plattform/plattform.h"
 
 #include <QDir>
 #include <QJsonArray>

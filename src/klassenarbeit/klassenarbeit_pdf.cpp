@@ -1,19 +1,16 @@
 #include "klassenarbeit/klassenarbeit_pdf.h"
 
-#include "common/datei.h"
 #include "common/fehler.h"
 #include "common/konstanten.h"
-#include "common/pfade.h"
 #include "common/uhr.h"
 #include "common/zahlen.h"
 #include "grading/notenschluessel.h"
-#include "storage/gesamt_pdf_text.h"
+#include "storage/dokument.h"
 #include "storage/pdf_farben.h"
+#include "storage/uebersicht/pdf_text.h"
 
 #include <QBuffer>
 #include <QFontMetricsF>
-#include <QPageLayout>
-#include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 
@@ -33,26 +30,18 @@ using pdf::FARBE_LINIE;
 using pdf::FARBE_STREIFEN;
 using pdf::FARBE_TEXT;
 
-// Device units of the writer: 720 dpi, 10 per point.
-constexpr int DPI = 720;
-constexpr qreal SEITE_BREITE = 210.0 / 25.4 * DPI; // A4 portrait
-constexpr qreal SEITE_HOEHE = 297.0 / 25.4 * DPI;
+// The shared A4 page in the writer's device units (720 dpi, 10 per point).
+using dokument::DPI;
+using dokument::SEITE_BREITE;
+using dokument::SEITE_HOEHE;
 constexpr qreal RAND = 18.0 / 25.4 * DPI;
 constexpr qreal INHALT_BREITE = SEITE_BREITE - 2 * RAND;
 constexpr qreal FUSS_HOEHE = 260;
 constexpr qreal INHALT_UNTEN = SEITE_HOEHE - RAND - FUSS_HOEHE;
 
+// The documents' type: embedded, no ligatures (see dokument::schrift).
 QFont _schrift(int pixel, bool fett = false) {
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setPixelSize(pixel);
-    f.setBold(fett);
-    f.setKerning(true);
-    // An explicit letter spacing, even 100 %, makes Qt shape without
-    // ligatures: the text layer keeps the letters as typed.
-    f.setLetterSpacing(QFont::PercentageSpacing, 100);
-    f.setHintingPreference(QFont::PreferNoHinting);
-    f.setStyleStrategy(QFont::PreferOutline);
-    return f;
+    return dokument::schrift(pixel, fett);
 }
 
 QString _komma(const QString& text) {
@@ -113,11 +102,7 @@ QByteArray _pdf(const QString& titel, const std::function<void(QPdfWriter&, QPai
     puffer.open(QIODevice::WriteOnly);
     {
         QPdfWriter writer(&puffer);
-        writer.setResolution(DPI);
-        writer.setPageLayout(
-            QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-        writer.setTitle(titel);
-        writer.setCreator(QStringLiteral("%1 %2").arg(APP_NAME, VERSION));
+        dokument::richte_a4_ein(writer, titel);
         QPainter p(&writer);
         p.setRenderHint(QPainter::TextAntialiasing);
         p.setRenderHint(QPainter::Antialiasing);
@@ -505,19 +490,13 @@ QByteArray einleger_pdf_bytes(const Klassenarbeit& b, const QString& stempel) {
 }
 
 QString speichere_klassenarbeit_pdf(const Klassenarbeit& blatt, Genehmigungsgrenze grenze) {
-    const QByteArray bytes = klassenarbeit_pdf_bytes(blatt, grenze, zeitstempel(jetzt()));
-    erstelle_datenverzeichnis();
-    const QString pfad = datenpfad(KLASSENARBEIT_PDF_FILE);
-    schreibe_datei(pfad, bytes);
-    return pfad;
+    return dokument::ersetze_dokument(KLASSENARBEIT_PDF_FILE,
+                                      klassenarbeit_pdf_bytes(blatt, grenze, zeitstempel(jetzt())));
 }
 
 QString speichere_einleger_pdf(const Klassenarbeit& blatt) {
-    const QByteArray bytes = einleger_pdf_bytes(blatt, zeitstempel(jetzt()));
-    erstelle_datenverzeichnis();
-    const QString pfad = datenpfad(EINLEGER_PDF_FILE);
-    schreibe_datei(pfad, bytes);
-    return pfad;
+    return dokument::ersetze_dokument(EINLEGER_PDF_FILE,
+                                      einleger_pdf_bytes(blatt, zeitstempel(jetzt())));
 }
 
 } // namespace zw

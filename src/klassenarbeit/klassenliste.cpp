@@ -2,9 +2,9 @@
 
 #include "common/dateifehler.h"
 #include "common/fehler.h"
-#include "common/plattform.h"
 #include "common/text.h"
 #include "common/zahlen.h"
+#include "plattform/plattform.h"
 
 #include <QDir>
 #include <QRegularExpression>

@@ -8,7 +8,7 @@
 #include "klassenarbeit/klassenarbeit_datei.h"
 #include "klassenarbeit/klassenarbeit_modell.h"
 #include "test_umgebung.h"
-#include "ui/fragen.h"
+#include "ui/ansicht_umgebung.h"
 #include "ui/klassenarbeit_fenster.h"
 #include "ui/main_view.h"
 #include "ui/meldungen.h"
@@ -31,7 +31,7 @@
 
 using namespace zw;
 
-class TestKlassenarbeitX11 : public QObject {
+class TestKlassenarbeitX11 : public QObject, public test::AnsichtUmgebung {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -49,13 +49,8 @@ private Q_SLOTS:
 
 private:
     KlassenarbeitFenster* oeffne(const char* modus_knopf) {
-        QTest::mouseClick(m_root->findChild<QPushButton*>(QString::fromLatin1(modus_knopf)),
-                          Qt::LeftButton);
-        auto* knopf = m_view->content()->findChild<QToolButton*>(QStringLiteral("btn_uebersicht"));
-        for (QAction* a : knopf->menu()->actions()) {
-            if (a->text() == EINTRAG_KLASSENARBEIT)
-                a->trigger();
-        }
+        druecke(QString::fromLatin1(modus_knopf));
+        waehle(EINTRAG_KLASSENARBEIT);
         KlassenarbeitFenster* f = offene_klassenarbeit(
             QByteArray(modus_knopf) == "btn_punkte" ? Modus::Punkte : Modus::Diktat);
         if (f)
@@ -72,29 +67,11 @@ private:
         QWidget* fokus = QApplication::focusWidget();
         return qobject_cast<QLineEdit*>(fokus) && fokus->parentWidget() == t->viewport();
     }
-
-    std::unique_ptr<QWidget> m_root;
-    MainView* m_view = nullptr;
-    QList<Meldung> m_meldungen;
-    QList<Frage> m_fragen;
-    bool m_antwort = false;
 };
 
 void TestKlassenarbeitX11::init() {
-    test::leere_datenverzeichnis();
-    setze_base_dir(QStringLiteral(ZW_RESSOURCEN));
     setze_uhr({});
-    m_meldungen.clear();
-    m_fragen.clear();
-    setze_meldungs_abfang([this](const Meldung& m) { m_meldungen.append(m); });
-    setze_fragen_abfang([this](const Frage& f) {
-        m_fragen.append(f);
-        return m_antwort;
-    });
-    m_root = std::make_unique<QWidget>();
-    m_view = new MainView(m_root.get());
-    m_root->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_root.get()));
+    baue_auf(true);
 }
 
 void TestKlassenarbeitX11::cleanup() {
@@ -102,9 +79,7 @@ void TestKlassenarbeitX11::cleanup() {
         if (KlassenarbeitFenster* f = offene_klassenarbeit(m))
             delete f;
     }
-    m_root.reset();
-    setze_meldungs_abfang({});
-    setze_fragen_abfang({});
+    baue_ab();
 }
 
 // Each view's menu opens the sheet of its mode; a second click raises the
@@ -287,7 +262,7 @@ void TestKlassenarbeitX11::eintragen_einmal_und_nachfrage() {
     m_antwort = false;
     QTest::mouseClick(in<QPushButton>(f, "btn_eintragen"), Qt::LeftButton);
     QCOMPARE(m_fragen.size(), 1);
-    QCOMPARE(m_fragen[0].art, FragenArt::JaNein);
+    QCOMPARE(m_fragen[0].art, MeldungsArt::JaNein);
     QVERIFY(m_fragen[0].text.startsWith(QStringLiteral("Diese Klassenarbeit wurde bereits am ")));
     QVERIFY(m_fragen[0].text.endsWith(QStringLiteral(" eingetragen. Noch einmal eintragen?")));
     QCOMPARE(test::lies_datendatei(DIKTAT_EXPORT_FILE), log);
