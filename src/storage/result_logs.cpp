@@ -43,12 +43,17 @@ void _sperre(plattform::PfadSperre& sperre, const QString& pfad) {
         throw _schreibfehler(pfad, grund_text(genommen));
 }
 
-// Appends the stamp and `felder` as one record to the log `dateiname`; the
-// header row `kopf` goes first when the file did not exist.
-void _haenge_an(const char* dateiname, const QStringList& kopf, const QStringList& felder) {
+// Appends the stamp and each of `felder` as records to the log `dateiname`
+// in one write; the header row `kopf` goes first when the file did not exist.
+void _haenge_an(const char* dateiname, const QStringList& kopf, const QList<QStringList>& felder) {
+    if (felder.isEmpty())
+        return;
     erstelle_datenverzeichnis();
     const QString pfad = datenpfad(dateiname);
-    const QByteArray datensatz = csv_zeile(QStringList{zeitstempel(jetzt())} + felder);
+    const QString stempel = zeitstempel(jetzt());
+    QByteArray datensatz;
+    for (const QStringList& f : felder)
+        datensatz += csv_zeile(QStringList{stempel} + f);
     plattform::PfadSperre sperre;
     _sperre(sperre, pfad);
 
@@ -82,7 +87,17 @@ void schreibe_csv_zeile(const QString& name, const QString& fach, double punkte,
     _haenge_an(EXPORT_FILE,
                {QStringLiteral("Datum"), QStringLiteral("Name"), QStringLiteral("Fach"),
                 QStringLiteral("Punkte"), QStringLiteral("Note"), QStringLiteral("Beschreibung")},
-               {name, fach, zahl_text(punkte), note, beschreibung});
+               {{name, fach, zahl_text(punkte), note, beschreibung}});
+}
+
+void schreibe_csv_zeilen(const std::vector<PunkteDatensatz>& datensaetze) {
+    QList<QStringList> felder;
+    for (const PunkteDatensatz& d : datensaetze)
+        felder.append({d.name, d.fach, zahl_text(d.punkte), d.note, d.beschreibung});
+    _haenge_an(EXPORT_FILE,
+               {QStringLiteral("Datum"), QStringLiteral("Name"), QStringLiteral("Fach"),
+                QStringLiteral("Punkte"), QStringLiteral("Note"), QStringLiteral("Beschreibung")},
+               felder);
 }
 
 namespace {
@@ -96,7 +111,14 @@ QStringList _diktat_kopf() {
 void diktat_csv_zeile(const QString& name, const QString& thema, const QString& art, double fehler,
                       const QString& note, const QString& beschreibung) {
     _haenge_an(DIKTAT_EXPORT_FILE, _diktat_kopf(),
-               {name, thema, art, zahl_text(fehler), note, beschreibung});
+               {{name, thema, art, zahl_text(fehler), note, beschreibung}});
+}
+
+void diktat_csv_zeilen(const std::vector<DiktatDatensatz>& datensaetze) {
+    QList<QStringList> felder;
+    for (const DiktatDatensatz& d : datensaetze)
+        felder.append({d.name, d.thema, d.art, zahl_text(d.fehler), d.note, d.beschreibung});
+    _haenge_an(DIKTAT_EXPORT_FILE, _diktat_kopf(), felder);
 }
 
 void leere_diktat_csv() {

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <vector>
+
 namespace zw {
 
 // Appends one record (date-time stamp of the moment of writing, then the
@@ -20,6 +22,24 @@ void schreibe_csv_zeile(const QString& name, const QString& fach, double punkte,
 // The same for the dictation result log DIKTAT_EXPORT_FILE.
 void diktat_csv_zeile(const QString& name, const QString& thema, const QString& art, double fehler,
                       const QString& note, const QString& beschreibung);
+
+// One record of a whole class test (see schreibe_csv_zeilen).
+struct PunkteDatensatz {
+    QString name, fach;
+    double punkte = 0;
+    QString note, beschreibung;
+};
+struct DiktatDatensatz {
+    QString name, thema, art;
+    double fehler = 0;
+    QString note, beschreibung;
+};
+
+// Appends all records with one stamp in one write under the same lock as a
+// single append: all of them land, or none (a failure leaves the log as it
+// was). Nothing is written for an empty list. Throws Fehler naming the file.
+void schreibe_csv_zeilen(const std::vector<PunkteDatensatz>& datensaetze);
+void diktat_csv_zeilen(const std::vector<DiktatDatensatz>& datensaetze);
 
 // Empties the dictation result log: the file keeps only its header row.
 // Replaced atomically; throws Fehler naming the file.

@@ -3,6 +3,7 @@
 #include "common/pfade.h"
 #include "ui/gesamtuebersicht_befehl.h"
 #include "ui/info_zeile.h"
+#include "ui/klassenarbeit_fenster.h"
 #include "ui/stil.h"
 #include "ui/uebersicht_befehle.h"
 
@@ -28,6 +29,8 @@ QWidget* Ansicht::_eingabegruppe() const {
 
 QList<MenueZeile> Ansicht::_menue_zeilen() {
     return QList<MenueZeile>{
+               {EINTRAG_KLASSENARBEIT, [this] { _klassenarbeit(); }},
+               {},
                {EINTRAG_CHANGELOG, [this] { _zeige_changelog(); }},
                {},
                {EINTRAG_FEEDBACK, [this] { _zeige_feedback_dialog(); }},
@@ -38,6 +41,10 @@ QList<MenueZeile> Ansicht::_menue_zeilen() {
                {EINTRAG_GESAMT, [this] { _gesamtuebersicht(); }},
            } +
            _menue_ende();
+}
+
+void Ansicht::_klassenarbeit() {
+    oeffne_klassenarbeit(m_root->window(), _klassenarbeit_vorlage());
 }
 
 void Ansicht::_verbinde(const Felder& felder) {

@@ -15,6 +15,8 @@ class QWidget;
 
 namespace zw {
 
+struct KlassenarbeitVorlage;
+
 // What both mode views share: the frame inside the content area, the
 // completion of names and of the second text field, the info line and the
 // "📋 Übersicht" menu with the commands behind it. A view adds its fields,
@@ -32,6 +34,8 @@ public:
     virtual void _reset_spiegel() = 0;
     virtual void _berechnen() = 0;
 
+    // Opens (or raises) the class sheet of this view's mode.
+    void _klassenarbeit();
     void _zeige_changelog();
     void _zeige_feedback_dialog();
     void _oeffne_csv();
@@ -51,6 +55,10 @@ protected:
     // the view's own end (_menue_ende). A new entry is one row here.
     QList<MenueZeile> _menue_zeilen();
     virtual QList<MenueZeile> _menue_ende() = 0;
+
+    // What a new class sheet of this view takes over: the mode, the table
+    // and, in points mode, a valid maximum.
+    virtual KlassenarbeitVorlage _klassenarbeit_vorlage() const = 0;
 
     // The group the input fields belong to.
     QWidget* _eingabegruppe() const;

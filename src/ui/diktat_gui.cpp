@@ -9,6 +9,7 @@
 #include "storage/result_logs.h"
 #include "ui/gesamtuebersicht_befehl.h"
 #include "ui/info_zeile.h"
+#include "ui/klassenarbeit_fenster.h"
 #include "ui/meldungen.h"
 #include "ui/notenspiegel.h"
 #include "ui/schluessel_fenster.h"
@@ -68,6 +69,13 @@ DiktatGUI::DiktatGUI(QWidget* root)
         .oeffne_tabelle = [this] { _open_grenzen(); },
         .zeige_tabelle = [this] { _zeige_fehlergrenzen(); },
     });
+}
+
+KlassenarbeitVorlage DiktatGUI::_klassenarbeit_vorlage() const {
+    KlassenarbeitVorlage vorlage;
+    vorlage.modus = Modus::Diktat;
+    vorlage.grenzen = m_grenzen;
+    return vorlage;
 }
 
 QList<MenueZeile> DiktatGUI::_menue_ende() {

@@ -35,6 +35,7 @@ public:
 
 protected:
     QList<MenueZeile> _menue_ende() override;
+    KlassenarbeitVorlage _klassenarbeit_vorlage() const override;
 
 private:
     DiktatGrenzen m_grenzen;

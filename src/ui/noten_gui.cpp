@@ -7,6 +7,7 @@
 #include "storage/result_logs.h"
 #include "ui/gesamtuebersicht_befehl.h"
 #include "ui/info_zeile.h"
+#include "ui/klassenarbeit_fenster.h"
 #include "ui/meldungen.h"
 #include "ui/notenspiegel.h"
 #include "ui/schluessel_fenster.h"
@@ -22,6 +23,7 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include <cmath>
 #include <numeric>
 
 namespace zw {
@@ -50,6 +52,20 @@ NotenGUI::NotenGUI(QWidget* root)
         .oeffne_tabelle = [this] { _open_prozente(); },
         .zeige_tabelle = [this] { _zeige_notenschluessel(); },
     });
+}
+
+KlassenarbeitVorlage NotenGUI::_klassenarbeit_vorlage() const {
+    KlassenarbeitVorlage vorlage;
+    vorlage.modus = Modus::Punkte;
+    vorlage.schluessel = m_schluessel;
+    // The view's maximum when it holds a valid one.
+    try {
+        const double max_p = lese_zahl(e_max->text());
+        if (max_p > 0 && std::isfinite(max_p))
+            vorlage.maximalpunkte = trimme(e_max->text());
+    } catch (const Fehler&) {
+    }
+    return vorlage;
 }
 
 QList<MenueZeile> NotenGUI::_menue_ende() {

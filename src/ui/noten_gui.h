@@ -33,6 +33,7 @@ public:
 
 protected:
     QList<MenueZeile> _menue_ende() override;
+    KlassenarbeitVorlage _klassenarbeit_vorlage() const override;
 
 private:
     Schluessel m_schluessel;

@@ -122,6 +122,8 @@ void TestUebersicht::menue_eintraege_data() {
     QTest::addColumn<QString>("knopf");
     QTest::addColumn<QStringList>("texte");
     const QStringList anfang = {
+        QStringLiteral("\U0001F4DD  Klassenarbeit auswerten"),
+        QStringLiteral("---"),
         QStringLiteral("\U0001F195  \u00C4nderungen anzeigen"),
         QStringLiteral("---"),
         QStringLiteral("\U0001F4AC  Feedback / Fehler melden"),

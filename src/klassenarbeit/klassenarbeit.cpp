@@ -1,0 +1,354 @@
+#include "klassenarbeit/klassenarbeit.h"
+
+#include "common/fehler.h"
+#include "common/zahlen.h"
+#include "grading/notenschluessel.h"
+
+#include <QRandomGenerator>
+
+#include <cmath>
+
+namespace zw {
+
+Klassenarbeit neue_klassenarbeit(Modus modus, const QDateTime& jetzt) {
+    Klassenarbeit blatt;
+    blatt.id =
+        QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    blatt.modus = modus;
+    blatt.datum = jetzt.date();
+    // Whole seconds: the file keeps no more, so a sheet reads back equal.
+    blatt.angelegt = jetzt.addMSecs(-jetzt.time().msec());
+    if (modus == Modus::Punkte) {
+        blatt.schluessel = DEFAULT_SCHLUESSEL;
+        blatt.maximalpunkte = QStringLiteral("50");
+    } else {
+        blatt.grenzen = DIKTAT_DEFAULT;
+        blatt.art = QStringLiteral("klassisches Diktat");
+    }
+    return blatt;
+}
+
+namespace {
+
+bool _leer(const QString& text) {
+    return trimme(text).isEmpty();
+}
+
+// A typed value: the number, or the German reason why it counts nowhere.
+struct Gelesen {
+    std::optional<double> zahl;
+    QString fehler;
+};
+
+Gelesen _lies_wert(const QString& text, const QString& was) {
+    double zahl = 0;
+    try {
+        zahl = lese_zahl(text);
+    } catch (const Fehler& f) {
+        return {std::nullopt, f.beschreibung()};
+    }
+    if (std::isnan(zahl))
+        return {std::nullopt, QStringLiteral("„%1“ ist keine Zahl.").arg(text)};
+    if (std::isinf(zahl))
+        return {std::nullopt, QStringLiteral("„%1“ ist keine endliche Zahl.").arg(text)};
+    if (zahl < 0)
+        return {std::nullopt, QStringLiteral("%1 dürfen nicht negativ sein.").arg(was)};
+    return {zahl, QString()};
+}
+
+} // namespace
+
+double maximum(const Klassenarbeit& blatt) {
+    if (!blatt.aufgaben.empty()) {
+        double summe = 0;
+        for (const Aufgabe& a : blatt.aufgaben)
+            summe += a.max;
+        if (!(summe > 0) || !std::isfinite(summe))
+            throw Fehler(QStringLiteral("Die Aufgaben ergeben keine gültige Maximalpunktzahl."));
+        return summe;
+    }
+    const double max_p = lese_zahl_feld(QStringLiteral("Maximalpunkte"), blatt.maximalpunkte);
+    if (!(max_p > 0) || !std::isfinite(max_p))
+        throw Fehler(QStringLiteral("Maximalpunkte: Die Maximalpunktzahl muss eine Zahl über 0 "
+                                    "sein."));
+    return max_p;
+}
+
+Bewertung bewerte(const Klassenarbeit& blatt, const Schueler& zeile) {
+    Bewertung b;
+    if (blatt.modus == Modus::Diktat) {
+        if (_leer(zeile.wert))
+            return b;
+        const Gelesen g = _lies_wert(zeile.wert, QStringLiteral("Fehlerzahlen"));
+        if (!g.zahl) {
+            b.art = Bewertung::Art::Ungueltig;
+            b.hinweis = g.fehler;
+            return b;
+        }
+        b.art = Bewertung::Art::Benotet;
+        b.wert = *g.zahl;
+        b.note = diktat_note_von_fehlern(b.wert, blatt.grenzen);
+        b.text = notenbeschreibung(b.note);
+        return b;
+    }
+
+    double punkte = 0;
+    if (blatt.aufgaben.empty()) {
+        if (_leer(zeile.wert))
+            return b;
+        const Gelesen g = _lies_wert(zeile.wert, QStringLiteral("Punkte"));
+        if (!g.zahl) {
+            b.art = Bewertung::Art::Ungueltig;
+            b.hinweis = g.fehler;
+            return b;
+        }
+        punkte = *g.zahl;
+    } else {
+        // A row with tasks is absent when all its task cells are empty; an
+        // empty cell beside filled ones counts 0 points.
+        bool etwas = false, fehler = false;
+        for (std::size_t i = 0; i < blatt.aufgaben.size(); ++i) {
+            const QString text = zeile.aufgaben.value(qsizetype(i));
+            QString hinweis;
+            if (!_leer(text)) {
+                etwas = true;
+                const Gelesen g = _lies_wert(text, QStringLiteral("Punkte"));
+                if (!g.zahl)
+                    hinweis = g.fehler;
+                else if (*g.zahl > blatt.aufgaben[i].max)
+                    hinweis = QStringLiteral("Mehr Punkte als die Aufgabe hat (höchstens %1).")
+                                  .arg(deutsche_zahl(blatt.aufgaben[i].max));
+                else
+                    punkte += *g.zahl;
+            }
+            fehler = fehler || !hinweis.isEmpty();
+            b.aufgaben_hinweise.append(hinweis);
+        }
+        if (!etwas) {
+            b.aufgaben_hinweise.clear();
+            return b;
+        }
+        if (fehler) {
+            b.art = Bewertung::Art::Ungueltig;
+            b.hinweis = QStringLiteral("Eine Aufgabe ist falsch eingetragen.");
+            return b;
+        }
+    }
+
+    double max_p = 0;
+    try {
+        max_p = maximum(blatt);
+    } catch (const Fehler& f) {
+        b.art = Bewertung::Art::Ungueltig;
+        b.hinweis = f.beschreibung();
+        return b;
+    }
+    b.art = Bewertung::Art::Benotet;
+    b.wert = punkte;
+    b.note = Zensurwerk(max_p, blatt.schluessel).berechne(punkte);
+    b.text = notenbeschreibung(b.note);
+    b.prozent = punkte / max_p * 100;
+    if (punkte > max_p)
+        b.hinweis = QStringLiteral("Mehr als die Maximalpunktzahl %1 (Zusatzpunkte): "
+                                   "bewertet wie die volle Punktzahl.")
+                        .arg(deutsche_zahl(max_p));
+    return b;
+}
+
+std::vector<Bewertung> bewerte_alle(const Klassenarbeit& blatt) {
+    std::vector<Bewertung> alle;
+    alle.reserve(blatt.zeilen.size());
+    for (const Schueler& z : blatt.zeilen)
+        alle.push_back(bewerte(blatt, z));
+    return alle;
+}
+
+int grundnote(const QString& note) {
+    if (note.isEmpty())
+        return 6;
+    const char16_t c = note.at(0).unicode();
+    return c >= u'1' && c <= u'6' ? int(c - u'0') : 6;
+}
+
+int notenwert_hundertstel(const QString& note, DurchschnittsForm form) {
+    const int basis = grundnote(note) * 100;
+    if (form == DurchschnittsForm::Ganz || note.size() < 2)
+        return basis;
+    const int schritt = form == DurchschnittsForm::Viertel ? 25 : 30;
+    if (note.at(1) == QLatin1Char('+'))
+        return basis - schritt;
+    if (note.at(1) == QLatin1Char('-'))
+        return basis + schritt;
+    return basis;
+}
+
+bool ueber_grenze(int anzahl_5_6, int benotet, Genehmigungsgrenze grenze) {
+    const qint64 a = anzahl_5_6, n = benotet;
+    switch (grenze) {
+    case Genehmigungsgrenze::Keine:
+        return false;
+    case Genehmigungsgrenze::Dreissig:
+        return a * 10 > n * 3;
+    case Genehmigungsgrenze::Drittel:
+        return a * 3 > n;
+    case Genehmigungsgrenze::Haelfte:
+        return a * 2 > n;
+    }
+    return false;
+}
+
+Kennzahlen berechne_kennzahlen(const Klassenarbeit& blatt,
+                               const std::vector<Bewertung>& bewertungen,
+                               Genehmigungsgrenze grenze) {
+    Kennzahlen k;
+    qint64 summe = 0;
+    double punkte = 0, prozent = 0;
+    for (std::size_t i = 0; i < bewertungen.size(); ++i) {
+        const Bewertung& b = bewertungen[i];
+        const bool hat_name = i < blatt.zeilen.size() && !_leer(blatt.zeilen[i].name);
+        switch (b.art) {
+        case Bewertung::Art::Fehlt:
+            if (hat_name) {
+                ++k.schueler;
+                ++k.fehlt;
+            }
+            break;
+        case Bewertung::Art::Ungueltig:
+            ++k.schueler;
+            ++k.ungueltig;
+            break;
+        case Bewertung::Art::Benotet: {
+            ++k.schueler;
+            ++k.benotet;
+            const int g = grundnote(b.note);
+            ++k.spiegel[std::size_t(g - 1)];
+            if (g >= 5)
+                ++k.anzahl_5_6;
+            summe += notenwert_hundertstel(b.note, blatt.form);
+            punkte += b.wert;
+            prozent += b.prozent.value_or(0);
+            break;
+        }
+        }
+    }
+    if (k.benotet > 0) {
+        // Rounded half up from the exact quotient of whole numbers.
+        k.durchschnitt_hundertstel = int((2 * summe + k.benotet) / (2 * qint64(k.benotet)));
+        if (blatt.modus == Modus::Punkte) {
+            k.mittel_punkte = punkte / k.benotet;
+            k.mittel_prozent = prozent / k.benotet;
+        }
+    }
+    k.ueber_grenze = ueber_grenze(k.anzahl_5_6, k.benotet, grenze);
+    return k;
+}
+
+QString form_text(DurchschnittsForm form) {
+    switch (form) {
+    case DurchschnittsForm::Ganz:
+        return QStringLiteral("ganze Noten");
+    case DurchschnittsForm::Viertel:
+        return QStringLiteral("mit Tendenz: 2+ = 1,75, 2- = 2,25");
+    case DurchschnittsForm::Drittel:
+        return QStringLiteral("mit Tendenz: 2+ = 1,7, 2- = 2,3");
+    }
+    return QString();
+}
+
+QString grenze_text(Genehmigungsgrenze grenze) {
+    switch (grenze) {
+    case Genehmigungsgrenze::Keine:
+        return QStringLiteral("keine");
+    case Genehmigungsgrenze::Dreissig:
+        return QStringLiteral("mehr als 30 %");
+    case Genehmigungsgrenze::Drittel:
+        return QStringLiteral("mehr als ein Drittel");
+    case Genehmigungsgrenze::Haelfte:
+        return QStringLiteral("mehr als die Hälfte");
+    }
+    return QString();
+}
+
+QString hundertstel_text(int hundertstel) {
+    return QStringLiteral("%1,%2")
+        .arg(hundertstel / 100)
+        .arg(hundertstel % 100, 2, 10, QLatin1Char('0'));
+}
+
+QString anteil_text(int anzahl, int von) {
+    if (von == 0)
+        return QStringLiteral("%1 von %2").arg(anzahl).arg(von);
+    // One decimal, rounded half up from the exact quotient.
+    const qint64 zehntel = (2000 * qint64(anzahl) + von) / (2 * qint64(von));
+    const QString prozent = zehntel % 10 == 0
+                                ? QString::number(zehntel / 10)
+                                : QStringLiteral("%1,%2").arg(zehntel / 10).arg(zehntel % 10);
+    return QStringLiteral("%1 von %2 (%3 %)").arg(anzahl).arg(von).arg(prozent);
+}
+
+QString warnung_text(const Kennzahlen& k, Genehmigungsgrenze grenze) {
+    if (!k.ueber_grenze)
+        return QString();
+    return QStringLiteral("⚠ Anteil der Noten 5 und 6: %1, %2 – die Klassenarbeit braucht die "
+                          "Genehmigung der Schulleitung.")
+        .arg(anteil_text(k.anzahl_5_6, k.benotet), grenze_text(grenze));
+}
+
+QString datum_text(const QDate& datum) {
+    return datum.toString(QStringLiteral("dd.MM.yyyy"));
+}
+
+QString kopf_text(const Klassenarbeit& blatt) {
+    QStringList teile;
+    for (const QString& t : {blatt.titel, blatt.modus == Modus::Punkte ? blatt.fach : blatt.thema,
+                             blatt.modus == Modus::Diktat ? blatt.art : QString(), blatt.klasse}) {
+        if (!_leer(t))
+            teile.append(trimme(t));
+    }
+    teile.append(datum_text(blatt.datum));
+    return teile.join(QStringLiteral(" – "));
+}
+
+SchluesselTabelle schluessel_tabelle(const Klassenarbeit& blatt) {
+    if (blatt.modus == Modus::Diktat)
+        return diktat_tabelle(blatt.grenzen);
+    return notenschluessel_tabelle(maximum(blatt), blatt.schluessel);
+}
+
+SchluesselTabelle ergebnis_tabelle(const Klassenarbeit& blatt,
+                                   const std::vector<Bewertung>& bewertungen) {
+    const bool punkte = blatt.modus == Modus::Punkte;
+    SchluesselTabelle t;
+    t.titel = kopf_text(blatt);
+    t.kopf = {QStringLiteral("Name"), punkte ? QStringLiteral("Punkte") : QStringLiteral("Fehler"),
+              QStringLiteral("Note"), QStringLiteral("Notentext")};
+    t.rechts = {false, true, true, false};
+    if (punkte) {
+        t.kopf.append(QStringLiteral("Prozent"));
+        t.rechts.append(true);
+    }
+    for (std::size_t i = 0; i < blatt.zeilen.size() && i < bewertungen.size(); ++i) {
+        const Bewertung& b = bewertungen[i];
+        const QString name = trimme(blatt.zeilen[i].name);
+        if (b.art == Bewertung::Art::Fehlt && name.isEmpty())
+            continue;
+        QStringList zeile{name};
+        if (b.art == Bewertung::Art::Benotet) {
+            zeile << deutsche_zahl(b.wert) << b.note << b.text;
+            if (punkte)
+                zeile << QStringLiteral("%1 %").arg(
+                    fest(*b.prozent, 1).replace(QLatin1Char('.'), QLatin1Char(',')));
+        } else {
+            zeile << QString()
+                  << (b.art == Bewertung::Art::Fehlt ? QStringLiteral("fehlt")
+                                                     : QStringLiteral("ungültig"))
+                  << QString();
+            if (punkte)
+                zeile << QString();
+        }
+        t.zeilen.append(zeile);
+    }
+    return t;
+}
+
+} // namespace zw

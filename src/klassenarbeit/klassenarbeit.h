@@ -1,0 +1,145 @@
+#pragma once
+
+#include "grading/diktat.h"
+#include "grading/notenschluessel.h"
+#include "grading/punkte.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <optional>
+#include <vector>
+
+namespace zw {
+
+// A whole class test: the head, the grading table copied from the view when
+// the sheet was made (so a sheet grades the same after the table was edited),
+// optional tasks and one row per pupil. Values are kept as typed; every
+// figure is worked out from them on demand.
+enum class Modus { Punkte, Diktat };
+
+// How "+" and "-" count in the class average.
+enum class DurchschnittsForm {
+    Ganz,    // the base grade only: 2- counts 2
+    Viertel, // 2+ = 1,75, 2- = 2,25
+    Drittel, // 2+ = 1,7, 2- = 2,3
+};
+
+// Above which share of grades 5 and 6 a test needs the principal's approval.
+enum class Genehmigungsgrenze { Keine, Dreissig, Drittel, Haelfte };
+
+struct Aufgabe {
+    QString name;   // "Aufgabe 1"
+    double max = 0; // finite, above zero
+    friend bool operator==(const Aufgabe&, const Aufgabe&) = default;
+};
+
+struct Schueler {
+    QString name;
+    QString wert;         // points or errors as typed; empty: absent
+    QStringList aufgaben; // with tasks: each task's points as typed
+    friend bool operator==(const Schueler&, const Schueler&) = default;
+};
+
+struct Klassenarbeit {
+    QString id; // eight lower-case hex digits, also in the file name
+    Modus modus = Modus::Punkte;
+    QString titel;
+    QString fach;  // points
+    QString thema; // dictation
+    QString art;   // dictation: one of the dictation view's kinds
+    QString klasse;
+    QDate datum;
+    QString maximalpunkte; // points, as typed; unused while there are tasks
+    Schluessel schluessel; // points: the key in force when the sheet was made
+    DiktatGrenzen grenzen; // dictation: the limits in force then
+    std::vector<Aufgabe> aufgaben;
+    std::vector<Schueler> zeilen;
+    DurchschnittsForm form = DurchschnittsForm::Ganz;
+    bool mit_namensliste = false;
+    QDateTime angelegt;
+    std::optional<QDateTime> eingetragen_am; // when "Ergebnisse eintragen" last ran
+    bool geaendert_nach_eintrag = false;
+
+    friend bool operator==(const Klassenarbeit&, const Klassenarbeit&) = default;
+};
+
+// A new sheet of the mode with a fresh id, today's date and the given table.
+Klassenarbeit neue_klassenarbeit(Modus modus, const QDateTime& jetzt);
+
+// The grade of one row, worked out as the one-pupil road works it out.
+struct Bewertung {
+    enum class Art { Fehlt, Ungueltig, Benotet };
+    Art art = Art::Fehlt;
+    double wert = 0;               // points (the tasks' sum) or errors
+    QString note;                  // grade code
+    QString text;                  // grade text
+    std::optional<double> prozent; // points mode
+    // For the value cell: why it counts nowhere (Ungueltig), or a hint that
+    // it is graded but unusual (points above the maximum).
+    QString hinweis;
+    // With tasks: per task an explanation when its cell is wrong, else empty.
+    QStringList aufgaben_hinweise;
+};
+
+// The maximum of the sheet: the tasks' sum, or the typed maximum. Throws
+// Fehler with a German description when it is no number above zero.
+double maximum(const Klassenarbeit& blatt);
+
+Bewertung bewerte(const Klassenarbeit& blatt, const Schueler& zeile);
+std::vector<Bewertung> bewerte_alle(const Klassenarbeit& blatt);
+
+// The base grade of a grade code for the figures: its first character when
+// that is a digit 1 to 6, else 6 (as notenbeschreibung reads a code).
+int grundnote(const QString& note);
+
+// The value of a grade code in hundredths under the form: "2-" gives 200
+// (Ganz), 225 (Viertel) or 230 (Drittel).
+int notenwert_hundertstel(const QString& note, DurchschnittsForm form);
+
+struct Kennzahlen {
+    std::array<int, 6> spiegel{}; // count per base grade 1..6
+    int schueler = 0;             // rows with a name or a value
+    int benotet = 0;
+    int fehlt = 0;
+    int ungueltig = 0;
+    int anzahl_5_6 = 0;
+    // The average in hundredths, rounded half up from the exact quotient.
+    std::optional<int> durchschnitt_hundertstel;
+    std::optional<double> mittel_punkte;  // points mode
+    std::optional<double> mittel_prozent; // points mode
+    bool ueber_grenze = false;
+};
+
+// Whether `anzahl_5_6` of `benotet` lies above the limit, compared exactly in
+// whole numbers (never on a rounded percent).
+bool ueber_grenze(int anzahl_5_6, int benotet, Genehmigungsgrenze grenze);
+
+Kennzahlen berechne_kennzahlen(const Klassenarbeit& blatt,
+                               const std::vector<Bewertung>& bewertungen,
+                               Genehmigungsgrenze grenze);
+
+// Texts for the window and the documents.
+QString form_text(DurchschnittsForm form);      // "ganze Noten", ...
+QString grenze_text(Genehmigungsgrenze grenze); // "keine", "mehr als 30 %", ...
+QString hundertstel_text(int hundertstel);      // 430 -> "4,30"
+QString anteil_text(int anzahl, int von);       // "5 von 10 (50 %)"
+QString warnung_text(const Kennzahlen& k, Genehmigungsgrenze grenze); // empty when not above
+QString datum_text(const QDate& datum);                               // "16.12.2026"
+
+// The head in one line, e.g. "Klassenarbeit Nr. 2 – Mathematik – 7b – 16.12.2026".
+QString kopf_text(const Klassenarbeit& blatt);
+
+// The sheet's key as a ready table (points for its maximum, or its limits).
+// Throws the same failures as the view's key window for a bad maximum.
+SchluesselTabelle schluessel_tabelle(const Klassenarbeit& blatt);
+
+// The rows with grades as a ready table (Name, Punkte/Fehler, Note,
+// Notentext, Prozent), for copying and the name list.
+SchluesselTabelle ergebnis_tabelle(const Klassenarbeit& blatt,
+                                   const std::vector<Bewertung>& bewertungen);
+
+} // namespace zw

@@ -1,0 +1,272 @@
+#include "klassenarbeit/klassenarbeit_modell.h"
+
+#include "common/zahlen.h"
+#include "grading/notenschluessel.h"
+
+#include <QBrush>
+#include <QColor>
+
+namespace zw {
+
+KlassenarbeitModell::KlassenarbeitModell(QObject* eltern) : QAbstractTableModel(eltern) {}
+
+void KlassenarbeitModell::setze_blatt(const Klassenarbeit& blatt) {
+    beginResetModel();
+    m_blatt = blatt;
+    m_bewertungen = bewerte_alle(m_blatt);
+    endResetModel();
+}
+
+void KlassenarbeitModell::setze_eingetragen(const QDateTime& zeitpunkt) {
+    m_blatt.eingetragen_am = zeitpunkt;
+    m_blatt.geaendert_nach_eintrag = false;
+    Q_EMIT geaendert();
+}
+
+void KlassenarbeitModell::_nach_aenderung_alle(bool werte) {
+    for (Schueler& s : m_blatt.zeilen)
+        s.aufgaben.resize(qsizetype(m_blatt.aufgaben.size()));
+    m_bewertungen = bewerte_alle(m_blatt);
+    if (werte && m_blatt.eingetragen_am)
+        m_blatt.geaendert_nach_eintrag = true;
+    Q_EMIT geaendert();
+}
+
+int KlassenarbeitModell::rowCount(const QModelIndex& eltern) const {
+    return eltern.isValid() ? 0 : int(m_blatt.zeilen.size());
+}
+
+int KlassenarbeitModell::columnCount(const QModelIndex& eltern) const {
+    if (eltern.isValid())
+        return 0;
+    return note_spalte() + (m_blatt.modus == Modus::Punkte ? 3 : 2);
+}
+
+bool KlassenarbeitModell::ist_eingabe_spalte(int spalte) const {
+    if (spalte == 0)
+        return true;
+    if (spalte < wert_spalte())
+        return true; // a task
+    return spalte == wert_spalte() && m_blatt.aufgaben.empty();
+}
+
+QVariant KlassenarbeitModell::headerData(int abschnitt, Qt::Orientation richtung, int rolle) const {
+    if (rolle != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(abschnitt, richtung, rolle);
+    if (richtung == Qt::Vertical)
+        return abschnitt + 1;
+    if (abschnitt == 0)
+        return QStringLiteral("Name");
+    if (abschnitt < wert_spalte()) {
+        const Aufgabe& a = m_blatt.aufgaben[std::size_t(abschnitt - 1)];
+        return QStringLiteral("%1 (%2)").arg(a.name, deutsche_zahl(a.max));
+    }
+    const int rest = abschnitt - wert_spalte();
+    switch (rest) {
+    case 0:
+        return m_blatt.modus == Modus::Punkte ? QStringLiteral("Punkte") : QStringLiteral("Fehler");
+    case 1:
+        return QStringLiteral("Note");
+    case 2:
+        return QStringLiteral("Notentext");
+    case 3:
+        return QStringLiteral("Prozent");
+    }
+    return QVariant();
+}
+
+QString KlassenarbeitModell::_zellen_hinweis(int zeile, int spalte) const {
+    const Bewertung& b = m_bewertungen[std::size_t(zeile)];
+    if (spalte >= 1 && spalte < wert_spalte())
+        return b.aufgaben_hinweise.value(spalte - 1);
+    if (spalte == wert_spalte())
+        return b.hinweis;
+    return QString();
+}
+
+QVariant KlassenarbeitModell::data(const QModelIndex& index, int rolle) const {
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
+        return QVariant();
+    const int zeile = index.row(), spalte = index.column();
+    const Schueler& s = m_blatt.zeilen[std::size_t(zeile)];
+    const Bewertung& b = m_bewertungen[std::size_t(zeile)];
+    const bool benotet = b.art == Bewertung::Art::Benotet;
+
+    const auto text = [&]() -> QString {
+        if (spalte == 0)
+            return s.name;
+        if (spalte < wert_spalte())
+            return s.aufgaben.value(spalte - 1);
+        const int rest = spalte - wert_spalte();
+        if (rest == 0) {
+            if (m_blatt.aufgaben.empty())
+                return s.wert;
+            return benotet ? deutsche_zahl(b.wert) : QString();
+        }
+        if (rest == 1) {
+            if (benotet)
+                return b.note;
+            if (b.art == Bewertung::Art::Ungueltig)
+                return QStringLiteral("ungültig");
+            return trimme(s.name).isEmpty() ? QString() : QStringLiteral("fehlt");
+        }
+        if (!benotet)
+            return QString();
+        if (rest == 2)
+            return b.text;
+        return QStringLiteral("%1 %").arg(
+            fest(*b.prozent, 1).replace(QLatin1Char('.'), QLatin1Char(',')));
+    };
+
+    switch (rolle) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return text();
+    case Qt::AccessibleTextRole: {
+        const QString hinweis = _zellen_hinweis(zeile, spalte);
+        return hinweis.isEmpty() ? text() : text() + QStringLiteral(" – ") + hinweis;
+    }
+    case Qt::ToolTipRole: {
+        const QString hinweis = _zellen_hinweis(zeile, spalte);
+        return hinweis.isEmpty() ? QVariant() : QVariant(hinweis);
+    }
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(
+            Qt::AlignVCenter |
+            (spalte == 0 || spalte == note_spalte() + 1 ? Qt::AlignLeft : Qt::AlignRight));
+    case Qt::BackgroundRole: {
+        const QString hinweis = _zellen_hinweis(zeile, spalte);
+        if (hinweis.isEmpty())
+            return QVariant();
+        // Red for a value that counts nowhere, yellow for a graded hint.
+        const bool fehler = b.art == Bewertung::Art::Ungueltig;
+        return QBrush(fehler ? QColor(0xf8, 0xd7, 0xda) : QColor(0xff, 0xf3, 0xcd));
+    }
+    case Qt::ForegroundRole:
+        if (spalte == note_spalte() && !benotet)
+            return QBrush(QColor(0x88, 0x88, 0x88));
+        return QVariant();
+    default:
+        return QVariant();
+    }
+}
+
+Qt::ItemFlags KlassenarbeitModell::flags(const QModelIndex& index) const {
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (ist_eingabe_spalte(index.column()))
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
+void KlassenarbeitModell::_setze_zelle(int zeile, int spalte, const QString& text) {
+    Schueler& s = m_blatt.zeilen[std::size_t(zeile)];
+    if (spalte == 0)
+        s.name = text;
+    else if (spalte < wert_spalte()) {
+        s.aufgaben.resize(qsizetype(m_blatt.aufgaben.size()));
+        s.aufgaben[spalte - 1] = text;
+    } else
+        s.wert = text;
+}
+
+bool KlassenarbeitModell::setData(const QModelIndex& index, const QVariant& wert, int rolle) {
+    if (!index.isValid() || rolle != Qt::EditRole || !ist_eingabe_spalte(index.column()))
+        return false;
+    const QString text = wert.toString();
+    if (data(index, Qt::EditRole).toString() == text)
+        return true;
+    _setze_zelle(index.row(), index.column(), text);
+    m_bewertungen[std::size_t(index.row())] =
+        bewerte(m_blatt, m_blatt.zeilen[std::size_t(index.row())]);
+    if (m_blatt.eingetragen_am)
+        m_blatt.geaendert_nach_eintrag = true;
+    Q_EMIT dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
+    Q_EMIT geaendert();
+    return true;
+}
+
+int KlassenarbeitModell::haenge_zeile_an() {
+    const int zeile = rowCount();
+    beginInsertRows(QModelIndex(), zeile, zeile);
+    Schueler s;
+    s.aufgaben.resize(qsizetype(m_blatt.aufgaben.size()));
+    m_blatt.zeilen.push_back(s);
+    m_bewertungen.push_back(bewerte(m_blatt, s));
+    endInsertRows();
+    Q_EMIT geaendert();
+    return zeile;
+}
+
+int KlassenarbeitModell::fuege_ein(int zeile, int spalte, const QList<QStringList>& block) {
+    QList<int> spalten; // the input columns from `spalte` on
+    for (int c = std::max(0, spalte); c < columnCount(); ++c) {
+        if (ist_eingabe_spalte(c))
+            spalten.append(c);
+    }
+    if (block.isEmpty() || spalten.isEmpty() || zeile < 0)
+        return 0;
+    const int neue_ende = zeile + int(block.size());
+    if (neue_ende > rowCount()) {
+        beginInsertRows(QModelIndex(), rowCount(), neue_ende - 1);
+        Schueler leer;
+        leer.aufgaben.resize(qsizetype(m_blatt.aufgaben.size()));
+        m_blatt.zeilen.resize(std::size_t(neue_ende), leer);
+        m_bewertungen.resize(std::size_t(neue_ende));
+        endInsertRows();
+    }
+    int gesetzt = 0;
+    for (int r = 0; r < block.size(); ++r) {
+        const QStringList& felder = block[r];
+        for (int c = 0; c < felder.size() && c < spalten.size(); ++c) {
+            _setze_zelle(zeile + r, spalten[c], trimme(felder[c]));
+            ++gesetzt;
+        }
+        m_bewertungen[std::size_t(zeile + r)] =
+            bewerte(m_blatt, m_blatt.zeilen[std::size_t(zeile + r)]);
+    }
+    if (m_blatt.eingetragen_am && gesetzt > 0)
+        m_blatt.geaendert_nach_eintrag = true;
+    Q_EMIT dataChanged(index(zeile, 0), index(neue_ende - 1, columnCount() - 1));
+    Q_EMIT geaendert();
+    return gesetzt;
+}
+
+int KlassenarbeitModell::uebernimm_namen(const QStringList& namen) {
+    QList<QStringList> block;
+    int zeile = 0;
+    // Past the last row that holds a name: the list continues below it.
+    for (int r = rowCount() - 1; r >= 0; --r) {
+        if (!trimme(m_blatt.zeilen[std::size_t(r)].name).isEmpty()) {
+            zeile = r + 1;
+            break;
+        }
+    }
+    for (const QString& n : namen)
+        block.append(QStringList{n});
+    fuege_ein(zeile, 0, block);
+    return int(namen.size());
+}
+
+QString KlassenarbeitModell::pruefe(int spalte, const QString& text) const {
+    if (!ist_eingabe_spalte(spalte) || spalte == 0 || trimme(text).isEmpty())
+        return QString();
+    Klassenarbeit probe;
+    probe.modus = m_blatt.modus;
+    probe.maximalpunkte = QStringLiteral("1e300");
+    probe.schluessel = m_blatt.schluessel;
+    probe.grenzen = m_blatt.grenzen;
+    Schueler s;
+    if (spalte < wert_spalte()) {
+        probe.aufgaben = {m_blatt.aufgaben[std::size_t(spalte - 1)]};
+        s.aufgaben = {text};
+        const Bewertung b = bewerte(probe, s);
+        return b.aufgaben_hinweise.value(0);
+    }
+    s.wert = text;
+    const Bewertung b = bewerte(probe, s);
+    return b.art == Bewertung::Art::Ungueltig ? b.hinweis : QString();
+}
+
+} // namespace zw

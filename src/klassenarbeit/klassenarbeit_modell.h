@@ -1,0 +1,80 @@
+#pragma once
+
+#include "klassenarbeit/klassenarbeit.h"
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QStringList>
+
+namespace zw {
+
+// The rows of a sheet as a table for a view: Name, the tasks (if any), the
+// points or errors, then the computed Note, Notentext and, in points mode,
+// Prozent. Every grade comes from bewerte, the same code as the one-pupil
+// road. An edit changes the sheet, regrades its row and says geaendert().
+class KlassenarbeitModell : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    explicit KlassenarbeitModell(QObject* eltern = nullptr);
+
+    void setze_blatt(const Klassenarbeit& blatt);
+    const Klassenarbeit& blatt() const { return m_blatt; }
+    const std::vector<Bewertung>& bewertungen() const { return m_bewertungen; }
+
+    // Changes of the head (maximum, tasks, form): everything is regraded.
+    // `aendern` edits the sheet in place. `werte` says whether grades may
+    // change (then an entered sheet remembers that it changed since).
+    template <typename F> void aendere_kopf(F&& aendern, bool werte = true) {
+        beginResetModel();
+        aendern(m_blatt);
+        _nach_aenderung_alle(werte);
+        endResetModel();
+    }
+
+    // After "Ergebnisse eintragen".
+    void setze_eingetragen(const QDateTime& zeitpunkt);
+
+    int rowCount(const QModelIndex& eltern = QModelIndex()) const override;
+    int columnCount(const QModelIndex& eltern = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int rolle = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& wert, int rolle = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant headerData(int abschnitt, Qt::Orientation richtung,
+                        int rolle = Qt::DisplayRole) const override;
+
+    // Columns: the name is 0; the value column follows the tasks.
+    int wert_spalte() const { return 1 + int(m_blatt.aufgaben.size()); }
+    int note_spalte() const { return wert_spalte() + 1; }
+    bool ist_eingabe_spalte(int spalte) const;
+
+    // Appends an empty row; returns its number.
+    int haenge_zeile_an();
+
+    // Fills a pasted block from (zeile, spalte) down and right over the input
+    // columns (computed columns are skipped), adding rows as needed. Returns
+    // the number of cells set.
+    int fuege_ein(int zeile, int spalte, const QList<QStringList>& block);
+
+    // Names from a class list: into the empty name cells from the top, the
+    // rest as new rows. Returns how many were added.
+    int uebernimm_namen(const QStringList& namen);
+
+    // Why a cell's text would count nowhere (for the editor while typing),
+    // empty when it is fine or only a hint.
+    QString pruefe(int spalte, const QString& text) const;
+
+Q_SIGNALS:
+    // The sheet changed (a cell, a row, the head).
+    void geaendert();
+
+private:
+    void _setze_zelle(int zeile, int spalte, const QString& text);
+    void _nach_aenderung_alle(bool werte);
+    QString _zellen_hinweis(int zeile, int spalte) const;
+
+    Klassenarbeit m_blatt;
+    std::vector<Bewertung> m_bewertungen;
+};
+
+} // namespace zw

@@ -1,0 +1,502 @@
+#include "klassenarbeit/klassenarbeit_pdf.h"
+
+#include "common/fehler.h"
+#include "common/konstanten.h"
+#include "common/uhr.h"
+#include "common/zahlen.h"
+#include "grading/notenschluessel.h"
+#include "storage/dokument.h"
+#include "storage/pdf_farben.h"
+#include "storage/uebersicht/pdf_text.h"
+
+#include <QBuffer>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPdfWriter>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace zw {
+
+namespace {
+
+using pdf::FARBE_AKZENT;
+using pdf::FARBE_BALKEN;
+using pdf::FARBE_GRAU;
+using pdf::FARBE_KOPF;
+using pdf::FARBE_LINIE;
+using pdf::FARBE_STREIFEN;
+using pdf::FARBE_TEXT;
+
+// The shared A4 page in the writer's device units (720 dpi, 10 per point).
+using dokument::DPI;
+using dokument::SEITE_BREITE;
+using dokument::SEITE_HOEHE;
+constexpr qreal RAND = 18.0 / 25.4 * DPI;
+constexpr qreal INHALT_BREITE = SEITE_BREITE - 2 * RAND;
+constexpr qreal FUSS_HOEHE = 260;
+constexpr qreal INHALT_UNTEN = SEITE_HOEHE - RAND - FUSS_HOEHE;
+
+// The documents' type: embedded, no ligatures (see dokument::schrift).
+QFont _schrift(int pixel, bool fett = false) {
+    return dokument::schrift(pixel, fett);
+}
+
+QString _komma(const QString& text) {
+    QString t = text;
+    return t.replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+// A document of A4 pages painted top to bottom; a block that does not fit
+// starts a new page. The page count is known before painting (pass 1 counts
+// with a painter-less run of the same blocks), so every footer has "Seite n
+// von m".
+class Dokument {
+public:
+    Dokument(QPdfWriter& writer, QPainter& p, const QString& fuss, int seiten)
+        : m_writer(writer), m_p(p), m_fuss(fuss), m_seiten(seiten) {}
+
+    QPainter& p() { return m_p; }
+    qreal y = RAND;
+
+    void text(const QFont& f, const QColor& farbe, qreal x, qreal oben, const QString& inhalt) {
+        m_p.setFont(f);
+        m_p.setPen(farbe);
+        m_p.drawText(QPointF(x, oben + QFontMetricsF(f).ascent()), inhalt);
+    }
+
+    void fuss() {
+        const QFont f = _schrift(75);
+        const qreal fuss_y = SEITE_HOEHE - RAND - FUSS_HOEHE + 100;
+        m_p.fillRect(QRectF(RAND, fuss_y, INHALT_BREITE, 6), FARBE_LINIE);
+        text(f, FARBE_GRAU, RAND, fuss_y + 50, m_fuss);
+        if (m_seiten > 1) {
+            const QString nummer = QStringLiteral("Seite %1 von %2").arg(m_seite).arg(m_seiten);
+            text(f, FARBE_GRAU, RAND + INHALT_BREITE - QFontMetricsF(f).horizontalAdvance(nummer),
+                 fuss_y + 50, nummer);
+        }
+    }
+
+    void neue_seite() {
+        fuss();
+        m_writer.newPage();
+        ++m_seite;
+        y = RAND;
+    }
+
+    void ende() { fuss(); }
+
+private:
+    QPdfWriter& m_writer;
+    QPainter& m_p;
+    QString m_fuss;
+    int m_seiten;
+    int m_seite = 1;
+};
+
+QByteArray _pdf(const QString& titel, const std::function<void(QPdfWriter&, QPainter&)>& malen) {
+    QByteArray pdf;
+    QBuffer puffer(&pdf);
+    puffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&puffer);
+        dokument::richte_a4_ein(writer, titel);
+        QPainter p(&writer);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        p.setRenderHint(QPainter::Antialiasing);
+        malen(writer, p);
+        p.end();
+    }
+    puffer.close();
+    return pdf;
+}
+
+// The key per base grade: "49 – 50 Punkte" (the smallest and largest value
+// that grade covers) or "bis 2 Fehler".
+QStringList _schluessel_bereiche(const Klassenarbeit& b) {
+    QStringList bereiche;
+    if (b.modus == Modus::Punkte) {
+        const std::vector<SchluesselZeile> zeilen = schluessel_zeilen(maximum(b), b.schluessel);
+        for (int n = 1; n <= 6; ++n) {
+            std::optional<double> von, bis;
+            for (const SchluesselZeile& z : zeilen) {
+                if (grundnote(z.code) != n || !z.von)
+                    continue;
+                von = von ? std::min(*von, *z.von) : *z.von;
+                bis = bis ? std::max(*bis, *z.bis) : *z.bis;
+            }
+            bereiche << (von ? QStringLiteral("%1 – %2 Punkte")
+                                   .arg(deutsche_zahl(*von), deutsche_zahl(*bis))
+                             : QStringLiteral("–"));
+        }
+        return bereiche;
+    }
+    // Dictation: the largest count that still earns the grade.
+    for (int n = 1; n <= 6; ++n) {
+        std::optional<double> bis;
+        for (const auto& [code, grenze] : b.grenzen.eintraege()) {
+            if (grundnote(code) == n && !std::isnan(grenze))
+                bis = bis ? std::max(*bis, grenze) : grenze;
+        }
+        bereiche << (bis ? (std::isinf(*bis)
+                                ? QStringLiteral("beliebig viele Fehler")
+                                : QStringLiteral("bis %1 Fehler").arg(deutsche_zahl(*bis)))
+                         : QStringLiteral("–"));
+    }
+    bereiche[5] = bereiche[5] == QStringLiteral("–") ? QStringLiteral("darüber") : bereiche[5];
+    return bereiche;
+}
+
+QString _fuss(const QString& stempel) {
+    return QStringLiteral("%1   ·   Version %2   ·   Erstellt am %3")
+        .arg(APP_NAME, VERSION, stempel);
+}
+
+QString _kopfzeile(const Klassenarbeit& b) {
+    QStringList teile;
+    if (b.modus == Modus::Punkte) {
+        if (!trimme(b.fach).isEmpty())
+            teile << QStringLiteral("Fach: %1").arg(trimme(b.fach));
+    } else {
+        if (!trimme(b.thema).isEmpty())
+            teile << QStringLiteral("Thema: %1").arg(trimme(b.thema));
+        teile << QStringLiteral("Art: %1").arg(b.art);
+    }
+    if (!trimme(b.klasse).isEmpty())
+        teile << QStringLiteral("Klasse: %1").arg(trimme(b.klasse));
+    teile << QStringLiteral("Datum: %1").arg(datum_text(b.datum));
+    if (b.modus == Modus::Punkte) {
+        try {
+            teile << QStringLiteral("Maximalpunkte: %1").arg(deutsche_zahl(maximum(b)));
+        } catch (const Fehler&) {
+        }
+    }
+    return teile.join(QStringLiteral("   ·   "));
+}
+
+QString _titel(const Klassenarbeit& b) {
+    return trimme(b.titel).isEmpty() ? QStringLiteral("Klassenarbeit") : trimme(b.titel);
+}
+
+// The Notenspiegel as a table (grade, count) and bars below, `hoehe` high.
+void _spiegel(Dokument& d, const Kennzahlen& k, qreal x, qreal breite, qreal balken_hoehe) {
+    QPainter& p = d.p();
+    const QFont kopf = _schrift(100, true), zelle = _schrift(100);
+    const qreal spalte = breite / 7;
+    const qreal zeile = QFontMetricsF(zelle).lineSpacing() + 60;
+    p.fillRect(QRectF(x, d.y, breite, zeile), FARBE_KOPF);
+    d.text(kopf, FARBE_TEXT, x + 60, d.y + 30, QStringLiteral("Note"));
+    d.text(zelle, FARBE_TEXT, x + 60, d.y + zeile + 30, QStringLiteral("Anzahl"));
+    p.fillRect(QRectF(x, d.y + zeile, breite, zeile), FARBE_STREIFEN);
+    const int groesste = std::max(1, *std::max_element(k.spiegel.begin(), k.spiegel.end()));
+    for (int n = 0; n < 6; ++n) {
+        const qreal mitte = x + spalte * (n + 1.5);
+        const QString note = QString::number(n + 1);
+        const QString anzahl = QString::number(k.spiegel[std::size_t(n)]);
+        d.text(kopf, FARBE_TEXT, mitte - QFontMetricsF(kopf).horizontalAdvance(note) / 2, d.y + 30,
+               note);
+        d.text(zelle, FARBE_TEXT, mitte - QFontMetricsF(zelle).horizontalAdvance(anzahl) / 2,
+               d.y + zeile + 30, anzahl);
+        // The bar, its foot on one base line.
+        const qreal h = balken_hoehe * k.spiegel[std::size_t(n)] / groesste;
+        const qreal fuss = d.y + 2 * zeile + 80 + balken_hoehe;
+        p.fillRect(QRectF(mitte - spalte * 0.3, fuss - h, spalte * 0.6, h), FARBE_BALKEN);
+    }
+    d.y += 2 * zeile + 80 + balken_hoehe;
+    p.fillRect(QRectF(x + spalte, d.y, breite - spalte, 6), FARBE_LINIE);
+    d.y += 40;
+}
+
+} // namespace
+
+QByteArray klassenarbeit_pdf_bytes(const Klassenarbeit& b, Genehmigungsgrenze grenze,
+                                   const QString& stempel) {
+    const std::vector<Bewertung> bewertungen = bewerte_alle(b);
+    const Kennzahlen k = berechne_kennzahlen(b, bewertungen, grenze);
+    const QStringList bereiche = _schluessel_bereiche(b); // throws for a bad maximum
+    const SchluesselTabelle namen = ergebnis_tabelle(b, bewertungen);
+
+    const QFont titel = _schrift(200, true), kopf = _schrift(95),
+                ueberschrift = _schrift(120, true), normal = _schrift(105),
+                fett = _schrift(105, true), klein = _schrift(85);
+    const QFontMetricsF titel_fm(titel), normal_fm(normal), zelle_fm(normal);
+    const qreal zeile = normal_fm.lineSpacing() + 50;
+
+    // The name list's rows per page: the first list page under its heading,
+    // every further page under the repeated table header.
+    const qreal listen_anfang = RAND + QFontMetricsF(ueberschrift).lineSpacing() + 80 + zeile;
+    const qreal folge_anfang = RAND + zeile;
+    std::vector<qsizetype> seiten_anfang;
+    if (b.mit_namensliste) {
+        seiten_anfang.push_back(0);
+        qreal y = listen_anfang;
+        for (qsizetype r = 0; r < namen.zeilen.size(); ++r) {
+            if (y + zeile > INHALT_UNTEN && r > seiten_anfang.back()) {
+                seiten_anfang.push_back(r);
+                y = folge_anfang;
+            }
+            y += zeile;
+        }
+    }
+    const int seiten = 1 + int(seiten_anfang.size());
+
+    return _pdf(_titel(b), [&](QPdfWriter& writer, QPainter& p) {
+        Dokument d(writer, p, _fuss(stempel), seiten);
+        // Head: the title wrapped to the width, nothing cut.
+        for (const QString& z : pdf::umbrechen(_titel(b), titel, INHALT_BREITE)) {
+            d.text(titel, FARBE_AKZENT, RAND, d.y, z);
+            d.y += titel_fm.lineSpacing();
+        }
+        d.y += 40;
+        for (const QString& z : pdf::umbrechen(_kopfzeile(b), kopf, INHALT_BREITE)) {
+            d.text(kopf, FARBE_GRAU, RAND, d.y, z);
+            d.y += QFontMetricsF(kopf).lineSpacing();
+        }
+        d.y += 160;
+
+        // The key per grade.
+        d.text(ueberschrift, FARBE_AKZENT, RAND, d.y,
+               b.modus == Modus::Punkte ? QStringLiteral("Notenschlüssel")
+                                        : QStringLiteral("Fehlergrenzen"));
+        d.y += QFontMetricsF(ueberschrift).lineSpacing() + 40;
+        const qreal halb = INHALT_BREITE / 2;
+        for (int n = 0; n < 6; ++n) {
+            const qreal x = RAND + (n % 2) * halb;
+            const qreal y = d.y + (n / 2) * zeile;
+            // "2 gut:": the grade word without the code in brackets.
+            const QString wort =
+                notenbeschreibung(QString::number(n + 1)).section(QStringLiteral(" ("), 0, 0);
+            d.text(fett, FARBE_TEXT, x, y, QStringLiteral("%1 %2:").arg(n + 1).arg(wort));
+            d.text(normal, FARBE_TEXT, x + 1500, y, bereiche[n]);
+        }
+        d.y += 3 * zeile + 120;
+
+        // The Notenspiegel.
+        d.text(ueberschrift, FARBE_AKZENT, RAND, d.y, QStringLiteral("Notenspiegel"));
+        d.y += QFontMetricsF(ueberschrift).lineSpacing() + 40;
+        _spiegel(d, k, RAND, INHALT_BREITE, 900);
+        d.y += 100;
+
+        // The figures.
+        const auto zahl = [&](const QString& was, const QString& wert) {
+            d.text(fett, FARBE_TEXT, RAND, d.y, was);
+            for (const QString& z : pdf::umbrechen(wert, normal, INHALT_BREITE - 3200)) {
+                d.text(normal, FARBE_TEXT, RAND + 3200, d.y, z);
+                d.y += zeile;
+            }
+        };
+        zahl(QStringLiteral("Durchschnitt"),
+             k.durchschnitt_hundertstel
+                 ? QStringLiteral("%1 (%2)").arg(hundertstel_text(*k.durchschnitt_hundertstel),
+                                                 form_text(b.form))
+                 : QStringLiteral("–"));
+        zahl(QStringLiteral("Anteil der Noten 5 und 6"), anteil_text(k.anzahl_5_6, k.benotet));
+        zahl(QStringLiteral("Genehmigungsgrenze"), grenze_text(grenze));
+        zahl(QStringLiteral("Teilnahme"), QStringLiteral("%1 Schüler, %2 benotet, %3 fehlt")
+                                              .arg(k.schueler)
+                                              .arg(k.benotet)
+                                              .arg(k.fehlt));
+        if (k.mittel_punkte)
+            zahl(QStringLiteral("Mittel"),
+                 QStringLiteral("%1 Punkte (%2 %)")
+                     .arg(_komma(fest(*k.mittel_punkte, 2)), _komma(fest(*k.mittel_prozent, 1))));
+        d.y += 60;
+        const QString urteil =
+            grenze == Genehmigungsgrenze::Keine
+                ? QString()
+                : (k.ueber_grenze
+                       ? QStringLiteral("Der Anteil der Noten 5 und 6 liegt über der Grenze: Die "
+                                        "Klassenarbeit braucht die Genehmigung der Schulleitung.")
+                       : QStringLiteral("Der Anteil der Noten 5 und 6 liegt nicht über der "
+                                        "Grenze."));
+        for (const QString& z : pdf::umbrechen(urteil, fett, INHALT_BREITE)) {
+            d.text(fett, k.ueber_grenze ? FARBE_AKZENT : FARBE_TEXT, RAND, d.y, z);
+            d.y += zeile;
+        }
+
+        // Signatures at the foot of the first page.
+        const qreal linie_y = INHALT_UNTEN - 450;
+        const qreal breite = (INHALT_BREITE - 600) / 2;
+        for (int i = 0; i < 2; ++i) {
+            const qreal x = RAND + i * (breite + 600);
+            p.fillRect(QRectF(x, linie_y, breite, 5), FARBE_TEXT);
+            qreal y = linie_y + 40;
+            for (const QString& z : pdf::umbrechen(
+                     i == 0 ? QStringLiteral("Datum, Unterschrift der Lehrkraft")
+                            : QStringLiteral("Kenntnis genommen: Datum, Unterschrift der "
+                                             "Schulleitung"),
+                     klein, breite)) {
+                d.text(klein, FARBE_GRAU, x, y, z);
+                y += QFontMetricsF(klein).lineSpacing();
+            }
+        }
+
+        // The name list.
+        if (!b.mit_namensliste)
+            return d.ende();
+        std::vector<qreal> breiten;
+        for (qsizetype s = 0; s < namen.kopf.size(); ++s) {
+            qreal w = QFontMetricsF(fett).horizontalAdvance(namen.kopf[s]);
+            for (const QStringList& z : namen.zeilen)
+                w = std::max(w, zelle_fm.horizontalAdvance(z.value(s)));
+            breiten.push_back(w + 200);
+        }
+        // The name column gives up what is missing; long names wrap... in
+        // practice a name fits, else it is shortened visibly with "…".
+        qreal summe = 0;
+        for (const qreal w : breiten)
+            summe += w;
+        if (summe > INHALT_BREITE)
+            breiten[0] = std::max(1500.0, breiten[0] - (summe - INHALT_BREITE));
+        const auto tabellenkopf = [&] {
+            p.fillRect(QRectF(RAND, d.y, INHALT_BREITE, zeile), FARBE_KOPF);
+            qreal x = RAND;
+            for (qsizetype s = 0; s < namen.kopf.size(); ++s) {
+                d.text(fett, FARBE_TEXT, x + 100, d.y + 25, namen.kopf[s]);
+                x += breiten[std::size_t(s)];
+            }
+            d.y += zeile;
+        };
+        for (std::size_t seite = 0; seite < seiten_anfang.size(); ++seite) {
+            d.neue_seite();
+            if (seite == 0) {
+                d.text(ueberschrift, FARBE_AKZENT, RAND, d.y, QStringLiteral("Namensliste"));
+                d.y += QFontMetricsF(ueberschrift).lineSpacing() + 80;
+            }
+            tabellenkopf();
+            const qsizetype ende =
+                seite + 1 < seiten_anfang.size() ? seiten_anfang[seite + 1] : namen.zeilen.size();
+            for (qsizetype r = seiten_anfang[seite]; r < ende; ++r) {
+                if (r % 2 == 1)
+                    p.fillRect(QRectF(RAND, d.y, INHALT_BREITE, zeile), FARBE_STREIFEN);
+                qreal x = RAND;
+                for (qsizetype s = 0; s < namen.kopf.size(); ++s) {
+                    const qreal innen = breiten[std::size_t(s)] - 200;
+                    const QString t =
+                        zelle_fm.elidedText(namen.zeilen[r].value(s), Qt::ElideRight, innen);
+                    const qreal versatz =
+                        namen.rechts.value(s) ? innen - zelle_fm.horizontalAdvance(t) : 0;
+                    d.text(normal, FARBE_TEXT, x + 100 + versatz, d.y + 25, t);
+                    x += breiten[std::size_t(s)];
+                }
+                d.y += zeile;
+            }
+        }
+        d.ende();
+    });
+}
+
+QByteArray einleger_pdf_bytes(const Klassenarbeit& b, const QString& stempel) {
+    const std::vector<Bewertung> bewertungen = bewerte_alle(b);
+    const Kennzahlen k = berechne_kennzahlen(b, bewertungen, Genehmigungsgrenze::Keine);
+    std::vector<std::size_t> benotet;
+    for (std::size_t i = 0; i < bewertungen.size(); ++i) {
+        if (bewertungen[i].art == Bewertung::Art::Benotet)
+            benotet.push_back(i);
+    }
+    // Four slips per page, one above the other, cut marks between them.
+    constexpr int PRO_SEITE = 4;
+    const qreal hoehe = (SEITE_HOEHE - 2 * RAND) / PRO_SEITE;
+    const int seiten = std::max<int>(1, int((benotet.size() + PRO_SEITE - 1) / PRO_SEITE));
+    const QFont name_f = _schrift(150, true), kopf_f = _schrift(90), normal = _schrift(100),
+                fett = _schrift(100, true), note_f = _schrift(170, true), klein = _schrift(80);
+    const QString kopf = kopf_text(b);
+    const QString schnitt =
+        k.durchschnitt_hundertstel
+            ? QStringLiteral("Klassendurchschnitt: %1 (%2)")
+                  .arg(hundertstel_text(*k.durchschnitt_hundertstel), form_text(b.form))
+            : QString();
+    QStringList spiegel;
+    for (int n = 0; n < 6; ++n)
+        spiegel << QStringLiteral("%1: %2").arg(n + 1).arg(k.spiegel[std::size_t(n)]);
+    const QString spiegel_text =
+        QStringLiteral("Notenspiegel der Klasse – ") + spiegel.join(QStringLiteral("   "));
+    double max_p = 0;
+    if (b.modus == Modus::Punkte)
+        max_p = maximum(b);
+
+    return _pdf(_titel(b) + QStringLiteral(" – Einleger"), [&](QPdfWriter& writer, QPainter& p) {
+        Q_UNUSED(stempel);
+        for (int seite = 0; seite < seiten; ++seite) {
+            if (seite > 0)
+                writer.newPage();
+            for (int platz = 0; platz < PRO_SEITE; ++platz) {
+                const std::size_t nr = std::size_t(seite * PRO_SEITE + platz);
+                if (nr >= benotet.size())
+                    break;
+                const std::size_t i = benotet[nr];
+                const Bewertung& bw = bewertungen[i];
+                const qreal oben = RAND + platz * hoehe;
+                // Cut marks: short dashes at both edges and a thin dotted line.
+                QPen schnitt_pen(FARBE_LINIE, 6, Qt::DashLine);
+                p.setPen(schnitt_pen);
+                p.drawLine(QPointF(0, oben), QPointF(SEITE_BREITE, oben));
+                if (platz == PRO_SEITE - 1 || nr + 1 == benotet.size())
+                    p.drawLine(QPointF(0, oben + hoehe), QPointF(SEITE_BREITE, oben + hoehe));
+                const auto text = [&p](const QFont& f, const QColor& farbe, qreal x, qreal y,
+                                       const QString& t) {
+                    p.setFont(f);
+                    p.setPen(farbe);
+                    p.drawText(QPointF(x, y + QFontMetricsF(f).ascent()), t);
+                };
+                qreal y = oben + 150;
+                const QString name = trimme(b.zeilen[i].name).isEmpty()
+                                         ? QStringLiteral("(ohne Namen)")
+                                         : trimme(b.zeilen[i].name);
+                // The grade large at the right, name and head beside it.
+                const QString note = bw.text;
+                const qreal links =
+                    INHALT_BREITE - QFontMetricsF(note_f).horizontalAdvance(note) - 300;
+                const QFontMetricsF name_fm(name_f);
+                for (const QString& z : pdf::umbrechen(name, name_f, links)) {
+                    text(name_f, FARBE_AKZENT, RAND, y, z);
+                    y += name_fm.lineSpacing();
+                }
+                for (const QString& z : pdf::umbrechen(kopf, kopf_f, links)) {
+                    text(kopf_f, FARBE_GRAU, RAND, y, z);
+                    y += QFontMetricsF(kopf_f).lineSpacing();
+                }
+                text(note_f, FARBE_TEXT,
+                     RAND + INHALT_BREITE - QFontMetricsF(note_f).horizontalAdvance(note),
+                     oben + 150, note);
+                y += 80;
+                const QString ergebnis =
+                    b.modus == Modus::Punkte
+                        ? QStringLiteral("%1 von %2 Punkten (%3 %)")
+                              .arg(deutsche_zahl(bw.wert), deutsche_zahl(max_p),
+                                   _komma(fest(*bw.prozent, 1)))
+                        : QStringLiteral("%1 Fehler").arg(deutsche_zahl(bw.wert));
+                text(fett, FARBE_TEXT, RAND, y, QStringLiteral("Ergebnis: ") + ergebnis);
+                y += QFontMetricsF(fett).lineSpacing() + 40;
+                for (const QString& z : pdf::umbrechen(spiegel_text, normal, INHALT_BREITE)) {
+                    text(normal, FARBE_TEXT, RAND, y, z);
+                    y += QFontMetricsF(normal).lineSpacing();
+                }
+                if (!schnitt.isEmpty()) {
+                    text(normal, FARBE_TEXT, RAND, y, schnitt);
+                    y += QFontMetricsF(normal).lineSpacing();
+                }
+                // The parent's signature near the slip's foot.
+                const qreal linie = oben + hoehe - 250;
+                p.fillRect(QRectF(RAND + INHALT_BREITE / 2, linie, INHALT_BREITE / 2, 5),
+                           FARBE_TEXT);
+                text(klein, FARBE_GRAU, RAND + INHALT_BREITE / 2, linie + 30,
+                     QStringLiteral("Unterschrift einer/eines Erziehungsberechtigten"));
+            }
+        }
+    });
+}
+
+QString speichere_klassenarbeit_pdf(const Klassenarbeit& blatt, Genehmigungsgrenze grenze) {
+    return dokument::ersetze_dokument(KLASSENARBEIT_PDF_FILE,
+                                      klassenarbeit_pdf_bytes(blatt, grenze, zeitstempel(jetzt())));
+}
+
+QString speichere_einleger_pdf(const Klassenarbeit& blatt) {
+    return dokument::ersetze_dokument(EINLEGER_PDF_FILE,
+                                      einleger_pdf_bytes(blatt, zeitstempel(jetzt())));
+}
+
+} // namespace zw

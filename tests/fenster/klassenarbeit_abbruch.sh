@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# The class sheet survives a kill: the real program on an X server (run by
+# tests/mit_x_server.sh), driven by keyboard alone through xdotool. The sheet
+# is opened from the points view's menu, a title, a name and points are
+# typed, the program is killed with SIGKILL a little over a second later,
+# started again, and the sheet opens as it was (typing into it changes the
+# same file, and no second sheet appears).
+#
+#     klassenarbeit_abbruch.sh PROGRAMM
+set -euo pipefail
+
+programm=$1
+arbeit=$(mktemp -d)
+pid=
+aufraeumen() {
+    if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill -9 "$pid" 2>/dev/null || true; fi
+    rm -rf "$arbeit"
+}
+trap aufraeumen EXIT
+
+fehler() {
+    echo "FEHLER: $*" >&2
+    [ -f "$arbeit/ausgabe" ] && sed 's/^/  Programm: /' "$arbeit/ausgabe" >&2
+    exit 1
+}
+
+warte_bis() {
+    local frist=$(($(date +%s%N) + $1 * 1000000000))
+    shift
+    until "$@"; do
+        [ "$(date +%s%N)" -lt "$frist" ] || return 1
+        kill -0 "$pid" 2>/dev/null || fehler "das Programm hat sich vorzeitig beendet"
+        sleep 0.05
+    done
+}
+
+sichtbares_fenster() {
+    xdotool search --all --onlyvisible --pid "$pid" --name "$1" 2>/dev/null | head -n 1
+}
+hauptfenster_da() { haupt=$(sichtbares_fenster '^Zensurwerk - Kreidelicht  ') && [ -n "$haupt" ]; }
+blatt_da() { blatt=$(sichtbares_fenster '^Klassenarbeit') && [ -n "$blatt" ]; }
+ordner() { echo "$HOME/.zensurwerk_demo/klassenarbeiten"; }
+eine_datei_mit() { [ "$(ls "$(ordner)" 2>/dev/null | wc -l)" -eq 1 ] && grep -q "$1" "$(ordner)"/*.json; }
+
+export HOME="$arbeit/home" XDG_RUNTIME_DIR="$arbeit/laufzeit"
+mkdir -p "$HOME"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+unset QT_QPA_PLATFORM
+cd "$arbeit"
+
+starte_und_oeffne() {
+    "$programm" >>"$arbeit/ausgabe" 2>&1 &
+    pid=$!
+    warte_bis 30 hauptfenster_da || fehler "kein Hauptfenster erschienen"
+    xdotool windowfocus --sync "$haupt"
+    # The points mode button (right of the logo), then from the name field
+    # six tabs to the menu button "📋 Übersicht", Space opens its menu, the
+    # first entry is "📝  Klassenarbeit auswerten".
+    xdotool mousemove --window "$haupt" 170 66 click 1
+    sleep 0.5
+    xdotool key --window "$haupt" --delay 50 Tab Tab Tab Tab Tab Tab space
+    sleep 0.5
+    xdotool key --delay 100 Down Return
+    warte_bis 10 blatt_da || fehler "das Fenster „Klassenarbeit“ ist nicht erschienen"
+    xdotool windowfocus --sync "$blatt"
+    sleep 0.3
+}
+
+starte_und_oeffne
+# The title field has the focus; ten tabs lead over the head and the buttons
+# into the table: a name, Tab, points, Return.
+xdotool type --delay 20 "Abbruchprobe"
+xdotool key --delay 50 Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab
+xdotool type --delay 20 "Anton"
+xdotool key Tab
+xdotool type --delay 20 "42"
+xdotool key Return
+warte_bis 5 eine_datei_mit '"wert": "42"' ||
+    fehler "die Klassenarbeit wurde nicht gespeichert: $(ls "$(ordner)" 2>&1; cat "$(ordner)"/*.json 2>&1)"
+sleep 0.2
+kill -9 "$pid"
+wait "$pid" 2>/dev/null || true
+pid=
+datei=$(ls "$(ordner)"/*.json)
+grep -q '"titel": "Abbruchprobe"' "$datei" || fehler "Titel fehlt: $(cat "$datei")"
+grep -q '"name": "Anton"' "$datei" || fehler "Name fehlt: $(cat "$datei")"
+echo "nach SIGKILL gespeichert: $datei"
+
+starte_und_oeffne
+xdotool key End
+xdotool type --delay 20 "X"
+warte_bis 5 eine_datei_mit '"titel": "AbbruchprobeX"' ||
+    fehler "nach dem Neustart nicht dieselbe Klassenarbeit: $(ls "$(ordner)")"
+grep -q '"wert": "42"' "$datei" || fehler "Punkte verloren: $(cat "$datei")"
+echo "nach dem Neustart dieselbe Klassenarbeit weitergeführt"
+kill -9 "$pid"

@@ -1,0 +1,30 @@
+// The sheet file reader: any bytes give a sheet or a German refusal naming
+// the file, never a crash or a hang. A sheet that is read grades every row
+// and, written again, reads back equal.
+
+#include "common/fehler.h"
+#include "fuzz_pruefung.h"
+#include "klassenarbeit/klassenarbeit.h"
+#include "klassenarbeit/klassenarbeit_datei.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t groesse) {
+    const QByteArray bytes = zw::fuzz::als_bytes(daten, groesse);
+    const QString pfad = QStringLiteral("/daten/klassenarbeiten/2026-12-16_0badc0de.json");
+    zw::Klassenarbeit blatt;
+    try {
+        blatt = zw::klassenarbeit_aus_json(bytes, pfad);
+    } catch (const zw::Fehler& f) {
+        ZW_FUZZ_PRUEFE(f.beschreibung().startsWith(
+            QStringLiteral("Die Klassenarbeit „%1“ kann nicht geöffnet werden: ").arg(pfad)));
+        return 0;
+    }
+    const std::vector<zw::Bewertung> bewertungen = zw::bewerte_alle(blatt);
+    ZW_FUZZ_PRUEFE(bewertungen.size() == blatt.zeilen.size());
+    const zw::Kennzahlen k =
+        zw::berechne_kennzahlen(blatt, bewertungen, zw::Genehmigungsgrenze::Drittel);
+    ZW_FUZZ_PRUEFE(k.benotet + k.fehlt + k.ungueltig == k.schueler);
+    const zw::Klassenarbeit wieder =
+        zw::klassenarbeit_aus_json(zw::klassenarbeit_json(blatt), pfad);
+    ZW_FUZZ_PRUEFE(zw::klassenarbeit_json(wieder) == zw::klassenarbeit_json(blatt));
+    return 0;
+}

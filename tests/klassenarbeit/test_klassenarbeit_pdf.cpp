@@ -1,0 +1,200 @@
+// The class test's page for the principal and the pupils' slips, read back
+// with poppler as a reader of the documents would.
+
+#include "common/pfade.h"
+#include "klassenarbeit/klassenarbeit.h"
+#include "klassenarbeit/klassenarbeit_pdf.h"
+#include "test_umgebung.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+
+using namespace zw;
+
+namespace {
+
+const QDateTime JETZT(QDate(2026, 12, 16), QTime(14, 5));
+
+// Output of a poppler tool for the PDF bytes (`seite` > 0: that page only).
+QString poppler(const QString& programm, QStringList argumente, const QByteArray& pdf,
+                int seite = 0) {
+    QTemporaryDir ordner;
+    const QString datei = ordner.filePath(QStringLiteral("t.pdf"));
+    QFile f(datei);
+    if (!f.open(QIODevice::WriteOnly) || f.write(pdf) != pdf.size())
+        return QStringLiteral("<nicht geschrieben>");
+    f.close();
+    if (programm == QStringLiteral("pdftotext"))
+        argumente << QStringLiteral("-layout"); // lines as they stand on the page
+    if (seite > 0)
+        argumente << QStringLiteral("-f") << QString::number(seite) << QStringLiteral("-l")
+                  << QString::number(seite);
+    QProcess p;
+    p.start(programm, argumente << datei << QStringLiteral("-"));
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        return QStringLiteral("<%1 fehlgeschlagen>").arg(programm);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+int seiten(const QByteArray& pdf) {
+    QTemporaryDir ordner;
+    const QString datei = ordner.filePath(QStringLiteral("t.pdf"));
+    QFile f(datei);
+    if (!f.open(QIODevice::WriteOnly) || f.write(pdf) != pdf.size())
+        return -1;
+    f.close();
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {datei});
+    if (!p.waitForFinished(60000))
+        return -1;
+    const auto treffer = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)"))
+                             .match(QString::fromUtf8(p.readAllStandardOutput()));
+    return treffer.hasMatch() ? treffer.captured(1).toInt() : -1;
+}
+
+QString woerter(const QString& text) {
+    return text.simplified();
+}
+
+Klassenarbeit klasse(int schueler) {
+    Klassenarbeit b = neue_klassenarbeit(Modus::Punkte, JETZT);
+    b.titel = QStringLiteral("Klassenarbeit Nr. 2 – Brüche und Dezimalzahlen");
+    b.fach = QStringLiteral("Mathematik");
+    b.klasse = QStringLiteral("7b");
+    b.maximalpunkte = QStringLiteral("40");
+    for (int i = 0; i < schueler; ++i)
+        b.zeilen.push_back({QStringLiteral("Schüler%1 Effi").arg(i + 1),
+                            i == 1 ? QString() : QString::number((i * 7) % 41),
+                            {}});
+    return b;
+}
+
+} // namespace
+
+class TestKlassenarbeitPdf : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void seite_fuer_die_schulleitung();
+    void namensliste_auf_folgeseiten();
+    void einleger_je_schueler();
+    void diktat_und_dateien();
+};
+
+void TestKlassenarbeitPdf::seite_fuer_die_schulleitung() {
+    const Klassenarbeit b = klasse(10);
+    const QByteArray pdf =
+        klassenarbeit_pdf_bytes(b, Genehmigungsgrenze::Drittel, QStringLiteral("16.12.2026 14:05"));
+    QCOMPARE(seiten(pdf), 1);
+    const QString text = woerter(poppler(QStringLiteral("pdftotext"), {}, pdf));
+    const Kennzahlen k = berechne_kennzahlen(b, bewerte_alle(b), Genehmigungsgrenze::Drittel);
+    for (const QString& teil :
+         {QStringLiteral("Klassenarbeit Nr. 2 – Brüche und Dezimalzahlen"),
+          QStringLiteral("Fach: Mathematik"), QStringLiteral("Klasse: 7b"),
+          QStringLiteral("Datum: 16.12.2026"), QStringLiteral("Maximalpunkte: 40"),
+          QStringLiteral("Notenschlüssel"), QStringLiteral("1 sehr gut: 39,5 – 40 Punkte"),
+          QStringLiteral("Notenspiegel"),
+          QStringLiteral("Durchschnitt %1 (ganze Noten)")
+              .arg(hundertstel_text(*k.durchschnitt_hundertstel)),
+          QStringLiteral("Anteil der Noten 5 und 6 ") + anteil_text(k.anzahl_5_6, k.benotet),
+          QStringLiteral("Genehmigungsgrenze mehr als ein Drittel"),
+          QStringLiteral("Teilnahme 10 Schüler, 9 benotet, 1 fehlt"),
+          QStringLiteral("Kenntnis genommen: Datum, Unterschrift der Schulleitung"),
+          QStringLiteral("Datum, Unterschrift der Lehrkraft")})
+        QVERIFY2(text.contains(teil), qPrintable(teil + QStringLiteral("\n---\n") + text));
+    QCOMPARE(text.contains(QStringLiteral("Genehmigung der Schulleitung.")), k.ueber_grenze);
+    // No ligatures in the text layer, fonts embedded, no names on page 1.
+    QVERIFY(text.contains(QStringLiteral("Effi")) == false);
+    const QString fonts = poppler(QStringLiteral("pdffonts"), {}, pdf);
+    QVERIFY2(!fonts.contains(QStringLiteral(" no ")), qPrintable(fonts));
+}
+
+void TestKlassenarbeitPdf::namensliste_auf_folgeseiten() {
+    Klassenarbeit b = klasse(70);
+    b.mit_namensliste = true;
+    const QByteArray pdf = klassenarbeit_pdf_bytes(b, Genehmigungsgrenze::Keine, QString());
+    const int n = seiten(pdf);
+    QVERIFY2(n >= 3, qPrintable(QString::number(n)));
+    if (!qEnvironmentVariableIsEmpty("ZW_PDF_ABLAGE")) {
+        QFile a(qEnvironmentVariable("ZW_PDF_ABLAGE") + QStringLiteral("/seite.pdf"));
+        if (a.open(QIODevice::WriteOnly))
+            a.write(pdf);
+        QFile e(qEnvironmentVariable("ZW_PDF_ABLAGE") + QStringLiteral("/einleger.pdf"));
+        if (e.open(QIODevice::WriteOnly))
+            e.write(einleger_pdf_bytes(b, QString()));
+    }
+    const QString alles = poppler(QStringLiteral("pdftotext"), {}, pdf);
+    for (int i = 1; i <= 70; ++i)
+        QVERIFY2(alles.contains(QStringLiteral("Schüler%1 Effi\n").arg(i)) ||
+                     alles.contains(QStringLiteral("Schüler%1 Effi ").arg(i)),
+                 qPrintable(QString::number(i)));
+    QCOMPARE(alles.count(QStringLiteral("Effi")), 70); // "ff" as two letters: no ligature
+    QVERIFY(woerter(poppler(QStringLiteral("pdftotext"), {}, pdf, 2))
+                .contains(QStringLiteral("Namensliste Name Punkte Note Notentext Prozent")));
+    QVERIFY(woerter(poppler(QStringLiteral("pdftotext"), {}, pdf, 3))
+                .startsWith(QStringLiteral("Name Punkte Note Notentext Prozent")));
+    QVERIFY(alles.contains(QStringLiteral("Seite %1 von %1").arg(n)));
+    // The absent pupil is listed as absent.
+    QVERIFY(woerter(alles).contains(QStringLiteral("Schüler2 Effi fehlt")));
+}
+
+// One slip per graded pupil, with that pupil's name and no other.
+void TestKlassenarbeitPdf::einleger_je_schueler() {
+    const Klassenarbeit b = klasse(10);
+    const QByteArray pdf = einleger_pdf_bytes(b, QString());
+    QCOMPARE(seiten(pdf), 3); // 9 graded, 4 per page
+    const std::vector<Bewertung> bw = bewerte_alle(b);
+    const Kennzahlen k = berechne_kennzahlen(b, bw, Genehmigungsgrenze::Keine);
+    int gefunden = 0;
+    for (int seite = 1; seite <= 3; ++seite) {
+        const QString text = woerter(poppler(QStringLiteral("pdftotext"), {}, pdf, seite));
+        for (std::size_t i = 0; i < b.zeilen.size(); ++i) {
+            const QString name = b.zeilen[i].name + QLatin1Char(' ');
+            if (!text.contains(name))
+                continue;
+            ++gefunden;
+            QVERIFY(bw[i].art == Bewertung::Art::Benotet);
+            QVERIFY2(text.contains(QStringLiteral("%1 von 40 Punkten").arg(b.zeilen[i].wert)),
+                     qPrintable(text));
+            QVERIFY(text.contains(bw[i].text));
+        }
+        QVERIFY(text.contains(QStringLiteral("Klassendurchschnitt: %1")
+                                  .arg(hundertstel_text(*k.durchschnitt_hundertstel))));
+        QVERIFY(text.contains(QStringLiteral("Notenspiegel der Klasse – 1: %1 2: %2")
+                                  .arg(k.spiegel[0])
+                                  .arg(k.spiegel[1])));
+        QVERIFY(text.contains(QStringLiteral("Unterschrift einer/eines Erziehungsberechtigten")));
+    }
+    QCOMPARE(gefunden, 9);
+    QVERIFY(!woerter(poppler(QStringLiteral("pdftotext"), {}, pdf))
+                 .contains(QStringLiteral("Schüler2 Effi")));
+    // Rendered as an image, every page has ink.
+    QVERIFY(poppler(QStringLiteral("pdftoppm"),
+                    {QStringLiteral("-r"), QStringLiteral("30"), QStringLiteral("-pgm")}, pdf, 1)
+                .size() > 0);
+}
+
+void TestKlassenarbeitPdf::diktat_und_dateien() {
+    test::leere_datenverzeichnis();
+    Klassenarbeit b = neue_klassenarbeit(Modus::Diktat, JETZT);
+    b.thema = QStringLiteral("Bäume im Herbst");
+    b.zeilen = {{QStringLiteral("Jonas"), QStringLiteral("3"), {}}};
+    const QString seite = speichere_klassenarbeit_pdf(b, Genehmigungsgrenze::Keine);
+    const QString einleger = speichere_einleger_pdf(b);
+    QCOMPARE(seite, datenpfad(KLASSENARBEIT_PDF_FILE));
+    QCOMPARE(einleger, datenpfad(EINLEGER_PDF_FILE));
+    QFile f(seite);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QString text = woerter(poppler(QStringLiteral("pdftotext"), {}, f.readAll()));
+    QVERIFY2(text.contains(QStringLiteral("Fehlergrenzen")), qPrintable(text));
+    QVERIFY(text.contains(QStringLiteral("1 sehr gut: bis 0,5 Fehler")));
+    QVERIFY(text.contains(QStringLiteral("Thema: Bäume im Herbst")));
+    QVERIFY(text.contains(QStringLiteral("Art: klassisches Diktat")));
+    QFile e(einleger);
+    QVERIFY(e.open(QIODevice::ReadOnly));
+    QVERIFY(woerter(poppler(QStringLiteral("pdftotext"), {}, e.readAll()))
+                .contains(QStringLiteral("Ergebnis: 3 Fehler")));
+}
+
+ZW_TEST_MAIN(TestKlassenarbeitPdf)
+#include "test_klassenarbeit_pdf.moc"

@@ -1,0 +1,405 @@
+// The class sheet's window on a real X server, driven as a teacher drives it:
+// from the views' menus, by keyboard, with a block pasted from a spreadsheet.
+
+#include "common/pfade.h"
+#include "common/uhr.h"
+#include "common/zahlen.h"
+#include "grading/punkte.h"
+#include "klassenarbeit/klassenarbeit_datei.h"
+#include "klassenarbeit/klassenarbeit_modell.h"
+#include "test_umgebung.h"
+#include "ui/ansicht_umgebung.h"
+#include "ui/klassenarbeit_fenster.h"
+#include "ui/main_view.h"
+#include "ui/meldungen.h"
+#include "ui/uebersicht_menue.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QToolButton>
+
+#include <memory>
+
+using namespace zw;
+
+class TestKlassenarbeitX11 : public QObject, public test::AnsichtUmgebung {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void oeffnen_aus_beiden_menues();
+    void tastatur_einfuegen_und_kennzahlen();
+    void speichern_und_wieder_oeffnen();
+    void eintragen_einmal_und_nachfrage();
+    void fruehere_und_neue_klassenarbeit();
+    void klassenliste_und_bildschirmfoto();
+    void schluessel_aufgaben_und_kopieren();
+    void speichern_fehlgeschlagen();
+
+private:
+    KlassenarbeitFenster* oeffne(const char* modus_knopf) {
+        druecke(QString::fromLatin1(modus_knopf));
+        waehle(EINTRAG_KLASSENARBEIT);
+        KlassenarbeitFenster* f = offene_klassenarbeit(
+            QByteArray(modus_knopf) == "btn_punkte" ? Modus::Punkte : Modus::Diktat);
+        if (f)
+            (void)QTest::qWaitForWindowExposed(f);
+        return f;
+    }
+    template <typename T> T* in(QWidget* f, const char* name) {
+        return f->findChild<T*>(QString::fromLatin1(name));
+    }
+    QString text(QWidget* f, const char* label) { return in<QLabel>(f, label)->text(); }
+    KlassenTabelle* tabelle(QWidget* f) { return in<KlassenTabelle>(f, "tbl_schueler"); }
+    // Whether a cell editor of the table has the focus.
+    static bool bearbeitet(KlassenTabelle* t) {
+        QWidget* fokus = QApplication::focusWidget();
+        return qobject_cast<QLineEdit*>(fokus) && fokus->parentWidget() == t->viewport();
+    }
+};
+
+void TestKlassenarbeitX11::init() {
+    setze_uhr({});
+    baue_auf(true);
+}
+
+void TestKlassenarbeitX11::cleanup() {
+    for (const Modus m : {Modus::Punkte, Modus::Diktat}) {
+        if (KlassenarbeitFenster* f = offene_klassenarbeit(m))
+            delete f;
+    }
+    baue_ab();
+}
+
+// Each view's menu opens the sheet of its mode; a second click raises the
+// open one; a mode switch neither closes it nor loses what was typed.
+void TestKlassenarbeitX11::oeffnen_aus_beiden_menues() {
+    auto* e_max = m_root->findChild<QLineEdit*>(QStringLiteral("e_max"));
+    QVERIFY(!e_max); // no view yet
+    KlassenarbeitFenster* punkte = oeffne("btn_punkte");
+    QVERIFY(punkte);
+    QVERIFY(punkte->isWindow());
+    QCOMPARE(punkte->windowTitle(), QStringLiteral("Klassenarbeit"));
+    QCOMPARE(in<QLineEdit>(punkte, "e_max")->text(), QStringLiteral("50"));
+    QCOMPARE(in<QDateEdit>(punkte, "e_datum")->date(), QDate::currentDate());
+    QCOMPARE(punkte->modell()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Punkte"));
+    punkte->modell()->setData(punkte->modell()->index(0, 0), QStringLiteral("Anton"));
+
+    QCOMPARE(oeffne("btn_punkte"), punkte); // raised, not a second window
+    QCOMPARE(punkte->modell()->data(punkte->modell()->index(0, 0)).toString(),
+             QStringLiteral("Anton"));
+
+    KlassenarbeitFenster* diktat = oeffne("btn_diktat");
+    QVERIFY(diktat);
+    QVERIFY(diktat != punkte);
+    QVERIFY(offene_klassenarbeit(Modus::Punkte) == punkte); // survived the switch
+    QVERIFY(punkte->isVisible());
+    QCOMPARE(diktat->modell()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Fehler"));
+    QCOMPARE(in<QComboBox>(diktat, "cmb_art")->currentText(), QStringLiteral("klassisches Diktat"));
+    QVERIFY(!in<QLineEdit>(diktat, "e_max"));
+    QVERIFY(m_meldungen.isEmpty());
+}
+
+// A block pasted from a spreadsheet fills names and points; Return walks
+// down and adds a row; Escape restores only the cell; Ctrl+Tab leaves the
+// table. The grades are those of the one-pupil road; the figures follow.
+void TestKlassenarbeitX11::tastatur_einfuegen_und_kennzahlen() {
+    KlassenarbeitFenster* f = oeffne("btn_punkte");
+    KlassenTabelle* t = tabelle(f);
+    KlassenarbeitModell* m = f->modell();
+    f->activateWindow();
+    t->setFocus();
+    QTRY_VERIFY(t->hasFocus());
+    t->setCurrentIndex(m->index(0, 0));
+    QGuiApplication::clipboard()->setText(
+        QStringLiteral("Anton Richter\t42\r\nBerit Lang\t12,5\r\nCem Arslan\t\r\nDana\t55\r\n"));
+    QTest::keyClick(t, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(m->rowCount(), 4);
+    const QStringList werte{"42", "12,5", "", "55"};
+    for (int r = 0; r < 4; ++r) {
+        const QString note = m->data(m->index(r, 2)).toString();
+        if (werte[r].isEmpty())
+            QCOMPARE(note, QStringLiteral("fehlt"));
+        else
+            QCOMPARE(note, Zensurwerk(50, DEFAULT_SCHLUESSEL).berechne(lese_zahl(werte[r])));
+    }
+
+    // Row of Cem, points column: type, Return moves down to Dana.
+    t->setCurrentIndex(m->index(2, 1));
+    QTest::keyClicks(t->focusWidget(), QStringLiteral("9"));
+    QTRY_VERIFY(bearbeitet(t));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_COMPARE(t->currentIndex(), m->index(3, 1));
+    QCOMPARE(m->data(m->index(2, 1)).toString(), QStringLiteral("9"));
+    QCOMPARE(m->data(m->index(2, 2)).toString(), QStringLiteral("6"));
+    // Return past the last row adds one.
+    QTest::keyClick(t, Qt::Key_Return);
+    QCOMPARE(m->rowCount(), 5);
+    QCOMPARE(t->currentIndex(), m->index(4, 1));
+    // Escape while editing restores only that cell.
+    t->setCurrentIndex(m->index(0, 1));
+    QTest::keyClicks(t, QStringLiteral("1"));
+    QTRY_VERIFY(bearbeitet(t));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(!bearbeitet(t));
+    QCOMPARE(m->data(m->index(0, 1)).toString(), QStringLiteral("42"));
+    QVERIFY(f->isVisible()); // Escape in a cell does not close the window
+    // While typing, the editor says what is wrong with the text so far.
+    t->setCurrentIndex(m->index(1, 1));
+    QTest::keyClicks(t, QStringLiteral("x"));
+    QTRY_VERIFY(bearbeitet(t));
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY(editor->toolTip().contains(QStringLiteral("x")));
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    QVERIFY(editor->toolTip().isEmpty());
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QTRY_VERIFY(!bearbeitet(t));
+    QCOMPARE(m->data(m->index(1, 1)).toString(), QStringLiteral("12,5"));
+    // A wrong value marks its cell, the row counts nowhere, no box opens.
+    m->setData(m->index(4, 1), QStringLiteral("-3"));
+    QCOMPARE(m->data(m->index(4, 2)).toString(), QStringLiteral("ungültig"));
+    QVERIFY(
+        m->data(m->index(4, 1), Qt::ToolTipRole).toString().contains(QStringLiteral("negativ")));
+    QVERIFY(m_meldungen.isEmpty());
+
+    // Figures: 2-, 5-, 6, 1 of four graded; 5 and 6: 2 of 4.
+    QCOMPARE(text(f, "lbl_spiegel_1"), QStringLiteral("1"));
+    QCOMPARE(text(f, "lbl_spiegel_2"), QStringLiteral("1"));
+    QCOMPARE(text(f, "lbl_spiegel_5"), QStringLiteral("1"));
+    QCOMPARE(text(f, "lbl_spiegel_6"), QStringLiteral("1"));
+    QCOMPARE(text(f, "lbl_durchschnitt"), QStringLiteral("Durchschnitt: 3,50 (ganze Noten)"));
+    QCOMPARE(text(f, "lbl_anteil"), QStringLiteral("Anteil der Noten 5 und 6: 2 von 4 (50 %)"));
+    QCOMPARE(text(f, "lbl_zahlen"),
+             QStringLiteral("Schüler: 5 · benotet: 4 · fehlt: 0 · ungültig: 1"));
+    // Exactly at the half: no warning; above a third: the warning.
+    auto* grenze = in<QComboBox>(f, "cmb_grenze");
+    grenze->setCurrentIndex(3);
+    Q_EMIT grenze->activated(3);
+    QVERIFY(in<QLabel>(f, "lbl_warnung")->isHidden());
+    grenze->setCurrentIndex(2);
+    Q_EMIT grenze->activated(2);
+    QVERIFY(!in<QLabel>(f, "lbl_warnung")->isHidden());
+    QVERIFY(text(f, "lbl_warnung").contains(QStringLiteral("Genehmigung der Schulleitung")));
+    QCOMPARE(lade_genehmigungsgrenze(), Genehmigungsgrenze::Drittel); // remembered
+    auto* form = in<QComboBox>(f, "cmb_form");
+    form->setCurrentIndex(1);
+    Q_EMIT form->activated(1);
+    // 2- 2,25 + 5- 5,25 + 6 + 1 = 14,5 / 4
+    QCOMPARE(text(f, "lbl_durchschnitt"),
+             QStringLiteral("Durchschnitt: 3,63 (mit Tendenz: 2+ = 1,75, 2- = 2,25)"));
+
+    // Tab moves right inside the table; Ctrl+Tab leaves it, Ctrl+Shift+Tab
+    // goes back out before it.
+    t->setFocus();
+    t->setCurrentIndex(m->index(1, 0));
+    QTest::keyClick(t, Qt::Key_Tab);
+    QCOMPARE(t->currentIndex(), m->index(1, 1));
+    QTest::keyClick(t, Qt::Key_Tab, Qt::ControlModifier);
+    QTRY_VERIFY(form->hasFocus());
+    t->setFocus();
+    QTest::keyClick(t, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    QTRY_COMPARE(QApplication::focusWidget(),
+                 static_cast<QWidget*>(in<QPushButton>(f, "btn_frueher")));
+}
+
+// Saved at most a second after a change, strictly readable, and shown again
+// when the window is opened anew.
+void TestKlassenarbeitX11::speichern_und_wieder_oeffnen() {
+    KlassenarbeitFenster* f = oeffne("btn_punkte");
+    QVERIFY(liste_klassenarbeiten().empty()); // nothing typed, nothing saved
+    auto* titel = in<QLineEdit>(f, "e_titel");
+    QTest::keyClicks(titel, QStringLiteral("Klassenarbeit Nr. 2"));
+    f->modell()->fuege_ein(0, 0, {{"Anton", "37"}, {"Berit", "29,5"}});
+    const QString pfad = klassenarbeit_pfad(f->blatt());
+    QVERIFY(!QFile::exists(pfad)); // the single-shot timer writes it
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(pfad), 5000);
+    QTRY_COMPARE(lade_klassenarbeit(pfad), f->blatt());
+    QCOMPARE(f->windowTitle(), QStringLiteral("Klassenarbeit"));
+    QTest::keyClicks(in<QLineEdit>(f, "e_fach"), QStringLiteral("Mathe"));
+    QTest::keyClicks(in<QLineEdit>(f, "e_klasse"), QStringLiteral("7b"));
+    QCOMPARE(f->windowTitle(), QStringLiteral("Klassenarbeit – Mathe 7b"));
+    f->close(); // saves at once
+    QTRY_VERIFY(!offene_klassenarbeit(Modus::Punkte));
+    QCOMPARE(lade_klassenarbeit(pfad).klasse, QStringLiteral("7b"));
+
+    KlassenarbeitFenster* wieder = oeffne("btn_punkte");
+    QCOMPARE(wieder->blatt().titel, QStringLiteral("Klassenarbeit Nr. 2"));
+    QCOMPARE(in<QLineEdit>(wieder, "e_titel")->text(), QStringLiteral("Klassenarbeit Nr. 2"));
+    QCOMPARE(wieder->modell()->data(wieder->modell()->index(1, 1)).toString(),
+             QStringLiteral("29,5"));
+}
+
+// One record per graded row in the mode's log; a second time asks first.
+void TestKlassenarbeitX11::eintragen_einmal_und_nachfrage() {
+    KlassenarbeitFenster* f = oeffne("btn_diktat");
+    f->modell()->fuege_ein(0, 0, {{"Jonas", "3"}, {"Mia", ""}, {"Ole", "2,5"}});
+    QTest::mouseClick(in<QPushButton>(f, "btn_eintragen"), Qt::LeftButton);
+    const QByteArray log = test::lies_datendatei(DIKTAT_EXPORT_FILE);
+    QCOMPARE(log.count("\r\n"), 3);
+    QVERIFY(log.contains(";Jonas;-;klassisches Diktat;3.0;3+;befriedigend (3+)\r\n"));
+    QVERIFY(log.contains(";Ole;-;klassisches Diktat;2.5;2-;gut (2-)\r\n"));
+    QCOMPARE(m_meldungen.size(), 1);
+    QCOMPARE(m_meldungen[0].text,
+             QStringLiteral("2 Ergebnisse wurden in „diktat_export_demo.csv“ eingetragen."));
+    QVERIFY(f->blatt().eingetragen_am);
+    QVERIFY(text(f, "lbl_status").startsWith(QStringLiteral("Eingetragen am")));
+
+    // A change afterwards says that the logs keep the earlier values.
+    f->modell()->setData(f->modell()->index(0, 1), QStringLiteral("4"));
+    QVERIFY(text(f, "lbl_status").contains(QStringLiteral("behalten die früheren Werte")));
+
+    m_antwort = false;
+    QTest::mouseClick(in<QPushButton>(f, "btn_eintragen"), Qt::LeftButton);
+    QCOMPARE(m_fragen.size(), 1);
+    QCOMPARE(m_fragen[0].art, MeldungsArt::JaNein);
+    QVERIFY(m_fragen[0].text.startsWith(QStringLiteral("Diese Klassenarbeit wurde bereits am ")));
+    QVERIFY(m_fragen[0].text.endsWith(QStringLiteral(" eingetragen. Noch einmal eintragen?")));
+    QCOMPARE(test::lies_datendatei(DIKTAT_EXPORT_FILE), log);
+    m_antwort = true;
+    QTest::mouseClick(in<QPushButton>(f, "btn_eintragen"), Qt::LeftButton);
+    QCOMPARE(test::lies_datendatei(DIKTAT_EXPORT_FILE).count("\r\n"), 5);
+    QVERIFY(test::lies_datendatei(EXPORT_FILE) == "<fehlt>"); // the other mode's log untouched
+}
+
+void TestKlassenarbeitX11::fruehere_und_neue_klassenarbeit() {
+    // Each sheet made a minute after the one before.
+    setze_uhr([minute = 0]() mutable {
+        return QDateTime(QDate(2026, 12, 16), QTime(10, 0)).addSecs(60 * minute++);
+    });
+    KlassenarbeitFenster* f = oeffne("btn_punkte");
+    QTest::keyClicks(in<QLineEdit>(f, "e_titel"), QStringLiteral("Erste"));
+    const QString erste_id = f->blatt().id;
+    QTest::mouseClick(in<QPushButton>(f, "btn_neu"), Qt::LeftButton);
+    QVERIFY(f->blatt().id != erste_id);
+    QCOMPARE(in<QLineEdit>(f, "e_titel")->text(), QString());
+    QTest::keyClicks(in<QLineEdit>(f, "e_titel"), QStringLiteral("Zweite"));
+    QVERIFY(f->speichere_jetzt());
+
+    QTest::mouseClick(in<QPushButton>(f, "btn_frueher"), Qt::LeftButton);
+    auto* dialog = f->findChild<QDialog*>(QStringLiteral("fruehere_klassenarbeiten"));
+    QVERIFY(dialog);
+    auto* liste = in<QListWidget>(dialog, "lst_klassenarbeiten");
+    QCOMPARE(liste->count(), 2);
+    QVERIFY(liste->item(0)->text().startsWith(QStringLiteral("Zweite – ")));
+    QVERIFY(liste->item(0)->text().endsWith(QStringLiteral(" (geöffnet)")));
+    QVERIFY(liste->item(1)->text().startsWith(QStringLiteral("Erste – ")));
+    liste->setCurrentRow(1);
+    QTest::mouseClick(in<QPushButton>(dialog, "btn_oeffnen"), Qt::LeftButton);
+    QCOMPARE(f->blatt().id, erste_id);
+    QCOMPARE(in<QLineEdit>(f, "e_titel")->text(), QStringLiteral("Erste"));
+
+    // Deleting moves the file to the trash after asking.
+    QTest::mouseClick(in<QPushButton>(f, "btn_frueher"), Qt::LeftButton);
+    dialog = f->findChild<QDialog*>(QStringLiteral("fruehere_klassenarbeiten"));
+    QTRY_VERIFY(dialog);
+    liste = in<QListWidget>(dialog, "lst_klassenarbeiten");
+    liste->setCurrentRow(0);
+    m_antwort = true;
+    const QString pfad = liste->item(0)->data(Qt::UserRole).toString();
+    QTest::mouseClick(in<QPushButton>(dialog, "btn_loeschen"), Qt::LeftButton);
+    QCOMPARE(m_fragen.size(), 1);
+    QVERIFY(!QFile::exists(pfad));
+    QCOMPARE(QDir(QDir::homePath() + QStringLiteral("/.local/share/Trash/files"))
+                 .entryList(QDir::Files)
+                 .size(),
+             1);
+    QCOMPARE(liste->count(), 1);
+}
+
+void TestKlassenarbeitX11::klassenliste_und_bildschirmfoto() {
+    KlassenarbeitFenster* f = oeffne("btn_punkte");
+    const QString pfad = QDir::homePath() + QStringLiteral("/7b.csv");
+    QFile datei(pfad);
+    QVERIFY(datei.open(QIODevice::WriteOnly));
+    datei.write("Nr;Sch\xfcler;Geburtstag\r\n1;Anton Richter;1.1.\r\n2;J\xfcrgen \xd6z;2.2.\r\n");
+    datei.close();
+    f->klassenliste_laden(pfad);
+    QCOMPARE(f->modell()->rowCount(), 2);
+    QCOMPARE(f->modell()->data(f->modell()->index(1, 0)).toString(), QStringLiteral("Jürgen Öz"));
+    QCOMPARE(f->modell()->data(f->modell()->index(1, 2)).toString(), QStringLiteral("fehlt"));
+    f->modell()->fuege_ein(0, 1, {{"37"}, {"12"}});
+    auto* grenze = in<QComboBox>(f, "cmb_grenze");
+    grenze->setCurrentIndex(1);
+    Q_EMIT grenze->activated(1);
+    QVERIFY(!in<QLabel>(f, "lbl_warnung")->isHidden()); // 1 of 2 is above 30 %
+    const QString bild = qEnvironmentVariable("ZW_BILDSCHIRMFOTO");
+    if (!bild.isEmpty())
+        QVERIFY(f->grab().save(bild));
+}
+
+// The sheet's key window shows the sheet's maximum and key, not the view's;
+// tasks add columns and make the maximum their sum; "Kopieren" puts the rows
+// with grades on the clipboard as HTML and text.
+void TestKlassenarbeitX11::schluessel_aufgaben_und_kopieren() {
+    KlassenarbeitFenster* f = oeffne("btn_punkte");
+    auto* e_max = in<QLineEdit>(f, "e_max");
+    e_max->selectAll();
+    QTest::keyClicks(e_max, QStringLiteral("40"));
+    QCOMPARE(f->blatt().maximalpunkte, QStringLiteral("40"));
+    QTest::mouseClick(in<QPushButton>(f, "btn_schluessel"), Qt::LeftButton);
+    QWidget* schluessel = f->findChild<QWidget*>(QStringLiteral("klassenarbeit_schluessel"));
+    QVERIFY(schluessel);
+    QCOMPARE(in<QLabel>(schluessel, "lbl_titel")->text(),
+             QStringLiteral("Notenschlüssel – 40 Punkte"));
+    // The view's maximum is still 50: the sheet's key is its own.
+    QCOMPARE(m_root->findChild<QLineEdit*>(QStringLiteral("e_max"))->text(), QStringLiteral("50"));
+
+    f->aufgabe_hinzufuegen(10);
+    f->aufgabe_hinzufuegen(20);
+    KlassenarbeitModell* m = f->modell();
+    QCOMPARE(m->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Aufgabe 1 (10)"));
+    QCOMPARE(m->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Punkte"));
+    QVERIFY(!e_max->isEnabled());
+    m->fuege_ein(0, 0, {{"Anton", "8", "19,5"}, {"Berit", "11", "3"}});
+    QCOMPARE(m->data(m->index(0, 3)).toString(), QStringLiteral("27,5"));
+    QCOMPARE(m->data(m->index(0, 4)).toString(), Zensurwerk(30, DEFAULT_SCHLUESSEL).berechne(27.5));
+    QCOMPARE(m->data(m->index(1, 4)).toString(), QStringLiteral("ungültig"));
+    QVERIFY(!m->data(m->index(1, 1), Qt::ToolTipRole).toString().isEmpty());
+    QVERIFY(!(m->flags(m->index(0, 3)) & Qt::ItemIsEditable)); // the sum is computed
+
+    QTest::mouseClick(in<QPushButton>(f, "btn_kopieren"), Qt::LeftButton);
+    const QString tsv = QGuiApplication::clipboard()->text();
+    QVERIFY2(tsv.startsWith(QStringLiteral("Name\tPunkte\tNote\tNotentext\tProzent\r\n"
+                                           "Anton\t27,5\t")),
+             qPrintable(tsv));
+    QVERIFY(tsv.contains(QStringLiteral("Berit\t\tungültig")));
+    QVERIFY(QGuiApplication::clipboard()->mimeData()->hasHtml());
+}
+
+// A sheet that can't be saved (a plain file stands where the folder goes)
+// says so in the window, no box while typing; closing asks first.
+void TestKlassenarbeitX11::speichern_fehlgeschlagen() {
+    KlassenarbeitFenster* f = oeffne("btn_punkte");
+    QVERIFY(QDir().mkpath(config_dir()));
+    QFile sperre(klassenarbeiten_ordner());
+    QVERIFY(sperre.open(QIODevice::WriteOnly));
+    sperre.close();
+    f->modell()->fuege_ein(0, 0, {{"Anton", "37"}});
+    QTRY_VERIFY_WITH_TIMEOUT(
+        text(f, "lbl_status").startsWith(QStringLiteral("Nicht gespeichert: ")), 5000);
+    QVERIFY(m_meldungen.isEmpty());
+    m_antwort = false;
+    QVERIFY(!f->close());
+    QCOMPARE(m_fragen.size(), 1);
+    QVERIFY(m_fragen[0].text.contains(QStringLiteral("Trotzdem schließen?")));
+    QVERIFY(f->isVisible());
+    // The folder can be made again: the next save succeeds and closing is quiet.
+    QVERIFY(QFile::remove(klassenarbeiten_ordner()));
+    QVERIFY(f->close());
+    QCOMPARE(m_fragen.size(), 1);
+    QCOMPARE(liste_klassenarbeiten().size(), std::size_t(1));
+}
+
+ZW_TEST_MAIN(TestKlassenarbeitX11)
+#include "test_klassenarbeit_x11.moc"
