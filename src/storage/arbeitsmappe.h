@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/fehler.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -85,15 +87,10 @@ std::vector<Kuerzung> schreibe_arbeitsmappe(const QString& pfad, const std::vect
 
 // Why a workbook could not be written, in German, without the file's name
 // (the caller names the file it was meant for).
-class MappenFehler : public std::exception {
+class MappenFehler : public Fehler {
 public:
-    explicit MappenFehler(QString grund) : m_grund(std::move(grund)), m_utf8(m_grund.toUtf8()) {}
-    const QString& grund() const noexcept { return m_grund; }
-    const char* what() const noexcept override { return m_utf8.constData(); }
-
-private:
-    QString m_grund;
-    QByteArray m_utf8;
+    explicit MappenFehler(QString grund) : Fehler(std::move(grund)) {}
+    const QString& grund() const noexcept { return beschreibung(); }
 };
 
 // The cut texts for the user: "Blatt „Übersicht“, Zeile 12, „Beschreibung“",

@@ -6,6 +6,7 @@
 #include "common/zahlen.h"
 #include "storage/csv_dialekt.h"
 #include "storage/csv_lesen.h"
+#include "storage/gesamt_arbeitsmappe.h"
 #include "storage/gesamt_pdf.h"
 #include "storage/protokoll_zeilen.h"
 
@@ -218,10 +219,11 @@ GesamtErgebnis erstelle_gesamtuebersicht(const Fortschritt& fortschritt) {
             melde(250 + promille * 7 / 10,
                   QStringLiteral("Das PDF wird erstellt: %1 …").arg(schritt));
         });
-    // Both files or neither: a new table never stands beside an old PDF. The
-    // pieces report as they are written, so a cancel takes effect while the
-    // files are written too; their temporary files then go and both old
-    // files stay. Once both are complete, they are put in place at once.
+    // All three files or none: a new table never stands beside an old PDF or
+    // workbook. The pieces report as they are written, so a cancel takes
+    // effect while the files are written too; their temporary files then go
+    // and the old files stay. Once all are complete, they are put in place
+    // as one set.
     const QString speichern = QStringLiteral("Die Dateien werden gespeichert …");
     melde(960, speichern);
     const auto mit_bericht = [&](std::function<QByteArrayView()> stuecke) {
@@ -230,14 +232,27 @@ GesamtErgebnis erstelle_gesamtuebersicht(const Fortschritt& fortschritt) {
             return stuecke();
         };
     };
+    std::vector<SchuelerBereich> gruppen;
+    for (const pdf::Gruppe& g : modell.gruppen)
+        gruppen.push_back({g.titel, g.von, g.bis});
+    std::vector<mappe::Kuerzung> gekuerzt;
+    NeuerInhalt mappe{datenpfad(GESAMT_XLSX_FILE), {}};
+    mappe.schreibe_ueber_pfad = [&](const QString& pfad) {
+        gekuerzt =
+            schreibe_gesamt_arbeitsmappe(pfad, rows, gruppen, [&] { melde(960, speichern); });
+    };
     erstelle_datenverzeichnis();
-    schreibe_dateien({datenpfad(GESAMT_CSV_FILE), mit_bericht(_gesamt_csv_stuecke(zeilen.zeilen))},
-                     {datenpfad(GESAMT_PDF_FILE), mit_bericht(_in_stuecken(pdf_bytes))});
+    const NeuerInhalt dateien[] = {
+        {datenpfad(GESAMT_CSV_FILE), mit_bericht(_gesamt_csv_stuecke(zeilen.zeilen))},
+        {datenpfad(GESAMT_PDF_FILE), mit_bericht(_in_stuecken(pdf_bytes))},
+        mappe};
+    schreibe_dateisatz(dateien, datenpfad(GESAMT_JOURNAL_FILE));
 
     GesamtErgebnis ergebnis;
     ergebnis.aehnliche_namen = _aehnliche_namen(rows);
     ergebnis.zeilen = qsizetype(rows.size());
     ergebnis.seiten = int(modell.seiten.size());
+    ergebnis.gekuerzt = std::move(gekuerzt);
     for (const pdf::Gruppe& g : modell.gruppen) {
         if (!_ohne_namen(rows[std::size_t(g.von)].name))
             ++ergebnis.schueler;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "storage/arbeitsmappe.h"
 #include "storage/gesamt_daten.h"
 #include "storage/protokoll_zeilen.h"
 
@@ -51,16 +52,17 @@ void _ordne_bytezeilen(Zeilenfeld& zeilen);
 QList<QStringList> _aehnliche_namen(const UnifiedRows& rows);
 
 struct GesamtErgebnis {
-    qsizetype zeilen = 0;               // 0: nothing was written
-    qsizetype schueler = 0;             // distinct names (the rows without a name not counted)
-    int seiten = 0;                     // pages of the PDF
-    QList<QStringList> aehnliche_namen; // see _aehnliche_namen
+    qsizetype zeilen = 0;                  // 0: nothing was written
+    qsizetype schueler = 0;                // distinct names (the rows without a name not counted)
+    int seiten = 0;                        // pages of the PDF
+    QList<QStringList> aehnliche_namen;    // see _aehnliche_namen
+    std::vector<mappe::Kuerzung> gekuerzt; // texts the workbook's cells could not hold whole
 };
 
-// Reads both logs, orders the rows, and writes GESAMT_CSV_FILE and
-// GESAMT_PDF_FILE together: both are replaced, or on a failure neither (see
-// schreibe_dateien). When neither log yields a row, nothing is written. Uses
-// no widgets: it may run on a worker thread.
+// Reads both logs, orders the rows, and writes GESAMT_CSV_FILE,
+// GESAMT_PDF_FILE and GESAMT_XLSX_FILE together: all three are replaced, or
+// on a failure none (see schreibe_dateisatz). When neither log yields a row, nothing is written.
+// Uses no widgets: it may run on a worker thread.
 GesamtErgebnis erstelle_gesamtuebersicht(const Fortschritt& fortschritt = {});
 
 // The operation of the overview command (see erstelle_gesamtuebersicht).

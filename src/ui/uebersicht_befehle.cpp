@@ -234,7 +234,7 @@ void loesche_ergebnis(QWidget* root, const char* dateiname) {
 
 void loesche_gesamtuebersicht(QWidget* root) {
     QStringList vorhanden;
-    for (const char* datei : {GESAMT_CSV_FILE, GESAMT_PDF_FILE})
+    for (const char* datei : {GESAMT_CSV_FILE, GESAMT_PDF_FILE, GESAMT_XLSX_FILE})
         if (QFileInfo::exists(datenpfad(datei)))
             vorhanden.append(datenpfad(datei));
     if (vorhanden.isEmpty()) {
@@ -243,8 +243,9 @@ void loesche_gesamtuebersicht(QWidget* root) {
         return;
     }
     const bool papierkorb = std::all_of(vorhanden.cbegin(), vorhanden.cend(), papierkorb_moeglich);
-    const QString was = QStringLiteral("die gespeicherte Gesamtübersicht (%1 und %2)")
-                            .arg(_dateiname(GESAMT_CSV_FILE), _dateiname(GESAMT_PDF_FILE));
+    const QString was = QStringLiteral("die gespeicherte Gesamtübersicht (%1, %2 und %3)")
+                            .arg(_dateiname(GESAMT_CSV_FILE), _dateiname(GESAMT_PDF_FILE),
+                                 _dateiname(GESAMT_XLSX_FILE));
     const QString bleibt =
         QStringLiteral("Die Ergebnisse der Lernzielkontrollen und Diktate bleiben erhalten.");
     const QString frage =

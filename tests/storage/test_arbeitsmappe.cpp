@@ -1,7 +1,9 @@
 // The overview's workbook read back by real spreadsheet readers: LibreOffice
 // Calc (as a teacher opens it, and recalculating every formula) and openpyxl.
 
+#include "common/datei.h"
 #include "common/dateifehler.h"
+#include "common/pfade.h"
 #include "kleines_dateisystem.h"
 #include "storage/arbeitsmappe.h"
 #include "storage/gesamt_arbeitsmappe.h"
@@ -424,6 +426,57 @@ private slots:
         } catch (const mappe::MappenFehler& f) {
             QCOMPARE(f.grund(), systemfehler_text(ENOENT));
         }
+    }
+
+    // In the overview's set, a workbook that does not fit fails like the
+    // table and the document would: the German reason naming the workbook,
+    // all three old files byte-identical, nothing else left.
+    void volle_platte_im_satz() {
+        ZW_KLEINES_DATEISYSTEM(platte, 1 << 20);
+        const QString ordner = platte.pfad();
+        const auto datei = [&](const char* name) {
+            return ordner + u'/' + QString::fromUtf8(name);
+        };
+        const auto lege_an = [](const QString& pfad, const QByteArray& inhalt) {
+            QFile f(pfad);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write(inhalt), inhalt.size());
+        };
+        lege_an(datei(GESAMT_CSV_FILE), "alte Tabelle");
+        lege_an(datei(GESAMT_PDF_FILE), "altes PDF");
+        lege_an(datei(GESAMT_XLSX_FILE), "alte Mappe");
+        // Room for the table and the document, not for the workbook of
+        // 2 × 50,000 results.
+        QVERIFY(platte.fuelle() > 0);
+        QVERIFY(QFile(ordner + QStringLiteral("/fueller"))
+                    .resize(QFile(ordner + QStringLiteral("/fueller")).size() - 64 * 1024));
+        const QStringList vorher = QDir(ordner).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+
+        const Fixtur gross = grosse_fixtur();
+        const QByteArray csv = "neue Tabelle", pdf = "neues PDF";
+        NeuerInhalt mappe{datei(GESAMT_XLSX_FILE), {}};
+        mappe.schreibe_ueber_pfad = [&](const QString& pfad) {
+            schreibe_gesamt_arbeitsmappe(pfad, gross.rows, gross.gruppen);
+        };
+        const NeuerInhalt satz[] = {
+            {datei(GESAMT_CSV_FILE), einmal(csv)}, {datei(GESAMT_PDF_FILE), einmal(pdf)}, mappe};
+        try {
+            schreibe_dateisatz(satz, datei(GESAMT_JOURNAL_FILE));
+            QFAIL("kein Fehler");
+        } catch (const Fehler& f) {
+            QCOMPARE(f.beschreibung(),
+                     QStringLiteral("Die Datei „%1“ konnte nicht gespeichert werden: %2")
+                         .arg(QDir::toNativeSeparators(datei(GESAMT_XLSX_FILE)),
+                              systemfehler_text(ENOSPC)));
+        }
+        const auto inhalt = [&](const char* name) {
+            QFile f(datei(name));
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<fehlt>");
+        };
+        QCOMPARE(inhalt(GESAMT_CSV_FILE), QByteArray("alte Tabelle"));
+        QCOMPARE(inhalt(GESAMT_PDF_FILE), QByteArray("altes PDF"));
+        QCOMPARE(inhalt(GESAMT_XLSX_FILE), QByteArray("alte Mappe"));
+        QCOMPARE(QDir(ordner).entryList(QDir::Files | QDir::Hidden, QDir::Name), vorher);
     }
 
     void volle_platte() {

@@ -229,7 +229,8 @@ void TestInstanzen::aufraeumen_beim_speichern() {
     if (art == u"tabelle")
         erwartet << QString::fromUtf8(CONFIG_FILE);
     if (art == u"uebersicht")
-        erwartet << QString::fromUtf8(GESAMT_CSV_FILE) << QString::fromUtf8(GESAMT_PDF_FILE);
+        erwartet << QString::fromUtf8(GESAMT_CSV_FILE) << QString::fromUtf8(GESAMT_PDF_FILE)
+                 << QString::fromUtf8(GESAMT_XLSX_FILE);
     erwartet.sort();
     QCOMPARE(QDir(config_dir()).entryList(QDir::Files | QDir::Hidden), erwartet);
     qInfo("%s: %d Speicherungen gegen das Aufräumen, 0 fehlgeschlagen; entfernt: %d",

@@ -131,8 +131,9 @@ void TestGesamtuebersichtBefehl::erfolg() {
     QCOMPARE(m.knopf, QStringLiteral("PDF öffnen"));
     QCOMPARE(m.text, QStringLiteral("Die Gesamtübersicht wurde erstellt.\n\nErgebnisse: 4\n"
                                     "Schülerinnen und Schüler: 2\nSeiten im PDF: 1\n\n"
-                                    "Tabelle:\n%1\n\nPDF:\n%2")
+                                    "Tabelle:\n%1\n\nArbeitsmappe:\n%2\n\nPDF:\n%3")
                          .arg(QDir::toNativeSeparators(datenpfad(GESAMT_CSV_FILE)),
+                              QDir::toNativeSeparators(datenpfad(GESAMT_XLSX_FILE)),
                               QDir::toNativeSeparators(datenpfad(GESAMT_PDF_FILE))));
     QCOMPARE(m_urls, pdf_oeffnen ? QList<QUrl>{QUrl::fromLocalFile(datenpfad(GESAMT_PDF_FILE))}
                                  : QList<QUrl>{});
