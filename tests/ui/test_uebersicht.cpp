@@ -657,7 +657,8 @@ void TestUebersicht::loeschen_nur_nach_ja_data() {
     QTest::addColumn<bool>("ok_abbrechen");
     QTest::addColumn<QString>("titel_danach");
     const QStringList gesamt = {QString::fromLatin1(GESAMT_CSV_FILE),
-                                QString::fromLatin1(GESAMT_PDF_FILE)};
+                                QString::fromLatin1(GESAMT_PDF_FILE),
+                                QString::fromLatin1(GESAMT_XLSX_FILE)};
     QTest::newRow("punkte tabelle")
         << "btn_punkte"
         << "🗑️  Tabelle Endergebnis löschen" << QStringList{QString::fromLatin1(EXPORT_FILE)}
@@ -688,7 +689,8 @@ void TestUebersicht::loeschen_nur_nach_ja() {
     // All data files, so a command that deletes too much shows.
     const QStringList alle = {
         QString::fromLatin1(EXPORT_FILE), QString::fromLatin1(DIKTAT_EXPORT_FILE),
-        QString::fromLatin1(GESAMT_CSV_FILE), QString::fromLatin1(GESAMT_PDF_FILE)};
+        QString::fromLatin1(GESAMT_CSV_FILE), QString::fromLatin1(GESAMT_PDF_FILE),
+        QString::fromLatin1(GESAMT_XLSX_FILE)};
     for (const QString& datei : alle)
         schreibe(datenpfad(qPrintable(datei)), "Datum;Name\r\n01.02.2025 10:00;Lena\r\n");
     modus(qPrintable(knopf));
