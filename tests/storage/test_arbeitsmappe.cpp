@@ -7,6 +7,7 @@
 #include "kleines_dateisystem.h"
 #include "storage/arbeitsmappe.h"
 #include "storage/gesamt_arbeitsmappe.h"
+#include "storage/gesamtuebersicht.h"
 #include "tabellenkalkulation.h"
 #include "test_umgebung.h"
 
@@ -148,10 +149,24 @@ private slots:
         };
         mappe::schreibe_arbeitsmappe(pfad("kontrolle.xlsx"), {kontrolle});
 
+        // The overview command's own workbook, from two logs.
+        test::lege_datendatei_an(
+            EXPORT_FILE, "Datum;Name;Fach;Punkte;Note;Beschreibung\r\n"
+                         "07.03.2025 14:05;Lena;Mathematik;42.0;2-;gut (2-)\r\n"
+                         "07.03.2025 14:06;-;-;43.5;1;sehr gut (1)\r\n"
+                         "08.03.2025 10:00;\"Ber;\"\"t\nx\";-;17.25;3+;befriedigend (3+)\r\n");
+        test::lege_datendatei_an(DIKTAT_EXPORT_FILE,
+                                 "Datum;Name;Diktat-Thema;Art;Fehler;Note;Beschreibung\r\n"
+                                 "07.03.2025 14:10;Jonas;B\xC3\xA4ume;Schleichdiktat;3.0;3+;"
+                                 "befriedigend (3+)\r\n"
+                                 "01.03.2025 08:00;lena;Igel;;1.0;1;sehr gut (1)\r\n");
+        QCOMPARE(erstelle_gesamtuebersicht().zeilen, qsizetype(5));
+        QVERIFY(QFile::copy(datenpfad(GESAMT_XLSX_FILE), pfad("befehl.xlsx")));
+
         QString fehler;
-        m_geoeffnet =
-            test::calc_lesen({pfad("klein.xlsx"), pfad("gross.xlsx"), pfad("kontrolle.xlsx")},
-                             test::Berechnung::WieGeoeffnet, fehler);
+        m_geoeffnet = test::calc_lesen(
+            {pfad("klein.xlsx"), pfad("gross.xlsx"), pfad("kontrolle.xlsx"), pfad("befehl.xlsx")},
+            test::Berechnung::WieGeoeffnet, fehler);
         QVERIFY2(fehler.isEmpty(), qPrintable(fehler));
         m_berechnet = test::calc_lesen({pfad("klein.xlsx"), pfad("kontrolle.xlsx")},
                                        test::Berechnung::NeuBerechnet, fehler);
@@ -368,6 +383,30 @@ private slots:
         QCOMPARE(s.back().at(2), QStringLiteral("100000"));
         QVERIFY2(gleicher_schnitt(s.back().at(3), _calc_stats(gross.rows)),
                  qPrintable(s.back().at(3)));
+    }
+
+    // The overview command writes the workbook with the table: the same
+    // rows in the same order, each value where it belongs.
+    void wie_die_tabelle() {
+        const std::vector<QStringList> csv = lies_csv(test::lies_datendatei(GESAMT_CSV_FILE));
+        const auto& u = blatt(m_geoeffnet, "befehl", GESAMT_MAPPE_BLATT);
+        QCOMPARE(u.size(), csv.size());
+        for (std::size_t i = 1; i < csv.size(); ++i) {
+            const QStringList& c = csv[i];
+            const QStringList& m = u[i];
+            QCOMPARE(m.mid(1, 3), c.mid(1, 3)); // Name, Fach/Thema, Art
+            const bool punkte = c[3] == LZK;
+            QCOMPARE(m[punkte ? 4 : 5].toDouble(), c[4].toDouble());
+            QVERIFY(m[punkte ? 5 : 4].isEmpty());
+            QCOMPARE(m[6], c[5]); // Note
+            QCOMPARE(m[8], c[6]); // Beschreibung
+            // The stamp as a date: the same day and minute.
+            QCOMPARE(QDateTime::fromString(m[0], QStringLiteral("MM/dd/yyyy HH:mm:ss")),
+                     QDateTime::fromString(c[0], QStringLiteral("dd.MM.yyyy HH:mm")));
+        }
+        const auto& s = blatt(m_geoeffnet, "befehl", SCHUELER_BLATT);
+        QCOMPARE(s.size(), std::size_t(1 + 5 + 2)); // Ber…, Jonas, Lena, lena, Ohne Namen
+        QCOMPARE(s[5].at(1), QStringLiteral("Ohne Namen"));
     }
 
     void geloggte_zahlen_data() {
