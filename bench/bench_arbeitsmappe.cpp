@@ -5,6 +5,9 @@
 //   bench_arbeitsmappe pdf <zeilen>     the PDF (page layout and painting)
 //   bench_arbeitsmappe keins <zeilen>   neither: the memory of the rows alone
 //
+// A third argument names a path where the workbook is kept, for a look at
+// it (soffice --headless --convert-to pdf shows its print set-up).
+//
 // Each prints one JSON line: wall and CPU time of the document alone (the
 // rows are made and ordered before the clock starts) and the peak memory of
 // the whole process. bench/arbeitsmappe_vergleich.py runs both in turns.
@@ -122,9 +125,9 @@ std::vector<zw::SchuelerBereich> gruppen(const zw::UnifiedRows& rows) {
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
-    const QByteArray art = argc == 3 ? QByteArray(argv[1]) : QByteArray();
+    const QByteArray art = argc == 3 || argc == 4 ? QByteArray(argv[1]) : QByteArray();
     if (art != "mappe" && art != "pdf" && art != "keins") {
-        std::fprintf(stderr, "Aufruf: bench_arbeitsmappe mappe|pdf|keins <zeilen>\n");
+        std::fprintf(stderr, "Aufruf: bench_arbeitsmappe mappe|pdf|keins <zeilen> [mappe.xlsx]\n");
         return 2;
     }
     const zw::UnifiedRows rows = zeilen(QByteArray(argv[2]).toLongLong());
@@ -134,7 +137,8 @@ int main(int argc, char** argv) {
     uhr.start();
     qint64 bytes = 0;
     if (art == "mappe") {
-        const QString pfad = ordner.filePath(QStringLiteral("gesamt.xlsx"));
+        const QString pfad = argc == 4 ? QString::fromLocal8Bit(argv[3])
+                                       : ordner.filePath(QStringLiteral("gesamt.xlsx"));
         zw::schreibe_gesamt_arbeitsmappe(pfad, rows, gruppen(rows));
         bytes = QFile(pfad).size();
     } else if (art == "pdf") {

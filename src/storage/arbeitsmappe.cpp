@@ -159,13 +159,14 @@ QString _ohne_nichtzeichen(QString t) {
 struct Formate {
     lxw_workbook* mappe;
     lxw_format* kopf = nullptr;
-    QHash<QString, lxw_format*> nach_code; // "<fett><text><code>"
+    QHash<QString, lxw_format*> nach_code; // "<fett><text><zentriert><code>"
 
-    lxw_format* format(const QString& code, bool text, bool fett) {
-        if (code.isEmpty() && !text && !fett)
+    lxw_format* format(const QString& code, bool text, bool fett, bool zentriert = false) {
+        if (code.isEmpty() && !text && !fett && !zentriert)
             return nullptr;
-        const QString schluessel =
-            QString(QLatin1Char(fett ? '1' : '0')) + QLatin1Char(text ? '1' : '0') + code;
+        const QString schluessel = QString(QLatin1Char(fett ? '1' : '0')) +
+                                   QLatin1Char(text ? '1' : '0') +
+                                   QLatin1Char(zentriert ? '1' : '0') + code;
         if (lxw_format* f = nach_code.value(schluessel))
             return f;
         lxw_format* f = workbook_add_format(mappe);
@@ -177,6 +178,8 @@ struct Formate {
             format_set_num_format(f, code.toUtf8().constData());
         if (fett)
             format_set_bold(f);
+        if (zentriert)
+            format_set_align(f, LXW_ALIGN_CENTER);
         nach_code.insert(schluessel, f);
         return f;
     }
@@ -194,7 +197,7 @@ public:
         if (!m_ws)
             _wirf(LXW_ERROR_CREATING_TMPFILE, errno);
         for (const Spalte& s : blatt.spalten)
-            m_spaltenformat.push_back(formate.format(s.format, s.text, false));
+            m_spaltenformat.push_back(formate.format(s.format, s.text, false, s.zentriert));
     }
 
     void schreibe(const std::function<void()>& zwischendurch) {
@@ -255,10 +258,11 @@ private:
         // A text in a column of numbers (a date the overview can't read)
         // is marked as text, so the spreadsheet does not turn it into one.
         if (z.art == Zelle::Art::Text && !s.text)
-            return m_formate.format({}, true, z.fett);
+            return m_formate.format({}, true, z.fett, s.zentriert);
         if (z.format.isEmpty() && !z.fett)
             return m_spaltenformat[std::size_t(spalte)];
-        return m_formate.format(z.format.isEmpty() ? s.format : z.format, s.text, z.fett);
+        return m_formate.format(z.format.isEmpty() ? s.format : z.format, s.text, z.fett,
+                                s.zentriert);
     }
 
     void _breite(qsizetype spalte, qsizetype zeichen) {
@@ -303,7 +307,9 @@ private:
                 break;
             case Zelle::Art::Zahl:
                 if (!std::isfinite(z.zahl)) {
-                    _text(r, c, z.text, m_formate.format({}, true, z.fett));
+                    _text(r, c, z.text,
+                          m_formate.format({}, true, z.fett,
+                                           m_blatt.spalten[std::size_t(c)].zentriert));
                     break;
                 }
                 _breite(c, z.text.isEmpty() ? QString::number(z.zahl).size() : z.text.size());
@@ -314,7 +320,9 @@ private:
                 // differently (one of them knows a 29 February 1900).
                 const QDate d = z.zeit.date();
                 if (!z.zeit.isValid() || d < QDate(1900, 3, 1) || d.year() > 9999) {
-                    _text(r, c, z.text, m_formate.format({}, true, z.fett));
+                    _text(r, c, z.text,
+                          m_formate.format({}, true, z.fett,
+                                           m_blatt.spalten[std::size_t(c)].zentriert));
                     break;
                 }
                 const QTime t = z.zeit.time();

@@ -52,6 +52,7 @@ struct Spalte {
     bool text = false;
     bool versteckt = false;
     double hoechstbreite = 50; // in characters; the width follows the content up to this
+    bool zentriert = false;    // short codes between a number and a text read better centred
 };
 
 // A sheet: a header row (bold, frozen, with an autofilter over the table and
