@@ -2,6 +2,7 @@
 
 #include "common/fehler.h"
 #include "storage/schluessel_pdf.h"
+#include "ui/ansichtsfenster.h"
 #include "ui/meldungen.h"
 #include "ui/stil.h"
 
@@ -117,17 +118,9 @@ void _als_pdf(QWidget* fenster, QLabel* status, const SchluesselTabelle& t, cons
 
 QWidget* zeige_schluessel_fenster(QWidget* root, const QString& titel, const QString& name,
                                   const SchluesselTabelle& tabelle, const char* pdf_datei) {
-    auto* fenster = new QWidget(root, Qt::Window);
-    fenster->setObjectName(name);
-    fenster->setAttribute(Qt::WA_DeleteOnClose);
-    fenster->setWindowTitle(titel);
-
-    auto* fenster_layout = new QVBoxLayout(fenster);
-    fenster_layout->setContentsMargins(0, 0, 0, 0);
-    fenster_layout->setSizeConstraint(QLayout::SetFixedSize); // not resizable
-    auto* flaeche = new QFrame(fenster);
-    flaeche->setObjectName(QStringLiteral("flaeche"));
-    fenster_layout->addWidget(flaeche);
+    const AnsichtsFenster f = baue_ansichtsfenster(root, name, titel, Groesse::Fest);
+    QWidget* fenster = f.fenster;
+    QWidget* flaeche = f.flaeche;
     auto* spalte = new QVBoxLayout(flaeche);
     spalte->setContentsMargins(16, 12, 16, 12);
     spalte->setSpacing(4);
@@ -154,8 +147,7 @@ QWidget* zeige_schluessel_fenster(QWidget* root, const QString& titel, const QSt
                                         "Einfügen in eine Textverarbeitung oder Tabelle"));
     auto* pdf = new QPushButton(QStringLiteral("Als PDF öffnen"), flaeche);
     pdf->setObjectName(QStringLiteral("btn_pdf"));
-    auto* schliessen = new QPushButton(QStringLiteral("Schließen"), flaeche);
-    schliessen->setObjectName(QStringLiteral("btn_schliessen"));
+    QPushButton* schliessen = schliessen_knopf(f);
     knoepfe->addWidget(kopieren);
     knoepfe->addWidget(pdf);
     knoepfe->addStretch(1);
@@ -174,7 +166,6 @@ QWidget* zeige_schluessel_fenster(QWidget* root, const QString& titel, const QSt
     QObject::connect(pdf, &QPushButton::clicked, fenster, [fenster, status, tabelle, pdf_datei] {
         _als_pdf(fenster, status, tabelle, pdf_datei);
     });
-    QObject::connect(schliessen, &QPushButton::clicked, fenster, &QWidget::close);
 
     fenster->show();
     return fenster;

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+class QPushButton;
+class QWidget;
+
+namespace zw {
+
+// A window that shows something over the content area: a child of `root`
+// (it closes with the view), deleted when closed, no grab; the handler that
+// opens it returns at once. The windows of the views (key, limits, grade
+// distribution, changelog) are built through here.
+struct AnsichtsFenster {
+    QWidget* fenster = nullptr;
+    // What the content goes into: with a fixed size, one plain frame that
+    // fills the window, so labels sit on the frames' grey like everywhere
+    // else; otherwise the window itself.
+    QWidget* flaeche = nullptr;
+};
+
+enum class Groesse { Fest, Frei };
+
+AnsichtsFenster baue_ansichtsfenster(QWidget* root, const QString& name, const QString& titel,
+                                     Groesse groesse);
+
+// The window's "Schließen" button (btn_schliessen), on `flaeche`.
+QPushButton* schliessen_knopf(const AnsichtsFenster& f);
+
+} // namespace zw

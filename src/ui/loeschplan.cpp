@@ -1,0 +1,181 @@
+#include "ui/loeschplan.h"
+
+#include "common/dateifehler.h"
+#include "common/fehler.h"
+#include "common/pfade.h"
+#include "storage/result_logs.h"
+#include "ui/papierkorb.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace zw {
+
+namespace {
+
+// "„noten_export_demo.csv“": how the messages name a file of the data directory.
+QString _dateiname(const char* dateiname) {
+    return QStringLiteral("„%1“").arg(QString::fromLatin1(dateiname));
+}
+
+// What the questions add where the data folder has no trash.
+QString _ohne_papierkorb() {
+    return QStringLiteral("Für den Datenordner gibt es keinen Papierkorb. Das Löschen kann "
+                          "nicht rückgängig gemacht werden.");
+}
+
+// "in den Papierkorb verschoben" or "gelöscht", for the done messages.
+QString _wohin(bool papierkorb) {
+    return papierkorb ? QStringLiteral("in den Papierkorb verschoben") : QStringLiteral("gelöscht");
+}
+
+QString _erfolg_titel(bool papierkorb) {
+    return papierkorb ? QStringLiteral("In den Papierkorb verschoben") : QStringLiteral("Gelöscht");
+}
+
+// Removes a file; throws Fehler with the German reason and leaves the file
+// when the system refuses.
+void _entferne(const QString& pfad) {
+    QFile datei(pfad);
+    errno = 0;
+    if (!datei.remove()) {
+        const int systemfehler = errno;
+        throw Fehler(
+            QStringLiteral("Die Datei „%1“ konnte nicht gelöscht werden: %2")
+                .arg(QDir::toNativeSeparators(pfad), dateifehler_text(datei, systemfehler)));
+    }
+}
+
+// The part every plan shares: the files found, trash or not, and what is said
+// when nothing is there.
+LoeschPlan _plan(const LoeschLage& lage, const QString& leer_titel, const QString& leer_text) {
+    LoeschPlan plan;
+    plan.dateien = lage.vorhanden;
+    plan.papierkorb = lage.papierkorb;
+    plan.leer_titel = leer_titel;
+    plan.leer_text = leer_text;
+    return plan;
+}
+
+} // namespace
+
+LoeschLage erkunde(const QStringList& dateien) {
+    LoeschLage lage;
+    for (const QString& pfad : dateien)
+        if (QFileInfo::exists(pfad))
+            lage.vorhanden.append(pfad);
+    lage.papierkorb =
+        !lage.vorhanden.isEmpty() &&
+        std::all_of(lage.vorhanden.cbegin(), lage.vorhanden.cend(), papierkorb_moeglich);
+    return lage;
+}
+
+LoeschPlan plane_ergebnis_loeschen(const char* dateiname, const LoeschLage& lage) {
+    const QString welche = qstrcmp(dateiname, DIKTAT_EXPORT_FILE) == 0
+                               ? QStringLiteral("Diktate")
+                               : QStringLiteral("Lernzielkontrollen");
+    const bool papierkorb = lage.papierkorb;
+    const QString was = QStringLiteral("alle gespeicherten Ergebnisse der %1 (%2)")
+                            .arg(welche, _dateiname(dateiname));
+    LoeschPlan plan =
+        _plan(lage, QStringLiteral("Nichts zu löschen"),
+              QStringLiteral("Es sind keine Ergebnisse der %1 gespeichert.").arg(welche));
+    plan.frage = {MeldungsArt::JaNein, QStringLiteral("Tabelle Endergebnis löschen"),
+                  papierkorb
+                      ? QStringLiteral("Sollen %1 in den Papierkorb verschoben werden?\n\nVon dort "
+                                       "lassen sie sich bei Bedarf wiederherstellen.")
+                            .arg(was)
+                      : QStringLiteral("Sollen %1 endgültig gelöscht werden?\n\n").arg(was) +
+                            _ohne_papierkorb()};
+    plan.erfolg_titel = _erfolg_titel(papierkorb);
+    plan.erfolg_text = QStringLiteral("Die gespeicherten Ergebnisse der %1 (%2) wurden %3.\n"
+                                      "Die nächste berechnete Note beginnt eine neue Tabelle.")
+                           .arg(welche, _dateiname(dateiname), _wohin(papierkorb));
+    return plan;
+}
+
+LoeschPlan plane_gesamtuebersicht_loeschen(const LoeschLage& lage) {
+    const bool papierkorb = lage.papierkorb;
+    const QString was = QStringLiteral("die gespeicherte Gesamtübersicht (%1, %2 und %3)")
+                            .arg(_dateiname(GESAMT_CSV_FILE), _dateiname(GESAMT_PDF_FILE),
+                                 _dateiname(GESAMT_XLSX_FILE));
+    const QString bleibt =
+        QStringLiteral("Die Ergebnisse der Lernzielkontrollen und Diktate bleiben erhalten.");
+    LoeschPlan plan = _plan(lage, QStringLiteral("Nichts zu löschen"),
+                            QStringLiteral("Es ist keine Gesamtübersicht gespeichert."));
+    plan.frage = {
+        MeldungsArt::JaNein, QStringLiteral("Gesamtübersicht löschen"),
+        papierkorb
+            ? QStringLiteral("Soll %1 in den Papierkorb verschoben werden?\n\n").arg(was) + bleibt
+            : QStringLiteral("Soll %1 endgültig gelöscht werden?\n\n").arg(was) +
+                  _ohne_papierkorb() + QStringLiteral("\n\n") + bleibt};
+    plan.erfolg_titel = _erfolg_titel(papierkorb);
+    plan.erfolg_text = QStringLiteral("Die Gesamtübersicht wurde %1.").arg(_wohin(papierkorb));
+    return plan;
+}
+
+LoeschPlan plane_diktat_zuruecksetzen(const LoeschLage& lage) {
+    const bool papierkorb = lage.papierkorb;
+    const QString datei = _dateiname(DIKTAT_EXPORT_FILE);
+    LoeschPlan plan = _plan(lage, QStringLiteral("Nichts zurückzusetzen"),
+                            QStringLiteral("Es sind keine Diktatergebnisse gespeichert."));
+    plan.art = LoeschPlan::Art::Zuruecksetzen;
+    plan.frage = {
+        MeldungsArt::OkAbbrechen, QStringLiteral("Notenspiegel zurücksetzen"),
+        papierkorb
+            ? QStringLiteral("Die gespeicherten Diktatergebnisse (%1) werden in den Papierkorb "
+                             "verschoben, der Notenspiegel beginnt wieder bei 0.\n\nAus dem "
+                             "Papierkorb lassen sie sich bei Bedarf wiederherstellen.")
+                  .arg(datei)
+            : QStringLiteral("Alle gespeicherten Diktatergebnisse (%1) werden gelöscht, der "
+                             "Notenspiegel beginnt wieder bei 0.\n\n")
+                      .arg(datei) +
+                  _ohne_papierkorb()};
+    plan.erfolg_titel = QStringLiteral("Zurückgesetzt");
+    plan.erfolg_text = QStringLiteral("Die bisherigen Diktatergebnisse wurden %1.\n"
+                                      "Der Notenspiegel steht wieder auf 0.")
+                           .arg(_wohin(papierkorb));
+    // The old results are in the trash all the same; the next grading starts
+    // the table anew with its header row.
+    if (papierkorb)
+        plan.teilerfolg = QStringLiteral("Die bisherigen Diktatergebnisse wurden in den "
+                                         "Papierkorb verschoben.\n\n");
+    return plan;
+}
+
+QStringList fuehre_aus(const LoeschPlan& plan) {
+    QStringList fehler;
+    if (plan.art == LoeschPlan::Art::Zuruecksetzen) {
+        // Without a trash the header row replaces the log in one atomic step.
+        try {
+            if (plan.papierkorb)
+                for (const QString& pfad : plan.dateien)
+                    in_papierkorb(pfad);
+        } catch (const Fehler& f) {
+            return {f.beschreibung()};
+        }
+        try {
+            leere_diktat_csv();
+        } catch (const Fehler& f) {
+            fehler.append(plan.teilerfolg + f.beschreibung());
+        }
+        return fehler;
+    }
+    for (const QString& pfad : plan.dateien) {
+        try {
+            if (plan.papierkorb)
+                in_papierkorb(pfad);
+            else
+                _entferne(pfad);
+        } catch (const Fehler& f) {
+            fehler.append(f.beschreibung());
+        }
+    }
+    return fehler;
+}
+
+} // namespace zw
