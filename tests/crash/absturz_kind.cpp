@@ -4,6 +4,8 @@
 //
 //   zw_absturz_kind tabellen    saves both tables, candidate after candidate
 //   zw_absturz_kind protokoll   appends records to both result logs
+//   zw_absturz_kind saetze      replaces the overview's three files as one set,
+//                               each set holding its number in all three files
 //
 // "bereit" on standard output says that the loop begins. With "einmal-tabelle"
 // or "einmal-protokoll" it saves the points key or appends one record once,
@@ -73,6 +75,30 @@ int main(int argc, char** argv) {
             return 1;
         }
         return 0;
+    }
+    if (std::strcmp(argv[1], "saetze") == 0) {
+        if (::write(STDOUT_FILENO, "bereit\n", 7) != 7)
+            return 3;
+        try {
+            for (int i = 0;; ++i) {
+                const QByteArray nummer = QByteArray::number(i);
+                zw::NeuerInhalt mappe{zw::datenpfad(zw::GESAMT_XLSX_FILE), {}};
+                mappe.schreibe_ueber_pfad = [&](const QString& pfad) {
+                    QFile f(pfad);
+                    if (!f.open(QIODevice::WriteOnly) || f.write(nummer) != nummer.size() ||
+                        !f.flush())
+                        throw zw::Fehler(f.errorString());
+                };
+                const zw::NeuerInhalt satz[] = {
+                    {zw::datenpfad(zw::GESAMT_CSV_FILE), zw::einmal(nummer)},
+                    {zw::datenpfad(zw::GESAMT_PDF_FILE), zw::einmal(nummer)},
+                    mappe};
+                zw::schreibe_dateisatz(satz, zw::datenpfad(zw::GESAMT_JOURNAL_FILE));
+            }
+        } catch (const zw::Fehler& f) {
+            std::fprintf(stderr, "%s\n", f.what());
+            return 1;
+        }
     }
     const bool tabellen = std::strcmp(argv[1], "tabellen") == 0;
     if (!tabellen && std::strcmp(argv[1], "protokoll") != 0)
