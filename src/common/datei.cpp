@@ -92,6 +92,15 @@ void schreibe_datei(const QString& pfad, const std::function<QByteArrayView()>& 
     _pruefe(pfad, datei.einsetzen());
 }
 
+void schreibe_datei_ueber_pfad(const QString& pfad,
+                               const std::function<void(const QString&)>& schreiber) {
+    plattform::Ersatzdatei datei(pfad);
+    NeuerInhalt neu{pfad, {}};
+    neu.schreibe_ueber_pfad = schreiber;
+    _bereite_vor(datei, neu);
+    _pruefe(pfad, datei.einsetzen());
+}
+
 void schreibe_dateisatz(std::span<const NeuerInhalt> dateien, const QString& journal) {
     std::vector<std::unique_ptr<plattform::Ersatzdatei>> ersatz;
     std::vector<plattform::Ersatzdatei*> zeiger;

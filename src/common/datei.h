@@ -25,6 +25,12 @@ void schreibe_datei(const QString& pfad, const QByteArray& inhalt);
 // each piece is written before the next call.
 void schreibe_datei(const QString& pfad, const std::function<QByteArrayView()>& naechstes_stueck);
 
+// The same for a content that a writer puts into a path it opens itself (a
+// spreadsheet library): `schreiber` gets the temporary file's path and
+// throws Fehler with the reason (without the file's name) when it fails.
+void schreibe_datei_ueber_pfad(const QString& pfad,
+                               const std::function<void(const QString&)>& schreiber);
+
 // One file of a set that belongs together (see schreibe_dateisatz).
 struct NeuerInhalt {
     QString pfad;

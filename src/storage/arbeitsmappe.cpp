@@ -1,5 +1,6 @@
 #include "storage/arbeitsmappe.h"
 
+#include "common/datei.h"
 #include "common/dateifehler.h"
 
 #include <QFile>
@@ -191,9 +192,11 @@ public:
                    std::vector<Kuerzung>& kuerzungen)
         : m_formate(formate), m_blatt(blatt), m_kuerzungen(kuerzungen),
           m_breite(blatt.spalten.size(), 0) {
+        const QByteArray name = blatt.name.toUtf8();
+        _pruefe(workbook_validate_sheet_name(mappe, name.constData()));
         // In constant memory each sheet gets its temporary file here.
         errno = 0;
-        m_ws = workbook_add_worksheet(mappe, blatt.name.toUtf8().constData());
+        m_ws = workbook_add_worksheet(mappe, name.constData());
         if (!m_ws)
             _wirf(LXW_ERROR_CREATING_TMPFILE, errno);
         for (const Spalte& s : blatt.spalten)
@@ -389,6 +392,14 @@ std::vector<Kuerzung> schreibe_arbeitsmappe(const QString& pfad, const std::vect
     const int errno_wert = errno;
     if (fehler != LXW_NO_ERROR)
         _wirf(fehler, errno_wert);
+    return kuerzungen;
+}
+
+std::vector<Kuerzung> speichere_arbeitsmappe(const QString& ziel,
+                                             const std::vector<Blatt>& blaetter) {
+    std::vector<Kuerzung> kuerzungen;
+    schreibe_datei_ueber_pfad(
+        ziel, [&](const QString& pfad) { kuerzungen = schreibe_arbeitsmappe(pfad, blaetter); });
     return kuerzungen;
 }
 

@@ -86,6 +86,12 @@ QString gekuerzt(const QString& text, qsizetype hoechstens = HOECHSTE_TEXTLAENGE
 std::vector<Kuerzung> schreibe_arbeitsmappe(const QString& pfad, const std::vector<Blatt>& blaetter,
                                             const std::function<void()>& zwischendurch = {});
 
+// The same as a whole-file replace of `ziel` (see schreibe_datei): the old
+// workbook stays whole until the new one is complete. Throws Fehler naming
+// `ziel` with the German reason.
+std::vector<Kuerzung> speichere_arbeitsmappe(const QString& ziel,
+                                             const std::vector<Blatt>& blaetter);
+
 // Why a workbook could not be written, in German, without the file's name
 // (the caller names the file it was meant for).
 class MappenFehler : public Fehler {

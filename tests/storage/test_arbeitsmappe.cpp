@@ -518,6 +518,46 @@ private slots:
         QCOMPARE(QDir(ordner).entryList(QDir::Files | QDir::Hidden, QDir::Name), vorher);
     }
 
+    // A workbook saved on its own (as a class sheet would) replaces the old
+    // file only when it is complete.
+    void einzeln_gespeichert() {
+        const QString ziel = pfad("einzeln.xlsx");
+        QFile alt(ziel);
+        QVERIFY(alt.open(QIODevice::WriteOnly));
+        alt.write("alt");
+        alt.close();
+        mappe::Blatt b;
+        b.name = QStringLiteral("Blatt");
+        b.spalten = {{QStringLiteral("Name"), {}, true}};
+        b.zeilen = 1;
+        b.zeile = [](qsizetype, std::vector<mappe::Zelle>& z) {
+            z[0] = mappe::Zelle::als_text(QString(40000, QLatin1Char('x')));
+        };
+        const auto gekuerzt = mappe::speichere_arbeitsmappe(ziel, {b});
+        QCOMPARE(gekuerzt.size(), std::size_t(1));
+        QFile neu(ziel);
+        QVERIFY(neu.open(QIODevice::ReadOnly));
+        QVERIFY(neu.readAll().startsWith("PK"));
+        QCOMPARE(QDir(m_ordner.path()).entryList({QStringLiteral("einzeln*")}, QDir::Files),
+                 QStringList{QStringLiteral("einzeln.xlsx")});
+
+        // A failure names the file and leaves the old one.
+        b.name = QStringLiteral("[ungültig]");
+        try {
+            mappe::speichere_arbeitsmappe(ziel, {b});
+            QFAIL("kein Fehler");
+        } catch (const Fehler& f) {
+            QVERIFY2(f.beschreibung().startsWith(
+                         QStringLiteral("Die Datei „%1“ konnte nicht gespeichert werden: ")
+                             .arg(QDir::toNativeSeparators(ziel))),
+                     qPrintable(f.beschreibung()));
+        }
+        QVERIFY(neu.seek(0));
+        QVERIFY(neu.readAll().startsWith("PK"));
+        QCOMPARE(QDir(m_ordner.path()).entryList({QStringLiteral("einzeln*")}, QDir::Files),
+                 QStringList{QStringLiteral("einzeln.xlsx")});
+    }
+
     void volle_platte() {
         ZW_KLEINES_DATEISYSTEM(klein, 64 * 1024);
         klein.fuelle();
