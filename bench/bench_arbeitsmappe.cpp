@@ -12,10 +12,10 @@
 // rows are made and ordered before the clock starts) and the peak memory of
 // the whole process. bench/arbeitsmappe_vergleich.py runs both in turns.
 
-#include "storage/gesamt_arbeitsmappe.h"
-#include "storage/gesamt_pdf.h"
-#include "storage/gesamt_pdf_layout.h"
 #include "storage/gesamtuebersicht.h"
+#include "storage/uebersicht/arbeitsmappe.h"
+#include "storage/uebersicht/layout.h"
+#include "storage/uebersicht/pdf.h"
 
 #include <QDate>
 #include <QElapsedTimer>
@@ -98,27 +98,7 @@ zw::UnifiedRows zeilen(qsizetype anzahl) {
                         note,
                         worte[note.left(1).toInt() - 1] + QStringLiteral(" (") + note + u')'});
     }
-    zw::_ordne_nach_schueler(rows);
     return rows;
-}
-
-// The pupils' groups of ordered rows, as the document has them.
-std::vector<zw::SchuelerBereich> gruppen(const zw::UnifiedRows& rows) {
-    std::vector<zw::SchuelerBereich> g;
-    for (qsizetype i = 0; i < qsizetype(rows.size()); ++i) {
-        const zw::UnifiedRow& r = rows[std::size_t(i)];
-        const bool ohne = zw::_ohne_namen(r.name);
-        if (!g.empty()) {
-            const zw::UnifiedRow& erste = rows[std::size_t(g.back().von)];
-            if (ohne ? zw::_ohne_namen(erste.name)
-                     : !zw::_ohne_namen(erste.name) && zw::_gleicher_schueler(erste.name, r.name)) {
-                g.back().bis = i + 1;
-                continue;
-            }
-        }
-        g.push_back({ohne ? QStringLiteral("Ohne Namen") : r.name, i, i + 1});
-    }
-    return g;
 }
 
 } // namespace
@@ -130,7 +110,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "Aufruf: bench_arbeitsmappe mappe|pdf|keins <zeilen> [mappe.xlsx]\n");
         return 2;
     }
-    const zw::UnifiedRows rows = zeilen(QByteArray(argv[2]).toLongLong());
+    zw::UnifiedRows rows = zeilen(QByteArray(argv[2]).toLongLong());
+    const zw::SchuelerGruppen gruppen = zw::_ordne_nach_schueler(rows);
     QTemporaryDir ordner;
     QElapsedTimer uhr;
     const double cpu_anfang = cpu_ms();
@@ -139,10 +120,11 @@ int main(int argc, char** argv) {
     if (art == "mappe") {
         const QString pfad = argc == 4 ? QString::fromLocal8Bit(argv[3])
                                        : ordner.filePath(QStringLiteral("gesamt.xlsx"));
-        zw::schreibe_gesamt_arbeitsmappe(pfad, rows, gruppen(rows));
+        zw::schreibe_gesamt_arbeitsmappe(pfad, rows, gruppen);
         bytes = QFile(pfad).size();
     } else if (art == "pdf") {
-        const auto modell = zw::pdf::gesamt_pdf_layout(rows, QStringLiteral("07.03.2025 14:05"));
+        const auto modell =
+            zw::pdf::gesamt_pdf_layout(rows, gruppen, QStringLiteral("07.03.2025 14:05"));
         bytes = zw::pdf::gesamt_pdf_bytes(rows, modell).size();
     }
     const double wand = double(uhr.nsecsElapsed()) / 1e6;

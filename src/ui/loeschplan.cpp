@@ -3,8 +3,8 @@
 #include "common/dateifehler.h"
 #include "common/fehler.h"
 #include "common/pfade.h"
+#include "storage/papierkorb.h"
 #include "storage/result_logs.h"
-#include "ui/papierkorb.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,6 +48,14 @@ void _entferne(const QString& pfad) {
             QStringLiteral("Die Datei „%1“ konnte nicht gelöscht werden: %2")
                 .arg(QDir::toNativeSeparators(pfad), dateifehler_text(datei, systemfehler)));
     }
+}
+
+// The result log (EXPORT_FILE or DIKTAT_EXPORT_FILE) at `pfad`, or null.
+const char* _protokoll_von(const QString& pfad) {
+    for (const char* protokoll : {EXPORT_FILE, DIKTAT_EXPORT_FILE})
+        if (pfad == datenpfad(protokoll))
+            return protokoll;
+    return nullptr;
 }
 
 // The part every plan shares: the files found, trash or not, and what is said
@@ -139,35 +147,28 @@ LoeschPlan plane_diktat_zuruecksetzen(const LoeschLage& lage) {
     plan.erfolg_text = QStringLiteral("Die bisherigen Diktatergebnisse wurden %1.\n"
                                       "Der Notenspiegel steht wieder auf 0.")
                            .arg(_wohin(papierkorb));
-    // The old results are in the trash all the same; the next grading starts
-    // the table anew with its header row.
-    if (papierkorb)
-        plan.teilerfolg = QStringLiteral("Die bisherigen Diktatergebnisse wurden in den "
-                                         "Papierkorb verschoben.\n\n");
     return plan;
 }
 
 QStringList fuehre_aus(const LoeschPlan& plan) {
     QStringList fehler;
     if (plan.art == LoeschPlan::Art::Zuruecksetzen) {
-        // Without a trash the header row replaces the log in one atomic step.
+        // The log's lock is held for the whole step, so an append of another
+        // instance lands before the move or after the new header row. A
+        // failure after the move says that the results are in the trash.
         try {
-            if (plan.papierkorb)
-                for (const QString& pfad : plan.dateien)
-                    in_papierkorb(pfad);
+            setze_diktat_csv_zurueck(plan.papierkorb);
         } catch (const Fehler& f) {
-            return {f.beschreibung()};
-        }
-        try {
-            leere_diktat_csv();
-        } catch (const Fehler& f) {
-            fehler.append(plan.teilerfolg + f.beschreibung());
+            fehler.append(f.beschreibung());
         }
         return fehler;
     }
     for (const QString& pfad : plan.dateien) {
         try {
-            if (plan.papierkorb)
+            // A result log goes under its lock; the overview's files have none.
+            if (const char* protokoll = _protokoll_von(pfad))
+                entferne_protokoll(protokoll, plan.papierkorb);
+            else if (plan.papierkorb)
                 in_papierkorb(pfad);
             else
                 _entferne(pfad);

@@ -23,9 +23,6 @@ struct LoeschPlan {
     Meldung frage;
     QString erfolg_titel;
     QString erfolg_text;
-    // Zuruecksetzen: what stands before the error when the log went to the
-    // trash but its new header row could not be written.
-    QString teilerfolg;
 };
 
 // What exists of `dateien` (full paths) and whether all of those go into the

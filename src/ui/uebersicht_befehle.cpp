@@ -5,7 +5,7 @@
 #include "common/fehler.h"
 #include "common/konstanten.h"
 #include "common/pfade.h"
-#include "common/plattform.h"
+#include "plattform/plattform.h"
 #include "common/text.h"
 #include "ui/ansichtsfenster.h"
 #include "ui/meldungen.h"

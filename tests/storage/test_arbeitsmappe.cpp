@@ -6,8 +6,8 @@
 #include "common/pfade.h"
 #include "kleines_dateisystem.h"
 #include "storage/arbeitsmappe.h"
-#include "storage/gesamt_arbeitsmappe.h"
 #include "storage/gesamtuebersicht.h"
+#include "storage/uebersicht/arbeitsmappe.h"
 #include "tabellenkalkulation.h"
 #include "test_umgebung.h"
 
@@ -46,7 +46,7 @@ QString langer_text() {
 // The overview's rows in its order, with its groups.
 struct Fixtur {
     UnifiedRows rows;
-    std::vector<SchuelerBereich> gruppen;
+    SchuelerGruppen gruppen;
 };
 
 Fixtur kleine_fixtur() {
@@ -62,7 +62,7 @@ Fixtur kleine_fixtur() {
         zeile("10.03.2025 11:30", QStringLiteral("-"), "z", LZK, "42.25", "12"),
     };
     f.gruppen = {
-        {QStringLiteral("Anna"), 0, 2}, {SONDERNAME, 2, 5}, {QStringLiteral("Ohne Namen"), 5, 7}};
+        {QStringLiteral("Anna"), false, 0, 2}, {SONDERNAME, false, 2, 5}, {QString(), true, 5, 7}};
     return f;
 }
 
@@ -87,7 +87,7 @@ Fixtur grosse_fixtur() {
                  QString::number(1 + (i + s) % 6) + (i % 3 == 0 ? QStringLiteral("-") : QString()),
                  QStringLiteral("gut")});
         }
-        f.gruppen.push_back({name, von, qsizetype(f.rows.size())});
+        f.gruppen.push_back({name, false, von, qsizetype(f.rows.size())});
     }
     return f;
 }
@@ -160,7 +160,7 @@ private slots:
                                  "07.03.2025 14:10;Jonas;B\xC3\xA4ume;Schleichdiktat;3.0;3+;"
                                  "befriedigend (3+)\r\n"
                                  "01.03.2025 08:00;lena;Igel;;1.0;1;sehr gut (1)\r\n");
-        QCOMPARE(erstelle_gesamtuebersicht().zeilen, qsizetype(5));
+        QCOMPARE(combine_csvs_and_export_pdf_grouped_by_student().zeilen, qsizetype(5));
         QVERIFY(QFile::copy(datenpfad(GESAMT_XLSX_FILE), pfad("befehl.xlsx")));
 
         QString fehler;
@@ -344,11 +344,12 @@ private slots:
                  QStringList({QStringLiteral("Nr."), QStringLiteral("Name"),
                               QStringLiteral("Ergebnisse"), QStringLiteral("Durchschnittsnote")}));
         for (std::size_t i = 0; i < m_klein.gruppen.size(); ++i) {
-            const SchuelerBereich& g = m_klein.gruppen[i];
+            const SchuelerGruppe& g = m_klein.gruppen[i];
+            const QString titel = g.ohne_namen ? QStringLiteral("Ohne Namen") : g.name;
             const Statistik st = _calc_stats(std::span<const UnifiedRow>(
                 m_klein.rows.data() + g.von, std::size_t(g.bis - g.von)));
-            QCOMPARE(s[1 + i].mid(0, 3), QStringList({QString::number(i + 1), g.titel,
-                                                      QString::number(g.bis - g.von)}));
+            QCOMPARE(s[1 + i].mid(0, 3),
+                     QStringList({QString::number(i + 1), titel, QString::number(g.bis - g.von)}));
             QVERIFY2(gleicher_schnitt(s[1 + i].at(3), st), qPrintable(s[1 + i].at(3)));
         }
         QCOMPARE(s[1 + m_klein.gruppen.size()], QStringList({{}, {}, {}, {}}));

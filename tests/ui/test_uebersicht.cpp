@@ -3,11 +3,11 @@
 #include "common/konstanten.h"
 #include "common/pfade.h"
 #include "sonderdateien.h"
+#include "storage/papierkorb.h"
 #include "storage/result_logs.h"
 #include "test_umgebung.h"
 #include "ui/main_view.h"
 #include "ui/meldungen.h"
-#include "ui/papierkorb.h"
 #include "ui/uebersicht_befehle.h"
 #include "ui/uebersicht_menue.h"
 

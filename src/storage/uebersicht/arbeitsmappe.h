@@ -1,11 +1,12 @@
 #pragma once
 
 #include "storage/arbeitsmappe.h"
-#include "storage/gesamt_daten.h"
+#include "storage/gesamtuebersicht.h"
 
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 // The total overview as a workbook: sheet "Übersicht" with one row per
@@ -15,26 +16,19 @@
 // over "Übersicht", keyed by a pupil number in a hidden column.
 namespace zw {
 
-// A pupil's rows in the ordered overview, [von, bis), and the title the
-// overview gives the group (the name, or "Ohne Namen").
-struct SchuelerBereich {
-    QString titel;
-    qsizetype von = 0, bis = 0;
-};
-
 inline constexpr char GESAMT_MAPPE_BLATT[] = "Übersicht";
 inline constexpr char SCHUELER_BLATT[] = "Schüler";
 
-// The sheets of the overview's workbook for `rows` (ordered) and their
-// groups (covering the rows in order). The sheets refer to `rows` and
-// `gruppen`, which must outlive them.
+// The sheets of the overview's workbook for `rows` ordered and grouped by
+// _ordne_nach_schueler. The sheets refer to `rows` and `gruppen`, which
+// must outlive them.
 std::vector<mappe::Blatt> gesamt_mappen_blaetter(const UnifiedRows& rows,
-                                                 const std::vector<SchuelerBereich>& gruppen);
+                                                 const SchuelerGruppen& gruppen);
 
 // Writes the overview's workbook to `pfad` (see mappe::schreibe_arbeitsmappe).
 std::vector<mappe::Kuerzung>
 schreibe_gesamt_arbeitsmappe(const QString& pfad, const UnifiedRows& rows,
-                             const std::vector<SchuelerBereich>& gruppen,
+                             const SchuelerGruppen& gruppen,
                              const std::function<void()>& zwischendurch = {});
 
 // A logged number ("42.0", "43.5", "1e+16") as the value it stands for;

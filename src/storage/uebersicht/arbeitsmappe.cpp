@@ -1,6 +1,4 @@
-#include "storage/gesamt_arbeitsmappe.h"
-
-#include "storage/gesamtuebersicht.h"
+#include "storage/uebersicht/arbeitsmappe.h"
 
 #include <charconv>
 #include <cmath>
@@ -68,7 +66,7 @@ std::optional<double> geloggte_zahl(const QString& text) {
 }
 
 std::vector<mappe::Blatt> gesamt_mappen_blaetter(const UnifiedRows& rows,
-                                                 const std::vector<SchuelerBereich>& gruppen) {
+                                                 const SchuelerGruppen& gruppen) {
     static const QString LERNZIELKONTROLLE = QStringLiteral("Lernzielkontrolle");
 
     Blatt uebersicht;
@@ -130,10 +128,11 @@ std::vector<mappe::Blatt> gesamt_mappen_blaetter(const UnifiedRows& rows,
     schueler.zeilen = qsizetype(gruppen.size());
     schueler.zeile = [&rows, &gruppen, nummern, notenwerte, schnitt](qsizetype i,
                                                                      std::vector<Zelle>& z) {
-        const SchuelerBereich& g = gruppen[std::size_t(i)];
+        const SchuelerGruppe& g = gruppen[std::size_t(i)];
         const QString zelle = QStringLiteral("A%1").arg(i + 2);
         z[S_NUMMER] = Zelle::als_zahl(double(i + 1));
-        z[S_NAME] = Zelle::als_text(g.titel);
+        // The group's title as the document has it.
+        z[S_NAME] = Zelle::als_text(g.ohne_namen ? QStringLiteral("Ohne Namen") : g.name);
         z[S_ERGEBNISSE] = Zelle::als_formel(QStringLiteral("=COUNTIF(%1,%2)").arg(nummern, zelle),
                                             double(g.bis - g.von));
         const Statistik s = _calc_stats(
@@ -159,7 +158,7 @@ std::vector<mappe::Blatt> gesamt_mappen_blaetter(const UnifiedRows& rows,
 
 std::vector<mappe::Kuerzung>
 schreibe_gesamt_arbeitsmappe(const QString& pfad, const UnifiedRows& rows,
-                             const std::vector<SchuelerBereich>& gruppen,
+                             const SchuelerGruppen& gruppen,
                              const std::function<void()>& zwischendurch) {
     return mappe::schreibe_arbeitsmappe(pfad, gesamt_mappen_blaetter(rows, gruppen), zwischendurch);
 }

@@ -1,8 +1,8 @@
-#include "ui/papierkorb.h"
+#include "storage/papierkorb.h"
 
 #include "common/dateifehler.h"
 #include "common/fehler.h"
-#include "common/plattform.h"
+#include "plattform/plattform.h"
 
 #include <QDir>
 #include <QFile>
