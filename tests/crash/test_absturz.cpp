@@ -83,10 +83,11 @@ QString starte_und_toete(const char* art) {
     return QString();
 }
 
+// Without the logs' lock files.
 QStringList im_datenordner() {
-    QStringList namen =
+    QStringList namen = test::ohne_sperrdateien(
         QDir(config_dir())
-            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
     namen.sort();
     return namen;
 }

@@ -60,14 +60,17 @@ warte_bis 20 hauptfenster_da || fehler "kein Hauptfenster erschienen"
 warte_bis 5 splash_weg || fehler "das Startbild ist nicht verschwunden"
 echo "Startbild $splash erschienen und verschwunden, Hauptfenster $haupt"
 
-# Points grading: the mode button, then the points field (the name field has
-# the focus; three tabs lead over subject and maximum points to it), 42 and
-# Return.
+# Points grading with the keyboard, as a teacher without a mouse would: the
+# focus starts on the first mode button, "Lernzielkontrolle (Punkte)", and
+# Space presses it. The view is there when the window has taken its size;
+# then the name field has the focus, and three tabs lead over subject and
+# maximum points to the points field: 42 and Return.
+hoehe() { xwininfo -id "$haupt" | sed -n 's/^ *Height: //p'; }
+start_hoehe=$(hoehe)
+ansicht_da() { [ "$(hoehe)" != "$start_hoehe" ]; }
 xdotool windowfocus --sync "$haupt"
-# The mode button sits right of the 100-pixel logo, vertically centred in the
-# header (16-pixel window margin, 16 after the logo, 4 before the buttons).
-xdotool mousemove --window "$haupt" 170 66 click 1
-sleep 0.5
+xdotool key --window "$haupt" space
+warte_bis 10 ansicht_da || fehler "die Punkteansicht ist nicht erschienen"
 xdotool key --window "$haupt" Tab Tab Tab
 xdotool type --window "$haupt" --delay 20 42
 xdotool key --window "$haupt" Return

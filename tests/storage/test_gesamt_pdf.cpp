@@ -1,3 +1,4 @@
+#include "common/konstanten.h"
 #include "common/pfade.h"
 #include "common/uhr.h"
 #include "storage/csv_lesen.h"
@@ -425,7 +426,7 @@ void TestGesamtPdf::pdf_aus_den_protokollen() {
     const QString text = text_von(pdf);
     qsizetype pos = text.indexOf(QStringLiteral("Gesamtübersicht"));
     QVERIFY(pos >= 0);
-    QVERIFY(text.contains(QStringLiteral("Version 1.5.2 (Demo)")));
+    QVERIFY(text.contains(QStringLiteral("Version ") + VERSION));
     QVERIFY(text.contains(QStringLiteral("Erstellt am 07.03.2025 14:05")));
     QVERIFY(text.contains(QStringLiteral("Seite 1 von %1").arg(e.seiten)));
     QVERIFY(text.contains(QStringLiteral("Seite %1 von %1").arg(e.seiten)));

@@ -307,13 +307,11 @@ QString fehler_beim_anhaengen() {
     return QStringLiteral("<kein Fehler>");
 }
 
-// Without the logs' lock files, which stay by design (see plattform::PfadSperre).
+// Without the logs' lock files.
 QStringList im_datenordner() {
-    QStringList namen =
+    return test::ohne_sperrdateien(
         QDir(config_dir())
-            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    namen.removeIf([](const QString& name) { return name.endsWith(u".sperrdatei"); });
-    return namen;
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
 }
 
 } // namespace
