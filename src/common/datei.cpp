@@ -8,7 +8,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <memory>
 #include <utility>
+#include <vector>
 
 namespace zw {
 
@@ -64,6 +66,15 @@ void _pruefe(const QString& pfad, const plattform::Ergebnis& ergebnis) {
 // Writes the new content into `datei` and makes it ready to take its place.
 void _bereite_vor(plattform::Ersatzdatei& datei, const NeuerInhalt& neu) {
     _pruefe(neu.pfad, datei.oeffne());
+    if (neu.schreibe_ueber_pfad) {
+        try {
+            neu.schreibe_ueber_pfad(datei.schreibpfad());
+        } catch (const Fehler& f) {
+            throw _speicherfehler(neu.pfad, f.beschreibung());
+        }
+        _pruefe(neu.pfad, datei.bereitstellen());
+        return;
+    }
     for (;;) {
         const QByteArrayView stueck = neu.naechstes_stueck();
         if (stueck.isEmpty())
@@ -81,33 +92,55 @@ void schreibe_datei(const QString& pfad, const std::function<QByteArrayView()>& 
     _pruefe(pfad, datei.einsetzen());
 }
 
-void schreibe_dateien(const NeuerInhalt& erste, const NeuerInhalt& zweite) {
-    plattform::Ersatzdatei a(erste.pfad), b(zweite.pfad);
-    _bereite_vor(a, erste);
-    _bereite_vor(b, zweite);
-    int fehlgeschlagen = 0;
-    const plattform::Ergebnis ergebnis = plattform::setze_gemeinsam_ein(a, b, fehlgeschlagen);
-    _pruefe(fehlgeschlagen == 0 ? erste.pfad : zweite.pfad, ergebnis);
+void schreibe_datei_ueber_pfad(const QString& pfad,
+                               const std::function<void(const QString&)>& schreiber) {
+    plattform::Ersatzdatei datei(pfad);
+    NeuerInhalt neu{pfad, {}};
+    neu.schreibe_ueber_pfad = schreiber;
+    _bereite_vor(datei, neu);
+    _pruefe(pfad, datei.einsetzen());
 }
 
-int entferne_temporaere_reste(const QString& ordner, const QStringList& eigene_dateien) {
+void schreibe_dateisatz(std::span<const NeuerInhalt> dateien, const QString& journal) {
+    std::vector<std::unique_ptr<plattform::Ersatzdatei>> ersatz;
+    std::vector<plattform::Ersatzdatei*> zeiger;
+    for (const NeuerInhalt& neu : dateien) {
+        ersatz.push_back(std::make_unique<plattform::Ersatzdatei>(neu.pfad));
+        zeiger.push_back(ersatz.back().get());
+        _bereite_vor(*ersatz.back(), neu);
+    }
+    int fehlgeschlagen = 0;
+    const plattform::Ergebnis ergebnis =
+        plattform::setze_als_satz_ein(zeiger, journal, fehlgeschlagen);
+    _pruefe(dateien[std::size_t(fehlgeschlagen)].pfad, ergebnis);
+}
+
+int entferne_temporaere_reste(const QString& ordner, const QStringList& eigene_dateien,
+                              const QStringList& journale) {
+    // What a journal names stays: its set may still need it.
+    QStringList genannt;
+    for (const QString& journal : journale)
+        genannt += plattform::vom_journal_genannt(journal);
     int entfernt = 0;
     const QStringList namen = QDir(ordner).entryList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& name : namen) {
-        if (_ist_eigene_temporaere_datei(name, eigene_dateien) &&
-            plattform::entferne_wenn_unbenutzt(ordner + QLatin1Char('/') + name))
+        const QString pfad = ordner + QLatin1Char('/') + name;
+        if (_ist_eigene_temporaere_datei(name, eigene_dateien) && !genannt.contains(pfad) &&
+            plattform::entferne_wenn_unbenutzt(pfad))
             ++entfernt;
     }
     return entfernt;
 }
 
 int entferne_temporaere_reste_im_datenverzeichnis() {
+    const QString journal = datenpfad(GESAMT_JOURNAL_FILE);
+    plattform::vollende_journal(journal);
     QStringList eigene;
     for (const char* name :
          {CONFIG_FILE, DIKTAT_CONFIG_FILE, EXPORT_FILE, DIKTAT_EXPORT_FILE, GESAMT_CSV_FILE,
-          GESAMT_PDF_FILE, NOTENSCHLUESSEL_PDF_FILE, DIKTATGRENZEN_PDF_FILE})
+          GESAMT_PDF_FILE, GESAMT_XLSX_FILE, NOTENSCHLUESSEL_PDF_FILE, DIKTATGRENZEN_PDF_FILE})
         eigene << QString::fromUtf8(name);
-    return entferne_temporaere_reste(config_dir(), eigene);
+    return entferne_temporaere_reste(config_dir(), eigene, {journal});
 }
 
 } // namespace zw

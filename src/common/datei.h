@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <span>
 
 namespace zw {
 
@@ -24,19 +25,32 @@ void schreibe_datei(const QString& pfad, const QByteArray& inhalt);
 // each piece is written before the next call.
 void schreibe_datei(const QString& pfad, const std::function<QByteArrayView()>& naechstes_stueck);
 
-// One file of a pair that belongs together (see schreibe_dateien).
+// The same for a content that a writer puts into a path it opens itself (a
+// spreadsheet library): `schreiber` gets the temporary file's path and
+// throws Fehler with the reason (without the file's name) when it fails.
+void schreibe_datei_ueber_pfad(const QString& pfad,
+                               const std::function<void(const QString&)>& schreiber);
+
+// One file of a set that belongs together (see schreibe_dateisatz).
 struct NeuerInhalt {
     QString pfad;
     std::function<QByteArrayView()> naechstes_stueck; // as for schreibe_datei
+    // Instead of pieces: a writer that needs a path it opens itself (a
+    // spreadsheet library). It is given the temporary file's path and throws
+    // Fehler with the reason (without the file's name) when it fails.
+    std::function<void(const QString& pfad)> schreibe_ueber_pfad = {};
 };
 
-// Replaces two files that belong together: both contents are written to
-// temporary files and synced first, then both take their places. A failure
-// anywhere (full disk, I/O error, ...) throws Fehler naming the file it hit
-// and leaves both old files byte-identical (a file that did not exist stays
-// missing), so a new one never stands beside an old one. A crash leaves both
-// old, both new, or, killed between the two renames, the first new.
-void schreibe_dateien(const NeuerInhalt& erste, const NeuerInhalt& zweite);
+// Replaces files that belong together (the overview's table, document and
+// workbook): every content is written to a temporary file and synced
+// first, then all take their places as one set, with the journal
+// `journal` (see plattform::setze_als_satz_ein). A failure anywhere (full
+// disk, I/O error, ...) throws Fehler naming the file it hit and leaves
+// every old file byte-identical (a file that did not exist stays missing),
+// so a new one never stands beside an old one. A crash leaves all old, all
+// new, or, killed between the renames, a journal with which the next start
+// (entferne_temporaere_reste_im_datenverzeichnis) completes the set.
+void schreibe_dateisatz(std::span<const NeuerInhalt> dateien, const QString& journal);
 
 // A piece source that hands out `inhalt` once; `inhalt` must outlive it.
 std::function<QByteArrayView()> einmal(const QByteArray& inhalt);
@@ -44,11 +58,14 @@ std::function<QByteArrayView()> einmal(const QByteArray& inhalt);
 // Removes from `ordner` the temporary files that saves of the files named in
 // `eigene_dateien` left behind when the program was killed: regular files
 // named "<own file name>.XXXXXX" (six letters or digits) that no running
-// save holds (see plattform::entferne_wenn_unbenutzt). Nothing else is
-// touched. Returns how many were removed.
-int entferne_temporaere_reste(const QString& ordner, const QStringList& eigene_dateien);
+// save holds (see plattform::entferne_wenn_unbenutzt) and that no journal in
+// `journale` names. Nothing else is touched. Returns how many were removed.
+int entferne_temporaere_reste(const QString& ordner, const QStringList& eigene_dateien,
+                              const QStringList& journale = {});
 
 // The same for the data directory and the program's files; called at start.
+// First the overview's set that a kill cut short is completed
+// (plattform::vollende_journal), unless another running instance holds it.
 int entferne_temporaere_reste_im_datenverzeichnis();
 
 } // namespace zw

@@ -11,6 +11,11 @@ inline constexpr char EXPORT_FILE[] = "noten_export_demo.csv";
 inline constexpr char DIKTAT_EXPORT_FILE[] = "diktat_export_demo.csv";
 inline constexpr char GESAMT_CSV_FILE[] = "gesamt_export_demo.csv";
 inline constexpr char GESAMT_PDF_FILE[] = "gesamt_export_demo.pdf";
+// The overview as a spreadsheet workbook with typed cells, written with the two above.
+inline constexpr char GESAMT_XLSX_FILE[] = "gesamt_export_demo.xlsx";
+// Names the overview's new files while they take their places (see
+// schreibe_dateisatz); only there after a kill in that moment.
+inline constexpr char GESAMT_JOURNAL_FILE[] = "gesamt_export_demo.journal";
 // The grading tables as documents, written when the teacher asks for them.
 inline constexpr char NOTENSCHLUESSEL_PDF_FILE[] = "notenschluessel.pdf";
 inline constexpr char DIKTATGRENZEN_PDF_FILE[] = "diktatgrenzen.pdf";

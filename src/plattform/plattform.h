@@ -13,11 +13,13 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 
 #include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 
 namespace zw::plattform {
 
@@ -155,23 +157,51 @@ public:
     // Renames it over the target and syncs the folder.
     Ergebnis einsetzen();
 
+    // After oeffne and before bereitstellen: a path under which a library
+    // that writes only to a path it opens itself (a spreadsheet writer) can
+    // write the new content. It opens the temporary file itself, still
+    // locked and unseen by others, which keeps every promise above. Valid
+    // while this object lives.
+    QString schreibpfad() const;
+
 private:
-    friend Ergebnis setze_gemeinsam_ein(Ersatzdatei&, Ersatzdatei&, int&);
+    friend Ergebnis setze_als_satz_ein(std::span<Ersatzdatei* const>, const QString&, int&);
     struct Daten;
     std::unique_ptr<Daten> m_d;
 };
 
-// Puts two prepared replacements (bereitstellen done) in place together:
-// both targets get their new content, or, when a step fails, both keep
-// their old one (a target that did not exist stays missing). The first
-// target's old file is swapped out by an exchange of names (renameat2
-// RENAME_EXCHANGE) and swapped back when the second rename fails. Where the
-// file system can't exchange names, a plain rename is used and that
-// promise weakens to "the first may be new while the second is old" for
-// a failure of the second rename only. A crash between the two renames
-// leaves the first new and the second old. `fehlgeschlagen` is 0 or 1: the
-// replacement whose step failed.
-Ergebnis setze_gemeinsam_ein(Ersatzdatei& erste, Ersatzdatei& zweite, int& fehlgeschlagen);
+// Puts prepared replacements (bereitstellen done) in place as one set:
+// every target gets its new content, or none does. Before the first rename
+// a journal at `journal` (a file beside the targets) names each temporary
+// file, its target and the new file's identity, and is synced; it is removed
+// after the last rename. A crash anywhere between leaves the journal, and
+// vollende_journal at the next start puts the rest of the set in place, so
+// after it the set is all old (crash before the journal was complete) or
+// all new. The journal is locked while the set is put in place: a second
+// instance waits for it (at most SPERRFRIST_MS, else Gesperrt) and the
+// start of another instance leaves it alone.
+//
+// When a rename fails, the ones done are undone: each target but the last
+// swaps names with its temporary file (renameat2 RENAME_EXCHANGE), so its
+// old file stays at hand and is swapped back. Where the file system can't
+// exchange names, a plain rename is used and that target can't be undone;
+// the journal then stays and the next start completes the set (all new).
+// `fehlgeschlagen` is the index of the replacement whose step failed.
+Ergebnis setze_als_satz_ein(std::span<Ersatzdatei* const> dateien, const QString& journal,
+                            int& fehlgeschlagen);
+
+// Completes the set a journal names (see setze_als_satz_ein), called at
+// start before the clean-up: each new file that is still under its
+// temporary name takes its target's place, then the journal goes. A journal
+// that was not written to its end stands for a set none of which was put
+// in place: it goes, and the clean-up removes the temporary files. Erledigt
+// also when there is no journal; Gesperrt when another running instance
+// holds it (it is left alone).
+Ergebnis vollende_journal(const QString& journal);
+
+// The temporary files a journal names (full paths), which the clean-up
+// leaves alone: the set may still need them. Empty when there is none.
+QStringList vom_journal_genannt(const QString& journal);
 
 // Syncs the folder that holds `pfad`, so a name just put into it (a rename
 // or a link) survives a power cut. Failures are ignored: the file itself is

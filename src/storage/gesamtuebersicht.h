@@ -1,5 +1,7 @@
 #pragma once
 
+#include "storage/arbeitsmappe.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
@@ -96,17 +98,19 @@ SchuelerGruppen _ordne_nach_schueler(UnifiedRows& rows);
 QList<QStringList> _aehnliche_namen(const SchuelerGruppen& gruppen);
 
 struct GesamtErgebnis {
-    qsizetype zeilen = 0;               // 0: nothing was written
-    qsizetype schueler = 0;             // distinct names (the rows without a name not counted)
-    int seiten = 0;                     // pages of the PDF
-    QList<QStringList> aehnliche_namen; // see _aehnliche_namen
+    qsizetype zeilen = 0;                  // 0: nothing was written
+    qsizetype schueler = 0;                // distinct names (the rows without a name not counted)
+    int seiten = 0;                        // pages of the PDF
+    QList<QStringList> aehnliche_namen;    // see _aehnliche_namen
+    std::vector<mappe::Kuerzung> gekuerzt; // texts the workbook's cells could not hold whole
 };
 
 // The operation of the overview command: reads both logs, orders the rows,
-// and writes GESAMT_CSV_FILE and GESAMT_PDF_FILE together: both are
-// replaced, or on a failure neither. When neither log yields a row, nothing
-// is written. `fortschritt` reports the steps and may throw to cancel (both
-// old files then stay). Uses no widgets: it may run on a worker thread.
+// and writes GESAMT_CSV_FILE, GESAMT_PDF_FILE and GESAMT_XLSX_FILE together
+// as one set (see schreibe_dateisatz): all three are replaced, or on a
+// failure none. When neither log yields a row, nothing is written.
+// `fortschritt` reports the steps and may throw to cancel (the old files
+// then stay). Uses no widgets: it may run on a worker thread.
 GesamtErgebnis combine_csvs_and_export_pdf_grouped_by_student(const Fortschritt& fortschritt = {});
 
 } // namespace zw

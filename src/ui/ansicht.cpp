@@ -95,8 +95,9 @@ void Ansicht::_csv_loeschen() {
 }
 
 void Ansicht::_gesamtuebersicht_loeschen() {
-    loesche_nach_frage(m_root, plane_gesamtuebersicht_loeschen(erkunde(
-                                   {datenpfad(GESAMT_CSV_FILE), datenpfad(GESAMT_PDF_FILE)})));
+    loesche_nach_frage(m_root, plane_gesamtuebersicht_loeschen(
+                                   erkunde({datenpfad(GESAMT_CSV_FILE), datenpfad(GESAMT_PDF_FILE),
+                                            datenpfad(GESAMT_XLSX_FILE)})));
 }
 
 void Ansicht::_gesamtuebersicht() {

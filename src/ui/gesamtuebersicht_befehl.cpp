@@ -86,14 +86,29 @@ QString _namenshinweis(const QList<QStringList>& saetze) {
                                  "Ergebnistabelle angleichen.");
 }
 
+// Texts longer than a cell holds, cut in the workbook (the table and the
+// PDF keep them whole).
+QString _kuerzungshinweis(const std::vector<mappe::Kuerzung>& gekuerzt) {
+    if (gekuerzt.empty())
+        return QString();
+    return QStringLiteral("\n\nHinweis: In der Arbeitsmappe %1 mit „…“ gekürzt, weil eine Zelle "
+                          "höchstens %2 Zeichen fasst (Tabelle und PDF enthalten den ganzen "
+                          "Text): %3.")
+        .arg(gekuerzt.size() == 1
+                 ? QStringLiteral("wurde ein Text")
+                 : QStringLiteral("wurden %1 Texte").arg(_anzahl(qint64(gekuerzt.size()))),
+             _anzahl(mappe::HOECHSTE_TEXTLAENGE), mappe::kuerzungen_text(gekuerzt));
+}
+
 QString _ergebnis_text(const GesamtErgebnis& e) {
     return QStringLiteral("Die Gesamtübersicht wurde erstellt.\n\n"
                           "Ergebnisse: %1\nSchülerinnen und Schüler: %2\nSeiten im PDF: %3\n\n"
-                          "Tabelle:\n%4\n\nPDF:\n%5")
+                          "Tabelle:\n%4\n\nArbeitsmappe:\n%5\n\nPDF:\n%6")
                .arg(_anzahl(e.zeilen), _anzahl(e.schueler), _anzahl(e.seiten))
                .arg(QDir::toNativeSeparators(datenpfad(GESAMT_CSV_FILE)),
+                    QDir::toNativeSeparators(datenpfad(GESAMT_XLSX_FILE)),
                     QDir::toNativeSeparators(datenpfad(GESAMT_PDF_FILE))) +
-           _namenshinweis(e.aehnliche_namen);
+           _kuerzungshinweis(e.gekuerzt) + _namenshinweis(e.aehnliche_namen);
 }
 
 // Calls `wechsel` when the watched widget is shown or hidden.

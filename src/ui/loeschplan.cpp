@@ -108,8 +108,9 @@ LoeschPlan plane_ergebnis_loeschen(const char* dateiname, const LoeschLage& lage
 
 LoeschPlan plane_gesamtuebersicht_loeschen(const LoeschLage& lage) {
     const bool papierkorb = lage.papierkorb;
-    const QString was = QStringLiteral("die gespeicherte Gesamtübersicht (%1 und %2)")
-                            .arg(_dateiname(GESAMT_CSV_FILE), _dateiname(GESAMT_PDF_FILE));
+    const QString was = QStringLiteral("die gespeicherte Gesamtübersicht (%1, %2 und %3)")
+                            .arg(_dateiname(GESAMT_CSV_FILE), _dateiname(GESAMT_PDF_FILE),
+                                 _dateiname(GESAMT_XLSX_FILE));
     const QString bleibt =
         QStringLiteral("Die Ergebnisse der Lernzielkontrollen und Diktate bleiben erhalten.");
     LoeschPlan plan = _plan(lage, QStringLiteral("Nichts zu löschen"),

@@ -4,11 +4,14 @@
 // the old file byte-identical and no temporary file behind.
 
 #include "absturz_tabellen.h"
+#include "common/datei.h"
 #include "common/pfade.h"
 #include "test_umgebung.h"
 
 #include <QDir>
 #include <QProcess>
+
+#include <sys/file.h>
 
 using namespace zw;
 
@@ -35,8 +38,11 @@ private Q_SLOTS:
     void cleanup() { test::leere_datenverzeichnis(); }
     void fehler_data();
     void fehler();
-    void paar_data();
-    void paar();
+    void satz_data();
+    void satz();
+    void satz_nach_kill_data();
+    void satz_nach_kill();
+    void journal_nicht_zu_ende();
 };
 
 void TestSystemfehler::fehler_data() {
@@ -147,53 +153,141 @@ std::pair<int, QString> unter_fehlern(const QString& modus, const QString& zw_fe
     kind.start(QStringLiteral(ZW_ABSTURZ_KIND), {modus});
     if (!kind.waitForFinished(10000))
         return {-1, QStringLiteral("Das Hilfsprogramm endete nicht.")};
+    if (kind.exitStatus() == QProcess::CrashExit)
+        return {-2, QString::fromUtf8(kind.readAllStandardError())};
     return {kind.exitCode(), QString::fromUtf8(kind.readAllStandardError())};
 }
 
 } // namespace
 
-// The overview's table and document are replaced together: a fault in any
-// step, in either file, leaves both old files, and nothing else behind.
-void TestSystemfehler::paar_data() {
+namespace {
+
+const QByteArray ALT_CSV = "Datum;Name\r\nalt;alt\r\n";
+const QByteArray ALT_PDF = "%PDF-1.4 alt";
+const QByteArray ALT_XLSX = "PK alt";
+const QByteArray NEU_CSV = "Datum;Name\r\nneu;neu\r\n";
+const QByteArray NEU_PDF = "%PDF-1.4 neu";
+const QByteArray NEU_XLSX = "PK neu";
+
+void lege_alten_satz_an() {
+    erstelle_datenverzeichnis();
+    test::lege_datendatei_an(GESAMT_CSV_FILE, ALT_CSV);
+    test::lege_datendatei_an(GESAMT_PDF_FILE, ALT_PDF);
+    test::lege_datendatei_an(GESAMT_XLSX_FILE, ALT_XLSX);
+}
+
+// "alt", "neu" or "gemischt".
+QString stand_des_satzes() {
+    const QByteArray csv = test::lies_datendatei(GESAMT_CSV_FILE);
+    const QByteArray pdf = test::lies_datendatei(GESAMT_PDF_FILE);
+    const QByteArray xlsx = test::lies_datendatei(GESAMT_XLSX_FILE);
+    if (csv == ALT_CSV && pdf == ALT_PDF && xlsx == ALT_XLSX)
+        return QStringLiteral("alt");
+    if (csv == NEU_CSV && pdf == NEU_PDF && xlsx == NEU_XLSX)
+        return QStringLiteral("neu");
+    return QStringLiteral("gemischt: ") + QString::fromUtf8(csv + " | " + pdf + " | " + xlsx);
+}
+
+const QStringList DER_SATZ = {QString::fromUtf8(GESAMT_CSV_FILE),
+                              QString::fromUtf8(GESAMT_PDF_FILE),
+                              QString::fromUtf8(GESAMT_XLSX_FILE)};
+
+QStringList im_datenverzeichnis() {
+    return QDir(config_dir()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+} // namespace
+
+// The overview's table, document and workbook are replaced as one set: a
+// fault in any step, in any file, leaves all old files, and nothing else
+// behind.
+void TestSystemfehler::satz_data() {
     QTest::addColumn<QString>("zw_fehler");
     QTest::addColumn<QString>("datei"); // the file the failure names; empty: success
     QTest::addColumn<QString>("grund");
     const QString csv = QString::fromUtf8(GESAMT_CSV_FILE);
     const QString pdf = QString::fromUtf8(GESAMT_PDF_FILE);
+    const QString xlsx = QString::fromUtf8(GESAMT_XLSX_FILE);
     QTest::newRow("ohne fehler") << QString() << QString() << QString();
     QTest::newRow("fsync EIO") << "fsync=EIO" << csv << EIO_TEXT;
     QTest::newRow("pdf schreiben ENOSPC") << "write=ENOSPC@30" << pdf << VOLL;
+    QTest::newRow("mappe schreiben ENOSPC") << "write=ENOSPC@35" << xlsx << VOLL;
     QTest::newRow("einhaengen EIO") << "linkat=EIO" << csv << EIO_TEXT;
-    QTest::newRow("pdf umbenennen EIO") << "rename=EIO" << pdf << EIO_TEXT;
-    QTest::newRow("ohne unbenannte dateien, pdf umbenennen EIO")
-        << "tmpfile=EOPNOTSUPP,rename=EIO" << pdf << EIO_TEXT;
+    // The last file is renamed plainly; the two before it swap back.
+    QTest::newRow("mappe umbenennen EIO") << "rename=EIO" << xlsx << EIO_TEXT;
+    QTest::newRow("ohne unbenannte dateien, mappe umbenennen EIO")
+        << "tmpfile=EOPNOTSUPP,rename=EIO" << xlsx << EIO_TEXT;
 }
 
-void TestSystemfehler::paar() {
+void TestSystemfehler::satz() {
     QFETCH(QString, zw_fehler);
     QFETCH(QString, datei);
     QFETCH(QString, grund);
-    erstelle_datenverzeichnis();
-    const QByteArray alt_csv = "Datum;Name\r\nalt;alt\r\n";
-    const QByteArray alt_pdf = "%PDF-1.4 alt";
-    test::lege_datendatei_an(GESAMT_CSV_FILE, alt_csv);
-    test::lege_datendatei_an(GESAMT_PDF_FILE, alt_pdf);
+    lege_alten_satz_an();
 
-    const auto [status, meldung] = unter_fehlern(QStringLiteral("einmal-paar"), zw_fehler);
+    const auto [status, meldung] = unter_fehlern(QStringLiteral("einmal-satz"), zw_fehler);
 
     if (datei.isEmpty()) {
         QCOMPARE(status, 0);
-        QCOMPARE(test::lies_datendatei(GESAMT_CSV_FILE), QByteArray("Datum;Name\r\nneu;neu\r\n"));
-        QCOMPARE(test::lies_datendatei(GESAMT_PDF_FILE), QByteArray("%PDF-1.4 neu"));
+        QCOMPARE(stand_des_satzes(), QStringLiteral("neu"));
     } else {
         QCOMPARE(status, 1);
         QCOMPARE(meldung, QStringLiteral("Die Datei „%1“ konnte nicht gespeichert werden: %2")
                               .arg(QDir::toNativeSeparators(config_dir() + u'/' + datei), grund));
-        QCOMPARE(test::lies_datendatei(GESAMT_CSV_FILE), alt_csv);
-        QCOMPARE(test::lies_datendatei(GESAMT_PDF_FILE), alt_pdf);
+        QCOMPARE(stand_des_satzes(), QStringLiteral("alt"));
     }
-    QCOMPARE(QDir(config_dir()).entryList(QDir::Files | QDir::Hidden),
-             (QStringList{GESAMT_CSV_FILE, GESAMT_PDF_FILE}));
+    QCOMPARE(im_datenverzeichnis(), DER_SATZ);
+}
+
+// A kill between the renames (forced by the shim at the n-th rename) leaves
+// a journal; the next start completes the set, all new, and leaves nothing
+// else. While another instance holds the journal, the start leaves it and
+// the files it names alone.
+void TestSystemfehler::satz_nach_kill_data() {
+    QTest::addColumn<int>("umbenennung");
+    QTest::newRow("vor der ersten") << 1;
+    QTest::newRow("nach der ersten") << 2;
+    QTest::newRow("nach der zweiten") << 3;
+}
+
+void TestSystemfehler::satz_nach_kill() {
+    QFETCH(int, umbenennung);
+    lege_alten_satz_an();
+    const auto [status, meldung] =
+        unter_fehlern(QStringLiteral("einmal-satz"), QStringLiteral("kill=%1").arg(umbenennung));
+    QVERIFY2(status == -2, qPrintable(meldung)); // killed
+    const QString journal = datenpfad(GESAMT_JOURNAL_FILE);
+    QVERIFY(QFile::exists(journal));
+    const QStringList nach_dem_kill = im_datenverzeichnis();
+    QVERIFY2(nach_dem_kill.size() > DER_SATZ.size() + 1, qPrintable(nach_dem_kill.join(u' ')));
+
+    {
+        // Another running instance holds the journal: nothing is touched.
+        QFile gesperrt(journal);
+        QVERIFY(gesperrt.open(QIODevice::ReadOnly));
+        QCOMPARE(::flock(gesperrt.handle(), LOCK_EX | LOCK_NB), 0);
+        entferne_temporaere_reste_im_datenverzeichnis();
+        QCOMPARE(im_datenverzeichnis(), nach_dem_kill);
+    }
+
+    entferne_temporaere_reste_im_datenverzeichnis();
+    QCOMPARE(stand_des_satzes(), QStringLiteral("neu"));
+    QCOMPARE(im_datenverzeichnis(), DER_SATZ);
+}
+
+// A journal that a kill cut short stands for a set none of which was put in
+// place: the start removes it and the temporary files, the old set stays.
+void TestSystemfehler::journal_nicht_zu_ende() {
+    lege_alten_satz_an();
+    test::lege_datendatei_an("gesamt_export_demo.csv.AbCd01", NEU_CSV);
+    test::lege_datendatei_an("gesamt_export_demo.pdf.AbCd02", NEU_PDF);
+    test::lege_datendatei_an(
+        GESAMT_JOURNAL_FILE,
+        "zensurwerk-satz 1\ngesamt_export_demo.csv.AbCd01\tgesamt_export_demo.csv"
+        "\t1\t2\ngesamt_export_demo.pdf.AbC");
+    entferne_temporaere_reste_im_datenverzeichnis();
+    QCOMPARE(stand_des_satzes(), QStringLiteral("alt"));
+    QCOMPARE(im_datenverzeichnis(), DER_SATZ);
 }
 
 ZW_TEST_MAIN(TestSystemfehler)

@@ -4,32 +4,58 @@
 //
 //   zw_absturz_kind tabellen    saves both tables, candidate after candidate
 //   zw_absturz_kind protokoll   appends records to both result logs
+//   zw_absturz_kind saetze      replaces the overview's three files as one set,
+//                               each set holding its number in all three files
 //
 // "bereit" on standard output says that the loop begins. With "einmal-tabelle"
 // or "einmal-protokoll" it saves the points key or appends one record once,
-// with "einmal-paar" it replaces the overview's two files together, and ends,
+// with "einmal-satz" it replaces the overview's three files together (the
+// workbook written through its path, as the spreadsheet library does), and ends,
 // 0 on success, else 1 with the failure's description on standard error: the
 // system-fault tests run it under an LD_PRELOAD shim.
 
 #include "absturz_tabellen.h"
 #include "common/datei.h"
+#include "common/dateifehler.h"
 #include "common/fehler.h"
 #include "common/pfade.h"
 #include "storage/result_logs.h"
 
+#include <QFile>
+
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 
 int main(int argc, char** argv) {
     if (argc != 2)
         return 2;
-    if (std::strcmp(argv[1], "einmal-paar") == 0) {
+    if (std::strcmp(argv[1], "einmal-satz") == 0) {
         try {
             const QByteArray csv = "Datum;Name\r\nneu;neu\r\n";
             const QByteArray pdf = "%PDF-1.4 neu";
-            zw::schreibe_dateien({zw::datenpfad(zw::GESAMT_CSV_FILE), zw::einmal(csv)},
-                                 {zw::datenpfad(zw::GESAMT_PDF_FILE), zw::einmal(pdf)});
+            zw::NeuerInhalt mappe{zw::datenpfad(zw::GESAMT_XLSX_FILE), {}};
+            mappe.schreibe_ueber_pfad = [](const QString& pfad) {
+                const int fd = ::open(QFile::encodeName(pfad).constData(), O_WRONLY | O_TRUNC);
+                const char inhalt[] = "PK neu";
+                ssize_t geschrieben = 0;
+                while (fd >= 0 && geschrieben < 6) {
+                    const ssize_t n = ::write(fd, inhalt + geschrieben, size_t(6 - geschrieben));
+                    if (n <= 0)
+                        break;
+                    geschrieben += n;
+                }
+                const int fehler = errno;
+                if (fd >= 0)
+                    ::close(fd);
+                if (geschrieben < 6)
+                    throw zw::Fehler(zw::systemfehler_text(fehler));
+            };
+            const zw::NeuerInhalt satz[] = {{zw::datenpfad(zw::GESAMT_CSV_FILE), zw::einmal(csv)},
+                                            {zw::datenpfad(zw::GESAMT_PDF_FILE), zw::einmal(pdf)},
+                                            mappe};
+            zw::schreibe_dateisatz(satz, zw::datenpfad(zw::GESAMT_JOURNAL_FILE));
         } catch (const zw::Fehler& f) {
             std::fprintf(stderr, "%s", f.what());
             return 1;
@@ -49,6 +75,30 @@ int main(int argc, char** argv) {
             return 1;
         }
         return 0;
+    }
+    if (std::strcmp(argv[1], "saetze") == 0) {
+        if (::write(STDOUT_FILENO, "bereit\n", 7) != 7)
+            return 3;
+        try {
+            for (int i = 0;; ++i) {
+                const QByteArray nummer = QByteArray::number(i);
+                zw::NeuerInhalt mappe{zw::datenpfad(zw::GESAMT_XLSX_FILE), {}};
+                mappe.schreibe_ueber_pfad = [&](const QString& pfad) {
+                    QFile f(pfad);
+                    if (!f.open(QIODevice::WriteOnly) || f.write(nummer) != nummer.size() ||
+                        !f.flush())
+                        throw zw::Fehler(f.errorString());
+                };
+                const zw::NeuerInhalt satz[] = {
+                    {zw::datenpfad(zw::GESAMT_CSV_FILE), zw::einmal(nummer)},
+                    {zw::datenpfad(zw::GESAMT_PDF_FILE), zw::einmal(nummer)},
+                    mappe};
+                zw::schreibe_dateisatz(satz, zw::datenpfad(zw::GESAMT_JOURNAL_FILE));
+            }
+        } catch (const zw::Fehler& f) {
+            std::fprintf(stderr, "%s\n", f.what());
+            return 1;
+        }
     }
     const bool tabellen = std::strcmp(argv[1], "tabellen") == 0;
     if (!tabellen && std::strcmp(argv[1], "protokoll") != 0)

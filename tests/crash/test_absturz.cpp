@@ -111,6 +111,8 @@ private Q_SLOTS:
     void tabellen_speichern();
     void protokolle_anhaengen_data() { ordner_data(); }
     void protokolle_anhaengen();
+    void uebersicht_als_satz_data() { ordner_data(); }
+    void uebersicht_als_satz();
 
 private:
     // Where the data directory lies: in the test's HOME on the machine's disk,
@@ -171,6 +173,42 @@ void TestAbsturz::tabellen_speichern() {
     }
     qInfo("Tabellen (%s): %d Abbrüche, %d davon mitten im Speichern, %d Reste entfernt, 0 Verluste",
           QTest::currentDataTag(), anzahl, mit_resten, reste);
+}
+
+// After every kill and the next start, the overview's table, document and
+// workbook come from one and the same run (all old or all new), whole, and
+// nothing else is left: also after a kill between their renames, which the
+// start completes from the journal.
+void TestAbsturz::uebersicht_als_satz() {
+    QFETCH(bool, auf_tmpfs);
+    std::optional<test::KleinesDateisystem> platte;
+    std::optional<test::HomeAuf> home;
+    if (auf_tmpfs) {
+        platte.emplace(qint64(64) << 20);
+        if (!platte->eingehaengt())
+            QSKIP("Kein tmpfs einhängbar; das geht nur als root.");
+        home.emplace(platte->pfad());
+    }
+    erstelle_datenverzeichnis();
+    for (const char* datei : {GESAMT_CSV_FILE, GESAMT_PDF_FILE, GESAMT_XLSX_FILE})
+        test::lege_datendatei_an(datei, "start");
+    const QStringList satz{GESAMT_CSV_FILE, GESAMT_PDF_FILE, GESAMT_XLSX_FILE};
+
+    const int anzahl = anzahl_abbrueche();
+    int mit_journal = 0;
+    for (int n = 0; n < anzahl; ++n) {
+        const QString problem = starte_und_toete("saetze");
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        mit_journal += QFile::exists(datenpfad(GESAMT_JOURNAL_FILE));
+        entferne_temporaere_reste_im_datenverzeichnis();
+        const QByteArray csv = test::lies_datendatei(GESAMT_CSV_FILE);
+        QCOMPARE(test::lies_datendatei(GESAMT_PDF_FILE), csv);
+        QCOMPARE(test::lies_datendatei(GESAMT_XLSX_FILE), csv);
+        QCOMPARE(im_datenordner(), satz);
+    }
+    qInfo(
+        "Gesamtübersicht (%s): %d Abbrüche, %d davon mitten im Einsetzen (mit Journal), 0 gemischt",
+        QTest::currentDataTag(), anzahl, mit_journal);
 }
 
 // After every kill each result log still begins with the bytes it had before

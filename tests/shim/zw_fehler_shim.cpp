@@ -5,9 +5,12 @@
 //   fsync=ERRNO  fdatasync=ERRNO  link=ERRNO  linkat=ERRNO  rename=ERRNO
 //   tmpfile=ERRNO  open(2) of an unnamed temporary file (O_TMPFILE) fails,
 //                  as on a file system without them
-// with ERRNO one of ENOSPC, EDQUOT, EFBIG, EIO, EPERM, EOPNOTSUPP. Only files
-// whose path contains "/.zensurwerk_demo/" are affected.
+// with ERRNO one of ENOSPC, EDQUOT, EFBIG, EIO, EPERM, EOPNOTSUPP, and
+//   kill=N   the process kills itself (SIGKILL) at its N-th rename into the
+//            data directory (rename or renameat2), before that rename
+// Only files whose path contains "/.zensurwerk_demo/" are affected.
 #include <cerrno>
+#include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -158,8 +161,27 @@ extern "C" int linkat(int altfd, const char* alt, int neufd, const char* neu, in
     return original_linkat(altfd, alt, neufd, neu, flags);
 }
 
+// Counts a rename into the data directory and kills the process at the
+// configured one: a kill that falls between two renames, every time.
+static long umbenennungen = 0;
+
+static void vielleicht_toeten(const char* neu) {
+    const char* liste = getenv("ZW_FEHLER");
+    const char* kill = liste ? strstr(liste, "kill=") : nullptr;
+    if (kill && pfad_im_datenordner(neu) && ++umbenennungen == atol(kill + 5))
+        ::kill(getpid(), SIGKILL);
+}
+
+extern "C" int renameat2(int altfd, const char* alt, int neufd, const char* neu,
+                         unsigned int flags) {
+    ORIGINAL(int, renameat2, int, const char*, int, const char*, unsigned int)
+    vielleicht_toeten(neu);
+    return original_renameat2(altfd, alt, neufd, neu, flags);
+}
+
 extern "C" int rename(const char* alt, const char* neu) {
     ORIGINAL(int, rename, const char*, const char*)
+    vielleicht_toeten(neu);
     const int fehler = fehler_fuer("rename", nullptr);
     if (fehler && pfad_im_datenordner(neu)) {
         errno = fehler;

@@ -304,7 +304,8 @@ void TestInstanzen::aufraeumen_beim_speichern() {
     if (art == u"tabelle")
         erwartet << QString::fromUtf8(CONFIG_FILE);
     if (art == u"uebersicht")
-        erwartet << QString::fromUtf8(GESAMT_CSV_FILE) << QString::fromUtf8(GESAMT_PDF_FILE);
+        erwartet << QString::fromUtf8(GESAMT_CSV_FILE) << QString::fromUtf8(GESAMT_PDF_FILE)
+                 << QString::fromUtf8(GESAMT_XLSX_FILE);
     if (art == u"protokoll") // the log's lock file stays (see plattform::PfadSperre)
         erwartet << QString::fromUtf8(EXPORT_FILE) + QStringLiteral(".sperrdatei");
     erwartet.sort();

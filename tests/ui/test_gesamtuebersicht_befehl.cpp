@@ -43,6 +43,7 @@ private Q_SLOTS:
     void echte_box_mit_knopf();
     void hinweis_auf_aehnliche_namen_data();
     void hinweis_auf_aehnliche_namen();
+    void gekuerzter_text_genannt();
 
 private:
     // Opens `ansicht` ("btn_punkte" or "btn_diktat") and chooses the menu entry.
@@ -104,8 +105,9 @@ void TestGesamtuebersichtBefehl::erfolg() {
     QCOMPARE(m.knopf, QStringLiteral("PDF öffnen"));
     QCOMPARE(m.text, QStringLiteral("Die Gesamtübersicht wurde erstellt.\n\nErgebnisse: 4\n"
                                     "Schülerinnen und Schüler: 2\nSeiten im PDF: 1\n\n"
-                                    "Tabelle:\n%1\n\nPDF:\n%2")
+                                    "Tabelle:\n%1\n\nArbeitsmappe:\n%2\n\nPDF:\n%3")
                          .arg(QDir::toNativeSeparators(datenpfad(GESAMT_CSV_FILE)),
+                              QDir::toNativeSeparators(datenpfad(GESAMT_XLSX_FILE)),
                               QDir::toNativeSeparators(datenpfad(GESAMT_PDF_FILE))));
     QCOMPARE(m_urls, pdf_oeffnen ? QList<QUrl>{QUrl::fromLocalFile(datenpfad(GESAMT_PDF_FILE))}
                                  : QList<QUrl>{});
@@ -259,6 +261,26 @@ void TestGesamtuebersichtBefehl::hinweis_auf_aehnliche_namen() {
     QVERIFY(pdf > 0);
     QCOMPARE(text.mid(pdf + QDir::toNativeSeparators(datenpfad(GESAMT_PDF_FILE)).size()), hinweis);
     QVERIFY(text.contains(QStringLiteral("Schülerinnen und Schüler: %1\n").arg(namen.size())));
+}
+
+// A text longer than a cell of the workbook holds is cut there (the table
+// keeps it whole), and the success box says where.
+void TestGesamtuebersichtBefehl::gekuerzter_text_genannt() {
+    const QByteArray lang(40000, 'x');
+    test::lege_datendatei_an(EXPORT_FILE, "Datum;Name;Fach;Punkte;Note;Beschreibung\r\n"
+                                          "07.03.2025 14:05;Lena;Mathematik;42.0;2-;" +
+                                              lang + "\r\n");
+    waehle_gesamtuebersicht(QStringLiteral("btn_punkte"));
+    QCOMPARE(m_meldungen.size(), 1);
+    QVERIFY2(m_meldungen[0].text.endsWith(
+                 QDir::toNativeSeparators(datenpfad(GESAMT_PDF_FILE)) +
+                 QStringLiteral("\n\nHinweis: In der Arbeitsmappe wurde ein Text mit „…“ gekürzt, "
+                                "weil eine Zelle höchstens 32.767 Zeichen fasst (Tabelle und PDF "
+                                "enthalten den ganzen Text): Blatt „Übersicht“, Zeile 2, "
+                                "„Beschreibung“.")),
+             qPrintable(m_meldungen[0].text));
+    QVERIFY(test::lies_datendatei(GESAMT_CSV_FILE).contains(lang));
+    QVERIFY(test::lies_datendatei(GESAMT_XLSX_FILE).startsWith("PK"));
 }
 
 ZW_TEST_MAIN(TestGesamtuebersichtBefehl)

@@ -77,11 +77,13 @@ void TestLoeschplan::plaene_data() {
         QStringLiteral("Die Ergebnisse der Lernzielkontrollen und Diktate bleiben erhalten.");
     QTest::newRow("Gesamtübersicht, ohne Papierkorb")
         << "gesamt" << false << ja_nein
-        << QStringLiteral("Soll die gespeicherte Gesamtübersicht (%1 und %2) endgültig gelöscht "
-                          "werden?\n\n")
+        << QStringLiteral("Soll die gespeicherte Gesamtübersicht (%1, %2 und %3) endgültig "
+                          "gelöscht werden?\n\n")
                    .arg(QStringLiteral("„") + QString::fromLatin1(GESAMT_CSV_FILE) +
                             QStringLiteral("“"),
                         QStringLiteral("„") + QString::fromLatin1(GESAMT_PDF_FILE) +
+                            QStringLiteral("“"),
+                        QStringLiteral("„") + QString::fromLatin1(GESAMT_XLSX_FILE) +
                             QStringLiteral("“")) +
                OHNE_PAPIERKORB + QStringLiteral("\n\n") + bleibt
         << QStringLiteral("Gelöscht") << QStringLiteral("Die Gesamtübersicht wurde gelöscht.")

@@ -647,7 +647,8 @@ void TestUebersicht::loeschen_nur_nach_ja_data() {
     QTest::addColumn<bool>("ok_abbrechen");
     QTest::addColumn<QString>("titel_danach");
     const QStringList gesamt = {QString::fromLatin1(GESAMT_CSV_FILE),
-                                QString::fromLatin1(GESAMT_PDF_FILE)};
+                                QString::fromLatin1(GESAMT_PDF_FILE),
+                                QString::fromLatin1(GESAMT_XLSX_FILE)};
     QTest::newRow("punkte tabelle")
         << "btn_punkte"
         << "🗑️  Tabelle Endergebnis löschen" << QStringList{QString::fromLatin1(EXPORT_FILE)}
@@ -678,7 +679,8 @@ void TestUebersicht::loeschen_nur_nach_ja() {
     // All data files, so a command that deletes too much shows.
     const QStringList alle = {
         QString::fromLatin1(EXPORT_FILE), QString::fromLatin1(DIKTAT_EXPORT_FILE),
-        QString::fromLatin1(GESAMT_CSV_FILE), QString::fromLatin1(GESAMT_PDF_FILE)};
+        QString::fromLatin1(GESAMT_CSV_FILE), QString::fromLatin1(GESAMT_PDF_FILE),
+        QString::fromLatin1(GESAMT_XLSX_FILE)};
     for (const QString& datei : alle)
         schreibe(datenpfad(qPrintable(datei)), "Datum;Name\r\n01.02.2025 10:00;Lena\r\n");
     modus(qPrintable(knopf));
@@ -803,7 +805,8 @@ void TestUebersicht::papierkorb_data() {
     QTest::addColumn<bool>("zuruecksetzen"); // leaves a log of the header row
     QTest::addColumn<QString>("korb");       // "~/.local/share", "eigener Ort" or "keiner"
     const QStringList gesamt = {QString::fromLatin1(GESAMT_CSV_FILE),
-                                QString::fromLatin1(GESAMT_PDF_FILE)};
+                                QString::fromLatin1(GESAMT_PDF_FILE),
+                                QString::fromLatin1(GESAMT_XLSX_FILE)};
     const struct {
         const char* name;
         const char* knopf;

@@ -3,6 +3,7 @@
 #include "common/datei.h"
 #include "common/pfade.h"
 #include "common/uhr.h"
+#include "storage/uebersicht/arbeitsmappe.h"
 #include "storage/uebersicht/layout.h"
 #include "storage/uebersicht/pdf.h"
 
@@ -55,19 +56,28 @@ GesamtErgebnis combine_csvs_and_export_pdf_grouped_by_student(const Fortschritt&
             melde(250 + promille * 7 / 10,
                   QStringLiteral("Das PDF wird erstellt: %1 …").arg(schritt));
         });
-    // Both files or neither: a new table never stands beside an old PDF. A
-    // cancel while they are written removes their temporary files and both
-    // old files stay. Once both are complete, they are put in place at once.
+    // All three files or none: a new table never stands beside an old PDF or
+    // workbook. A cancel while they are written removes their temporary
+    // files and the old files stay. Once all are complete, they are put in
+    // place as one set.
     const QString speichern = QStringLiteral("Die Dateien werden gespeichert …");
     const auto bericht = [&] { melde(960, speichern); };
+    std::vector<mappe::Kuerzung> gekuerzt;
+    NeuerInhalt mappe{datenpfad(GESAMT_XLSX_FILE), {}};
+    mappe.schreibe_ueber_pfad = [&](const QString& pfad) {
+        gekuerzt = schreibe_gesamt_arbeitsmappe(pfad, rows, gruppen, bericht);
+    };
     erstelle_datenverzeichnis();
-    schreibe_dateien({datenpfad(GESAMT_CSV_FILE), _in_stuecken(csv, bericht)},
-                     {datenpfad(GESAMT_PDF_FILE), _in_stuecken(pdf_bytes, bericht)});
+    const NeuerInhalt dateien[] = {{datenpfad(GESAMT_CSV_FILE), _in_stuecken(csv, bericht)},
+                                   {datenpfad(GESAMT_PDF_FILE), _in_stuecken(pdf_bytes, bericht)},
+                                   mappe};
+    schreibe_dateisatz(dateien, datenpfad(GESAMT_JOURNAL_FILE));
 
     GesamtErgebnis ergebnis;
     ergebnis.aehnliche_namen = _aehnliche_namen(gruppen);
     ergebnis.zeilen = qsizetype(rows.size());
     ergebnis.seiten = int(modell.seiten.size());
+    ergebnis.gekuerzt = std::move(gekuerzt);
     ergebnis.schueler = std::count_if(gruppen.cbegin(), gruppen.cend(),
                                       [](const SchuelerGruppe& g) { return !g.ohne_namen; });
     return ergebnis;

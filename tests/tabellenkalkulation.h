@@ -1,0 +1,109 @@
+#pragma once
+
+// Workbooks read back by real spreadsheet readers: LibreOffice Calc without
+// GUI (soffice --headless --convert-to csv, in a throwaway profile) and
+// Debian's Python with openpyxl. Tests skip with a message when one is missing.
+
+#include "storage/csv_lesen.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <vector>
+
+namespace zw::test {
+
+enum class Berechnung {
+    WieGeoeffnet, // as a teacher opens it: the formulas show their stored results
+    NeuBerechnet, // the profile recalculates every formula on load (OOXMLRecalcMode 0)
+};
+
+// The sheets of the converted workbooks: "<file name without .xlsx>-<sheet>"
+// → records (read with the program's own CSV reader: ";", quotes doubled).
+using CalcBlaetter = QHash<QString, std::vector<QStringList>>;
+
+inline QString soffice_programm() {
+    return QStandardPaths::findExecutable(QStringLiteral("soffice"));
+}
+
+// Converts every sheet of each workbook to CSV with one run of LibreOffice
+// Calc in a profile of its own. `fehler` gets a description when it failed.
+inline CalcBlaetter calc_lesen(const QStringList& mappen, Berechnung berechnung, QString& fehler) {
+    CalcBlaetter blaetter;
+    QTemporaryDir arbeit(QDir::tempPath() + QStringLiteral("/zw-calc-XXXXXX"));
+    const QString profil = arbeit.path() + QStringLiteral("/profil");
+    const QString aus = arbeit.path() + QStringLiteral("/aus");
+    QDir().mkpath(profil + QStringLiteral("/user"));
+    if (berechnung == Berechnung::NeuBerechnet) {
+        QFile xcu(profil + QStringLiteral("/user/registrymodifications.xcu"));
+        if (!xcu.open(QIODevice::WriteOnly)) {
+            fehler = xcu.errorString();
+            return {};
+        }
+        xcu.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                  "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\">\n"
+                  "<item oor:path=\"/org.openoffice.Office.Calc/Formula/Load\">"
+                  "<prop oor:name=\"OOXMLRecalcMode\" oor:op=\"fuse\"><value>0</value></prop>"
+                  "</item>\n</oor:items>\n");
+    }
+    // Separator ";", quote '"', UTF-8, from line 1, raw values (not as
+    // shown), no formulas, every sheet into a file of its own.
+    const QString filter = QStringLiteral(
+        "csv:Text - txt - csv (StarCalc):59,34,76,1,,0,false,true,false,false,false,-1");
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(soffice_programm(),
+            QStringList{QStringLiteral("-env:UserInstallation=") +
+                            QUrl::fromLocalFile(profil).toString(),
+                        QStringLiteral("--headless"), QStringLiteral("--norestore"),
+                        QStringLiteral("--convert-to"), filter, QStringLiteral("--outdir"), aus} +
+                mappen);
+    if (!p.waitForFinished(15 * 60 * 1000) || p.exitCode() != 0) {
+        fehler = QStringLiteral("soffice: ") + QString::fromLocal8Bit(p.readAll());
+        return {};
+    }
+    const QString ausgabe = QString::fromLocal8Bit(p.readAll());
+    for (const QFileInfo& datei : QDir(aus).entryInfoList({QStringLiteral("*.csv")}, QDir::Files)) {
+        QFile f(datei.filePath());
+        if (!f.open(QIODevice::ReadOnly)) {
+            fehler = f.errorString();
+            return {};
+        }
+        blaetter.insert(datei.completeBaseName(), lies_csv(f.readAll()));
+    }
+    if (blaetter.isEmpty())
+        fehler = QStringLiteral("soffice schrieb nichts: ") + ausgabe;
+    return blaetter;
+}
+
+// The workbook as openpyxl reads it (see storage/mappe_lesen.py).
+inline QJsonObject openpyxl_lesen(const QString& mappe, QString& fehler) {
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral(ZW_TESTQUELLEN "/storage/mappe_lesen.py"), mappe});
+    if (!p.waitForFinished(10 * 60 * 1000) || p.exitCode() != 0) {
+        fehler = QStringLiteral("openpyxl: ") + QString::fromLocal8Bit(p.readAllStandardError());
+        return {};
+    }
+    QJsonParseError json_fehler;
+    const QJsonDocument d = QJsonDocument::fromJson(p.readAllStandardOutput(), &json_fehler);
+    if (json_fehler.error != QJsonParseError::NoError)
+        fehler = json_fehler.errorString();
+    return d.object();
+}
+
+inline bool openpyxl_da() {
+    return QProcess::execute(QStringLiteral("/usr/bin/python3"),
+                             {QStringLiteral("-c"), QStringLiteral("import openpyxl")}) == 0;
+}
+
+} // namespace zw::test
