@@ -68,6 +68,9 @@ void erstelle_datenverzeichnis() {
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(ordner.toStdString()), ec);
     if (ec) {
+        // "Exists" here means a file holds the folder's name.
+        if (ec == std::errc::file_exists)
+            ec = std::make_error_code(std::errc::not_a_directory);
         throw Fehler(QStringLiteral("Der Datenordner „%1“ konnte nicht angelegt werden: %2")
                          .arg(QDir::toNativeSeparators(ordner), systemfehler_text(ec)));
     }

@@ -107,7 +107,7 @@ private:
     }
     // The completions the field's popup offers right now.
     QStringList angeboten(const QString& feld) {
-        QCompleter* c = finde<QLineEdit>(feld)->completer();
+        QCompleter* c = Vervollstaendigung::vervollstaendiger(finde<QLineEdit>(feld));
         QStringList l;
         if (!c || !c->popup()->isVisible())
             return l;
@@ -664,8 +664,9 @@ void TestAnsichten::fehlergrenzen_fenster() {
 }
 
 // Names from an earlier session's logs complete: case-insensitive, anywhere
-// in the name, the most recent first; the choice is the name as logged. A
-// new result is offered after it is logged.
+// in the name, those that begin with the text first, each group the most
+// recent first; the choice is the name as logged. A new result is offered
+// after it is logged.
 void TestAnsichten::vervollstaendigung_aus_den_protokollen() {
     test::lege_datendatei_an(EXPORT_FILE, "Datum;Name;Fach;Punkte;Note;Beschreibung\r\n"
                                           "01.03.2025 08:00;Lena;Mathematik;42.0;2-;gut (2-)\r\n"
@@ -682,17 +683,18 @@ void TestAnsichten::vervollstaendigung_aus_den_protokollen() {
     auto* name = finde<QLineEdit>(QStringLiteral("e_name"));
     name->setFocus();
     QTest::keyClicks(name, QStringLiteral("le"));
-    QTRY_COMPARE(angeboten(QStringLiteral("e_name")), (QStringList{"Helene", "Lena"}));
-    QTest::keyClick(name->completer()->popup(), Qt::Key_Down);
-    QTest::keyClick(name->completer()->popup(), Qt::Key_Down);
-    QTest::keyClick(name->completer()->popup(), Qt::Key_Return);
-    QCOMPARE(name->text(), QStringLiteral("Lena"));
+    QTRY_COMPARE(angeboten(QStringLiteral("e_name")), (QStringList{"Lena", "Helene"}));
+    QAbstractItemView* popup = Vervollstaendigung::vervollstaendiger(name)->popup();
+    QTest::keyClick(popup, Qt::Key_Down);
+    QTest::keyClick(popup, Qt::Key_Down);
+    QTest::keyClick(popup, Qt::Key_Return);
+    QCOMPARE(name->text(), QStringLiteral("Helene"));
     // Subjects come from the points log, MatchContains ignoring case.
     auto* fach = finde<QLineEdit>(QStringLiteral("e_fach"));
     fach->setFocus();
     QTest::keyClicks(fach, QStringLiteral("THE"));
     QTRY_COMPARE(angeboten(QStringLiteral("e_fach")), QStringList{"Mathematik"});
-    QTest::keyClick(fach->completer()->popup(), Qt::Key_Escape);
+    QTest::keyClick(Vervollstaendigung::vervollstaendiger(fach)->popup(), Qt::Key_Escape);
 
     // A new name is offered once its result is logged.
     tippe(QStringLiteral("e_name"), QStringLiteral("Olek"));
@@ -701,7 +703,7 @@ void TestAnsichten::vervollstaendigung_aus_den_protokollen() {
                      &Vervollstaendigung::aktualisiert);
     return_in(QStringLiteral("e_punkte"));
     QVERIFY(spion.wait(5000));
-    QCOMPARE(qobject_cast<QStringListModel*>(name->completer()->model())->stringList(),
+    QCOMPARE(noten_gui()->findChild<Vervollstaendigung*>()->werte(Vervollstaendigung::Art::Namen),
              (QStringList{"Olek", "Helene", "Jonas", "Lena"}));
 
     // The dictation view completes topics from the dictation log.
@@ -724,7 +726,12 @@ void TestAnsichten::vervollstaendigung_ohne_lesbares_protokoll() {
     druecke(QStringLiteral("btn_punkte"));
     warte_auf_vorschlaege(noten_gui());
     auto* name = finde<QLineEdit>(QStringLiteral("e_name"));
-    QCOMPARE(name->completer()->model()->rowCount(), 0);
+    QVERIFY(noten_gui()
+                ->findChild<Vervollstaendigung*>()
+                ->werte(Vervollstaendigung::Art::Namen)
+                .isEmpty());
+    QTest::keyClicks(name, QStringLiteral("j"));
+    QVERIFY(!Vervollstaendigung::vervollstaendiger(name)->popup()->isVisible());
     QVERIFY(m_meldungen.isEmpty());
     QCOMPARE(test::lies_datendatei(EXPORT_FILE), kaputt);
 }
