@@ -21,7 +21,10 @@
 //                 name field, the popup's matching and showing included
 //   nachher_stau_max_ms  the longest block from a logged result until its refresh is in
 //                 (nachher_cpu_max_ms: in CPU time)
-// and prints one JSON line per run, then the medians.
+// and prints one JSON line per run, then the medians. Then, side by side in the same
+// run, the same keys in a field completed as before this completion (Qt's own
+// filter, MatchContains ignoring case, over the 2,000 most recent values without a
+// length bound): vorher_tippen_max_ms against nachher_tippen_max_ms.
 
 #include "common/pfade.h"
 #include "ui/main_view.h"
@@ -35,6 +38,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QListView>
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -74,6 +78,50 @@ bool erzeuge_eindeutige() {
     QFile a(zw::datenpfad(zw::EXPORT_FILE)), b(zw::datenpfad(zw::DIKTAT_EXPORT_FILE));
     return a.open(QIODevice::WriteOnly) && a.write(punkte) == punkte.size() &&
            b.open(QIODevice::WriteOnly) && b.write(diktat) == diktat.size();
+}
+
+// The longest key press of typing "le", two backspaces and "mue" into `feld`,
+// whose completion popup is `popup`; keys go to the popup while it is open,
+// as they do for a user.
+double tippen_max_ms(QLineEdit* feld, QAbstractItemView* popup) {
+    QElapsedTimer uhr;
+    qint64 laengste = 0;
+    const auto taste = [&](Qt::Key k, char c) {
+        QWidget* ziel = popup->isVisible() ? static_cast<QWidget*>(popup) : feld;
+        uhr.start();
+        if (c)
+            QTest::keyClick(ziel, c);
+        else
+            QTest::keyClick(ziel, k);
+        laengste = std::max(laengste, uhr.nsecsElapsed());
+    };
+    feld->setFocus();
+    for (const char c : {'l', 'e'})
+        taste(Qt::Key_unknown, c);
+    taste(Qt::Key_Backspace, 0);
+    taste(Qt::Key_Backspace, 0);
+    for (const char c : {'m', 'u', 'e'})
+        taste(Qt::Key_unknown, c);
+    popup->hide();
+    feld->clear();
+    return ms(laengste);
+}
+
+// The same keys in a field completed as before: the field's own QCompleter
+// filtering the whole list (MatchContains, ignoring case) at each key.
+double tippen_wie_vorher(const QStringList& werte) {
+    QWidget fenster;
+    auto* feld = new QLineEdit(&fenster);
+    auto* vervollstaendiger = new QCompleter(new QStringListModel(werte, feld), feld);
+    vervollstaendiger->setCompletionMode(QCompleter::PopupCompletion);
+    vervollstaendiger->setCaseSensitivity(Qt::CaseInsensitive);
+    vervollstaendiger->setFilterMode(Qt::MatchContains);
+    vervollstaendiger->setModelSorting(QCompleter::UnsortedModel);
+    if (auto* liste = qobject_cast<QListView*>(vervollstaendiger->popup()))
+        liste->setUniformItemSizes(true);
+    feld->setCompleter(vervollstaendiger);
+    fenster.show();
+    return tippen_max_ms(feld, vervollstaendiger->popup());
 }
 
 // Appends 2,000 records with names of 32,767 characters and one with a name
@@ -162,28 +210,7 @@ Lauf messen(zw::MainView& view) {
     l.namen = v->werte(zw::Vervollstaendigung::Art::Namen).size();
 
     auto* name = view.content()->findChild<QLineEdit*>(QStringLiteral("e_name"));
-    name->setFocus();
-    qint64 tippen = 0;
-    QAbstractItemView* popup = zw::Vervollstaendigung::vervollstaendiger(name)->popup();
-    // Keys go to the popup while it is open, as they do for a user.
-    const auto taste = [&](Qt::Key k, char c) {
-        QWidget* ziel = popup->isVisible() ? static_cast<QWidget*>(popup) : name;
-        uhr.restart();
-        if (c)
-            QTest::keyClick(ziel, c);
-        else
-            QTest::keyClick(ziel, k);
-        tippen = std::max(tippen, uhr.nsecsElapsed());
-    };
-    for (const char c : {'l', 'e'})
-        taste(Qt::Key_unknown, c);
-    taste(Qt::Key_Backspace, 0);
-    taste(Qt::Key_Backspace, 0);
-    for (const char c : {'m', 'u', 'e'})
-        taste(Qt::Key_unknown, c);
-    l.tippen_max = ms(tippen);
-    popup->hide();
-    name->clear();
+    l.tippen_max = tippen_max_ms(name, zw::Vervollstaendigung::vervollstaendiger(name)->popup());
 
     // One result logged: the append, then the refresh on the worker.
     auto* punkte = view.content()->findChild<QLineEdit*>(QStringLiteral("e_punkte"));
@@ -270,5 +297,27 @@ int main(int argc, char** argv) {
                  i);
     }
     ausgeben("\"median\": true", -1);
+
+    // Before and after side by side: the list the earlier completion had
+    // (the long names are the most recent; it kept 2,000 values of any length).
+    QStringList vorher;
+    if (lang) {
+        for (int i = 2000; i > 0; --i) {
+            QString name = QStringLiteral("Lena %1 ").arg(i);
+            vorher.append(name + QString((i == 2000 ? 1 << 20 : 32767) - name.size(), u'e'));
+        }
+    } else {
+        view.wechsel_modus(QStringLiteral("punkte"));
+        auto* v = view.content()->findChild<zw::Vervollstaendigung*>();
+        QSignalSpy(v, &zw::Vervollstaendigung::aktualisiert).wait(60000);
+        vorher = v->werte(zw::Vervollstaendigung::Art::Namen);
+    }
+    std::vector<double> alt;
+    for (int i = 0; i < laeufe; ++i)
+        alt.push_back(tippen_wie_vorher(vorher));
+    const double nachher = median(werte[4].second);
+    std::printf("{\"vorher_tippen_max_ms\": %.2f, \"nachher_tippen_max_ms\": %.2f, "
+                "\"verhaeltnis\": %.1f}\n",
+                median(alt), nachher, nachher > 0 ? median(alt) / nachher : 0.0);
     return 0;
 }

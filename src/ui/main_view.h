@@ -26,6 +26,7 @@ public:
 private:
     void _clear_content();
     void _show_start();
+    void _passe_an_bildschirm();
 
     QWidget* m_root;
     QFrame* m_content = nullptr;
