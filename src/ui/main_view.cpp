@@ -9,6 +9,7 @@
 #include "ui/noten_gui.h"
 #include "ui/stil.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -16,7 +17,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -29,6 +29,7 @@ QString fenstertitel() {
 
 MainView::MainView(QWidget* root) : QObject(root), m_root(root) {
     setze_hauptfenster(root); // the question dialogs belong to it
+    root->installEventFilter(this);
     root->setWindowTitle(fenstertitel());
     _style();
 
@@ -123,8 +124,28 @@ void MainView::wechsel_modus(const QString& modus) {
 // 1024-pixel screen, whose right edge (with the title bar's close button)
 // would then lie off the screen. Only there the line wraps, its text
 // unchanged, to the width that keeps the window on the screen; on a wider
-// screen the layout stays as it is. A window that the new size pushes past
-// the screen's edge moves back onto it.
+// screen the layout stays as it is.
+// A window that a new view's size pushes past the screen's edge moves back
+// onto it (the window manager keeps its top left corner).
+bool MainView::eventFilter(QObject* objekt, QEvent* ereignis) {
+    if (objekt == m_root && ereignis->type() == QEvent::Resize && m_root->isVisible() &&
+        m_root->screen()) {
+        const QRect verfuegbar = m_root->screen()->availableGeometry();
+        QRect f = m_root->frameGeometry();
+        if (f.right() > verfuegbar.right())
+            f.moveRight(verfuegbar.right());
+        if (f.bottom() > verfuegbar.bottom())
+            f.moveBottom(verfuegbar.bottom());
+        if (f.left() < verfuegbar.left())
+            f.moveLeft(verfuegbar.left());
+        if (f.top() < verfuegbar.top())
+            f.moveTop(verfuegbar.top());
+        if (f.topLeft() != m_root->frameGeometry().topLeft())
+            m_root->move(f.topLeft());
+    }
+    return QObject::eventFilter(objekt, ereignis);
+}
+
 void MainView::_passe_an_bildschirm() {
     auto* info = m_content->findChild<QLabel*>(QStringLiteral("lbl_info"));
     QScreen* schirm = m_root->screen();
@@ -149,22 +170,6 @@ void MainView::_passe_an_bildschirm() {
         info->setFixedWidth(std::max(breite - zu_breit, breite / 3));
         m_root->layout()->activate();
     }
-    if (!m_root->isVisible())
-        return;
-    // Moved once the window has its new size.
-    QTimer::singleShot(0, m_root, [fenster = m_root, verfuegbar] {
-        QRect f = fenster->frameGeometry();
-        if (f.right() > verfuegbar.right())
-            f.moveRight(verfuegbar.right());
-        if (f.bottom() > verfuegbar.bottom())
-            f.moveBottom(verfuegbar.bottom());
-        if (f.left() < verfuegbar.left())
-            f.moveLeft(verfuegbar.left());
-        if (f.top() < verfuegbar.top())
-            f.moveTop(verfuegbar.top());
-        if (f.topLeft() != fenster->frameGeometry().topLeft())
-            fenster->move(f.topLeft());
-    });
 }
 
 void MainView::_show_start() {

@@ -23,6 +23,9 @@ public:
     QWidget* root() const { return m_root; }
     QFrame* content() const { return m_content; }
 
+protected:
+    bool eventFilter(QObject* objekt, QEvent* ereignis) override;
+
 private:
     void _clear_content();
     void _show_start();
