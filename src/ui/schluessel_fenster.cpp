@@ -2,6 +2,7 @@
 
 #include "common/fehler.h"
 #include "storage/schluessel_pdf.h"
+#include "ui/fenster_tasten.h"
 #include "ui/meldungen.h"
 #include "ui/stil.h"
 
@@ -14,6 +15,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStandardItemModel>
@@ -22,6 +24,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 
 namespace zw {
 
@@ -117,6 +120,13 @@ void _als_pdf(QWidget* fenster, QLabel* status, const SchluesselTabelle& t, cons
 
 QWidget* zeige_schluessel_fenster(QWidget* root, const QString& titel, const QString& name,
                                   const SchluesselTabelle& tabelle, const char* pdf_datei) {
+    // One key window per view: a window already open gives way to one with
+    // the table of this moment, in its place.
+    QPointer<QWidget> alt = root->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
+    const std::optional<QPoint> alter_platz =
+        alt && alt->isVisible() ? std::optional(alt->pos()) : std::nullopt;
+    delete alt.data();
+
     auto* fenster = new QWidget(root, Qt::Window);
     fenster->setObjectName(name);
     fenster->setAttribute(Qt::WA_DeleteOnClose);
@@ -176,7 +186,13 @@ QWidget* zeige_schluessel_fenster(QWidget* root, const QString& titel, const QSt
     });
     QObject::connect(schliessen, &QPushButton::clicked, fenster, &QWidget::close);
 
+    gehoert_zum_hauptfenster(fenster);
+    richte_fenstertasten_ein(fenster, schliessen);
+    if (alter_platz)
+        fenster->move(*alter_platz);
     fenster->show();
+    fenster->raise();
+    fenster->activateWindow();
     return fenster;
 }
 
