@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QShortcut>
 #include <QWidget>
 
 namespace zw {
@@ -27,8 +28,8 @@ QPointer<QWidget>& _hauptfenster() {
 }
 
 // A plain window, not a QDialog: a QDialog would make its buttons answer
-// Return (autoDefault) and close on Escape, and the question has no keys of
-// its own. Closing it in any way ends the waiting loop.
+// Return (autoDefault); the question's one key is Escape, its negative
+// answer. Closing it in any way ends the waiting loop.
 class FrageFenster : public QWidget {
 public:
     FrageFenster(QWidget* eltern, QEventLoop* schleife)
@@ -107,10 +108,11 @@ bool _frage(FragenArt art, const QString& titel, const QString& text) {
     // The main window going away takes the question with it.
     QObject::connect(fenster, &QObject::destroyed, &schleife, &QEventLoop::quit);
 
-    // No button holds the focus at first, so a stray Space or Return answers
-    // nothing; Tab walks to "Ja" (or "OK") and on to the other button.
-    fenster->setFocusPolicy(Qt::StrongFocus);
-    fenster->setFocus();
+    // Escape answers negatively, as closing the window does; the focus starts
+    // on the negative button, so a stray Space never deletes anything.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), fenster);
+    QObject::connect(escape, &QShortcut::activated, nein, &QPushButton::click);
+    nein->setFocus();
     fenster->show();
     schleife.exec();
     delete fenster.data();

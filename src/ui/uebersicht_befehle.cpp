@@ -13,6 +13,7 @@
 #include "ui/meldungen.h"
 #include "ui/notenspiegel.h"
 #include "ui/papierkorb.h"
+#include "ui/vervollstaendigung.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -216,6 +217,11 @@ void loesche_ergebnis(QWidget* root, const char* dateiname) {
                          _ohne_papierkorb();
     if (!frage_ja_nein(QStringLiteral("Tabelle Endergebnis löschen"), frage))
         return;
+    // Whatever became of the file, the names offered follow what is there.
+    struct Nachher {
+        QWidget* root;
+        ~Nachher() { Vervollstaendigung::aktualisiere_alle(root); }
+    } nachher{root};
     try {
         if (papierkorb)
             in_papierkorb(pfad);
@@ -310,6 +316,10 @@ void setze_diktat_ergebnisse_zurueck(QWidget* root) {
                   _ohne_papierkorb();
     if (!frage_ok_abbrechen(QStringLiteral("Notenspiegel zurücksetzen"), frage))
         return;
+    struct Nachher {
+        QWidget* root;
+        ~Nachher() { Vervollstaendigung::aktualisiere_alle(root); }
+    } nachher{root};
     try {
         if (papierkorb)
             in_papierkorb(pfad);

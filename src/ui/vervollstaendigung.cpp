@@ -43,6 +43,13 @@ void Vervollstaendigung::verbinde(QLineEdit* feld, Art art) {
             &QLineEdit::setText);
 }
 
+void Vervollstaendigung::aktualisiere_alle(QWidget* widget) {
+    if (!widget)
+        return;
+    for (Vervollstaendigung* v : widget->window()->findChildren<Vervollstaendigung*>())
+        v->aktualisiere();
+}
+
 QCompleter* Vervollstaendigung::vervollstaendiger(const QLineEdit* feld) {
     return feld->findChild<QCompleter*>(QString(), Qt::FindDirectChildrenOnly);
 }

@@ -10,6 +10,7 @@
 class QCompleter;
 class QLineEdit;
 class QStringListModel;
+class QWidget;
 
 namespace zw {
 
@@ -45,6 +46,11 @@ public:
 
     // Every value a kind offers, the most recent first.
     const QStringList& werte(Art art) const { return m_listen[std::size_t(art)].werte(); }
+
+    // Reads the logs anew for every completion in the window of `widget`:
+    // after a command deleted or reset a log, so its names are no longer
+    // offered.
+    static void aktualisiere_alle(QWidget* widget);
 
     // The popup's completer of a field joined by verbinde, else nullptr.
     static QCompleter* vervollstaendiger(const QLineEdit* feld);

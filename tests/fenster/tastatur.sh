@@ -144,3 +144,86 @@ TABELLE
 
 pruefe_schluesselfenster Punkte space Notenschlüssel notenschluessel.pdf
 pruefe_schluesselfenster Diktat "Tab space" Fehlergrenzen diktatgrenzen.pdf
+
+# ---- Questions before a delete ---------------------------------------------
+# The menu button is the sixth Tab from the name field; Space opens the menu,
+# whose seventh entry is "Tabelle Endergebnis löschen" and eighth
+# "Gesamtübersicht löschen". The focus starts on the question's negative
+# button; Escape answers it too.
+protokoll="$daten/noten_export_demo.csv"
+lege_daten_an() {
+    mkdir -p "$daten"
+    printf 'Datum;Name;Fach;Punkte;Note;Beschreibung\r\n%s\r\n%s\r\n' \
+        '05.03.2025 08:00;Lena Müller;Mathe;42.0;2-;gut (2-)' \
+        '06.03.2025 08:00;Samuel Roth;Mathe;42.0;2-;gut (2-)' >"$protokoll"
+    printf 'Datum;Name\r\nalt;alt\r\n' >"$daten/gesamt_export_demo.csv"
+    printf '%%PDF-1.4 alt' >"$daten/gesamt_export_demo.pdf"
+}
+lege_daten_an
+(cd "$daten" && sha256sum ./* >"$arbeit/vorher")
+starte
+tasten space
+tasten Tab Tab Tab Tab Tab Tab
+while IFS='|' read -r fall eintrag titel antwort; do
+    [ -n "$fall" ] || continue
+    # shellcheck disable=SC2046
+    tasten space $(printf 'Down %.0s' $(seq "$eintrag")) Return
+    warte_bis 5 offen "^$titel\$" || fehler "$fall: keine Frage „$titel“"
+    tasten $antwort
+    warte_bis 3 zu "^$titel\$" || fehler "$fall: die Frage blieb offen"
+    sleep 0.3
+    offen '^(Fehler|Gelöscht|In den Papierkorb verschoben)' && fehler "$fall: eine Meldung erschien"
+    (cd "$daten" && sha256sum -c --quiet "$arbeit/vorher") || fehler "$fall: Dateien haben sich geändert"
+    echo "Frage, $fall: gut"
+done <<TABELLE
+Escape beim Ergebnis|7|Tabelle Endergebnis löschen|Escape
+Leertaste beim Ergebnis|7|Tabelle Endergebnis löschen|space
+Escape bei der Gesamtübersicht|8|Gesamtübersicht löschen|Escape
+TABELLE
+beende
+
+# ---- Completion -------------------------------------------------------------
+# The name field has the focus in a fresh view; the points field is three
+# Tabs on. "Lena Müller" is offered for "mu" before the more recent "Samuel
+# Roth" (inside the name).
+letzter_name() { tail -n 1 "$protokoll" | cut -d ';' -f 2; }
+starte
+tasten space
+warte_bis 5 true
+sleep 1 # the logs are read on a worker after the view is shown
+xdotool type --delay 40 mu
+tasten Down Return Tab Tab Tab
+xdotool type --delay 40 40
+tasten Return
+warte_bis 5 test "$(letzter_name)" = "Lena Müller" ||
+    fehler "„mu“, Pfeil runter, Return: „$(letzter_name)“ statt „Lena Müller“"
+echo "Vervollständigung, mu zuerst Lena Müller: gut"
+# Tab takes the only suggestion and moves on to the subject.
+tasten shift+Tab shift+Tab shift+Tab ctrl+a BackSpace
+xdotool type --delay 40 'lena m'
+tasten Tab Tab Tab ctrl+a
+xdotool type --delay 40 41
+tasten Return
+warte_bis 5 test "$(tail -n 1 "$protokoll" | cut -d ';' -f 2,4)" = "Lena Müller;41.0" ||
+    fehler "„lena m“ und Tab: $(tail -n 1 "$protokoll")"
+echo "Vervollständigung, Tab nimmt den einzigen Vorschlag: gut"
+# The points log deleted ("Ja" is one Shift+Tab before "Nein"): none of its
+# names is offered any more, and Tab leaves "lena m" as typed.
+tasten Tab Tab Tab space
+# shellcheck disable=SC2046
+tasten $(printf 'Down %.0s' $(seq 7)) Return
+warte_bis 5 offen '^Tabelle Endergebnis löschen$' || fehler "keine Frage vor dem Löschen"
+tasten shift+Tab space
+warte_bis 5 offen '^(Gelöscht|In den Papierkorb verschoben)$' || fehler "keine Meldung nach dem Löschen"
+tasten Return
+warte_bis 3 test ! -e "$protokoll" || fehler "das Protokoll ist noch da"
+sleep 0.5
+tasten shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab ctrl+a BackSpace
+xdotool type --delay 40 'lena m'
+tasten Tab Tab Tab ctrl+a
+xdotool type --delay 40 42
+tasten Return
+warte_bis 5 test -e "$protokoll" || fehler "keine neue Note protokolliert"
+[ "$(letzter_name)" = "lena m" ] || fehler "nach dem Löschen: „$(letzter_name)“ statt „lena m“"
+echo "Vervollständigung nach dem Löschen: gut"
+beende
