@@ -9,8 +9,8 @@
 // them side by side with bench/gesamt_python.py; see the README.
 
 #include "common/pfade.h"
-#include "storage/gesamt_pdf.h"
 #include "storage/gesamtuebersicht.h"
+#include "storage/uebersicht/pdf.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -156,18 +156,18 @@ int messen(bool mit_pdf) {
     uhr.start();
     const double cpu_anfang = cpu_ms();
     const long fehler_anfang = seitenfehler();
-    zw::Bytezeilen zeilen = zw::_lies_beide_als_bytes();
+    zw::UnifiedRows rows = zw::_lies_beide_protokolle();
     const double lesen = ms(uhr);
     const double cpu_lesen = cpu_ms();
     const long fehler_lesen = seitenfehler();
     const long rss_lesen = maxrss_kb();
-    zw::_ordne_bytezeilen(zeilen.zeilen);
+    const zw::SchuelerGruppen gruppen = zw::_ordne_nach_schueler(rows);
     const double ordnen = ms(uhr);
     const double cpu_ordnen = cpu_ms();
     const long fehler_ordnen = seitenfehler();
     const long rss_ordnen = maxrss_kb();
     if (!mit_pdf) {
-        zw::_write_gesamt_csv_aus_bytes(zeilen.zeilen);
+        zw::_write_gesamt_csv(rows);
         const double csv = ms(uhr);
         const double cpu_ende = cpu_ms();
         std::printf("{\"zeilen\": %zu, \"lesen_ms\": %.2f, \"ordnen_ms\": %.2f, \"csv_ms\": %.2f, "
@@ -175,16 +175,15 @@ int messen(bool mit_pdf) {
                     "\"ordnen_cpu_ms\": %.2f, \"csv_cpu_ms\": %.2f, \"lesen_seitenfehler\": %ld, "
                     "\"ordnen_seitenfehler\": %ld, \"csv_seitenfehler\": %ld, \"maxrss_kb\": %ld, "
                     "\"maxrss_nach_lesen_kb\": %ld, \"maxrss_nach_ordnen_kb\": %ld}\n",
-                    zeilen.zeilen.size(), lesen, ordnen, csv, lesen + ordnen + csv,
-                    cpu_ende - cpu_anfang, cpu_lesen - cpu_anfang, cpu_ordnen - cpu_lesen,
-                    cpu_ende - cpu_ordnen, fehler_lesen - fehler_anfang, fehler_ordnen - fehler_lesen,
+                    rows.size(), lesen, ordnen, csv, lesen + ordnen + csv, cpu_ende - cpu_anfang,
+                    cpu_lesen - cpu_anfang, cpu_ordnen - cpu_lesen, cpu_ende - cpu_ordnen,
+                    fehler_lesen - fehler_anfang, fehler_ordnen - fehler_lesen,
                     seitenfehler() - fehler_ordnen, maxrss_kb(), rss_lesen, rss_ordnen);
         return 0;
     }
-    const zw::UnifiedRows rows = zw::zeilen_als_text(zeilen.zeilen);
     const double cpu_pdf = cpu_ms();
     const zw::pdf::Seitenmodell modell =
-        zw::pdf::gesamt_pdf_layout(rows, QStringLiteral("07.03.2025 14:05"));
+        zw::pdf::gesamt_pdf_layout(rows, gruppen, QStringLiteral("07.03.2025 14:05"));
     const double layout = ms(uhr);
     const QByteArray pdf = zw::pdf::gesamt_pdf_bytes(rows, modell);
     const double malen = ms(uhr);

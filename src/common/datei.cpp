@@ -3,7 +3,7 @@
 #include "common/dateifehler.h"
 #include "common/fehler.h"
 #include "common/pfade.h"
-#include "common/plattform.h"
+#include "plattform/plattform.h"
 
 #include <QDir>
 #include <QFile>

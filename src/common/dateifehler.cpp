@@ -1,6 +1,6 @@
 #include "common/dateifehler.h"
 
-#include "common/plattform.h"
+#include "plattform/plattform.h"
 
 #include <QFileDevice>
 #include <QFileInfo>

@@ -26,7 +26,7 @@ QString dateifehler_text(const QFileDevice& datei, int errno_wert);
 // "1,5 MB" (1 MB = 2^20 bytes, as file managers show it), below 1 MB in KB.
 QString groesse_text(qint64 bytes);
 
-// Why a platform operation (common/plattform.h) did not happen, in German.
+// Why a platform operation (plattform/plattform.h) did not happen, in German.
 QString grund_text(const plattform::Ergebnis& ergebnis);
 
 } // namespace zw

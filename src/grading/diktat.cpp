@@ -94,4 +94,13 @@ QString diktat_note_von_fehlern(double fehler, const DiktatGrenzen& grenzen) {
     return bester ? bester->first : QStringLiteral("6");
 }
 
+bool ist_aufsteigend(const DiktatGrenzen& grenzen) {
+    const auto& e = grenzen.eintraege();
+    for (std::size_t i = 0; i + 1 < e.size(); ++i) {
+        if (!(e[i].second <= e[i + 1].second))
+            return false;
+    }
+    return true;
+}
+
 } // namespace zw

@@ -47,6 +47,12 @@ extern const DiktatGrenzen DIKTAT_DEFAULT;
 // Never fails, reports nothing, never touches the file.
 DiktatGrenzen lade_diktat_schluessel();
 
+// The rule a table edited by hand must keep (the counterpart of the points
+// key's ist_monoton_absteigend): each limit at least the one before it. An
+// empty table or a single limit keeps it; a limit that is not a number
+// breaks it.
+bool ist_aufsteigend(const DiktatGrenzen& grenzen);
+
 // The same from the bytes of a table file.
 DiktatGrenzen diktat_grenzen_aus_json(const QByteArray& inhalt);
 

@@ -1,7 +1,7 @@
 #include "grading/tabellen_json.h"
 
 #include "common/fehler.h"
-#include "common/plattform.h"
+#include "plattform/plattform.h"
 #include "common/text.h"
 #include "common/zahlen.h"
 

@@ -17,8 +17,7 @@ namespace zw {
 // The bytes of one record, its CR LF included.
 QByteArray csv_zeile(const QStringList& felder);
 
-// Appends the bytes of one record to `ziel`, encoding straight into it (for
-// tables of many records).
+// Appends the bytes of one record to `ziel` (for tables of many records).
 void haenge_csv_zeile_an(QByteArray& ziel, std::initializer_list<QStringView> felder);
 
 } // namespace zw

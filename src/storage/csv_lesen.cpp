@@ -2,17 +2,13 @@
 
 #include "common/dateifehler.h"
 #include "common/fehler.h"
-#include "common/plattform.h"
 #include "common/text.h"
+#include "plattform/plattform.h"
 
 #include <QDir>
 
-#include <bit>
+#include <algorithm>
 #include <cstring>
-
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 namespace zw {
 
@@ -26,147 +22,20 @@ inline bool _ist_feldende(char c) {
     return c == ';' || c == '\r' || c == '\n';
 }
 
-constexpr quint64 EINSEN = 0x0101010101010101ULL;
-constexpr quint64 HOCH = 0x8080808080808080ULL;
-
-// The high bit of each byte of `w` that equals `c`; bits above the lowest
-// one may be set falsely (a borrow runs on), the lowest one is exact.
-inline quint64 _gleiche_bytes(quint64 w, unsigned char c) {
-    const quint64 x = w ^ (EINSEN * c);
-    return (x - EINSEN) & ~x & HOCH;
-}
-
-// Position of the first ";", CR or LF at or after `pos`, or `n`. Fields are
-// scanned sixteen (SSE2) or eight bytes at a time: they run to tens of bytes.
+// Position of the first ";", CR or LF at or after `pos`, or `n`.
 inline qsizetype _feldende(const char* t, qsizetype pos, qsizetype n) {
-#ifdef __SSE2__
-    while (pos + 16 <= n) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + pos));
-        const __m128i treffer = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(';')),
-                                             _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')),
-                                                          _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))));
-        if (const int maske = _mm_movemask_epi8(treffer))
-            return pos + std::countr_zero(unsigned(maske));
-        pos += 16;
-    }
-#endif
-    if constexpr (std::endian::native == std::endian::little) {
-        while (pos + 8 <= n) {
-            quint64 w;
-            std::memcpy(&w, t + pos, 8);
-            const quint64 treffer =
-                _gleiche_bytes(w, ';') | _gleiche_bytes(w, '\r') | _gleiche_bytes(w, '\n');
-            if (treffer) // the first byte is the lowest
-                return pos + std::countr_zero(treffer) / 8;
-            pos += 8;
-        }
-    }
     while (pos < n && !_ist_feldende(t[pos]))
         ++pos;
     return pos;
 }
 
-// The high bit of each byte of `x` that is zero, exactly.
-inline quint64 _nullbytes(quint64 x) {
-    constexpr quint64 SIEBEN = 0x7F7F7F7F7F7F7F7FULL;
-    return ~(((x & SIEBEN) + SIEBEN) | x | SIEBEN);
-}
-
-// The number of high bits in a mask of _nullbytes.
-inline int _anzahl(quint64 maske) {
-    return int(((maske >> 7) * EINSEN) >> 56);
-}
-
 } // namespace
-
-qsizetype zeilenenden(QByteArrayView bytes) {
-    const char* t = bytes.data();
-    const qsizetype n = bytes.size();
-    // Every LF and every CR count, a CR directly before an LF does not.
-    qsizetype anzahl = 0;
-    bool cr_davor = false;
-    qsizetype i = 0;
-#ifdef __SSE2__
-    // Sixteen bytes at a time: one bit per byte that is LF or CR.
-    for (; i + 16 <= n; i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i));
-        const unsigned lf = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))));
-        const unsigned cr = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r'))));
-        if (!(lf | cr)) {
-            cr_davor = false;
-            continue;
-        }
-        // A CR that an LF follows counts with that LF. Records run to tens of
-        // bytes, so a chunk holds few line ends: they are counted one by one
-        // (std::popcount is a library call without the POPCNT instruction).
-        unsigned enden = lf | (cr & ~(lf >> 1));
-        if (cr_davor && (lf & 1))
-            enden &= ~1u;
-        for (; enden; enden &= enden - 1)
-            ++anzahl;
-        cr_davor = (cr >> 15) & 1;
-    }
-#endif
-    if constexpr (std::endian::native == std::endian::little) {
-        for (; i + 8 <= n; i += 8) {
-            quint64 w;
-            std::memcpy(&w, t + i, 8);
-            const quint64 lf = _nullbytes(w ^ (EINSEN * '\n'));
-            const quint64 cr = _nullbytes(w ^ (EINSEN * '\r'));
-            if (!(lf | cr)) {
-                cr_davor = false;
-                continue;
-            }
-            // CR LF inside the word (the next byte is the next higher one),
-            // and across the boundary to the word before.
-            const quint64 paare = (cr << 8) & lf;
-            anzahl +=
-                _anzahl(lf) + _anzahl(cr) - _anzahl(paare) - ((cr_davor && (lf & 0x80)) ? 1 : 0);
-            cr_davor = (cr >> 63) != 0;
-        }
-    }
-    for (; i < n; ++i) {
-        if (t[i] == '\n')
-            anzahl += cr_davor ? 0 : 1;
-        else if (t[i] == '\r')
-            ++anzahl;
-        cr_davor = t[i] == '\r';
-    }
-    return anzahl;
-}
 
 qsizetype erste_ungueltige_utf8_stelle(QByteArrayView bytes) {
     const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
     const qsizetype n = bytes.size();
     qsizetype i = 0;
     while (i < n) {
-        // Runs of ASCII, sixteen bytes at a time where SSE2 is there (x86-64
-        // always has it), else eight; each stops on the first byte that is
-        // not ASCII, so German text, with an umlaut every few words, is not
-        // looked at again byte by byte.
-#ifdef __SSE2__
-        while (i + 16 <= n) {
-            const int maske =
-                _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i)));
-            if (maske) {
-                i += std::countr_zero(unsigned(maske));
-                break;
-            }
-            i += 16;
-        }
-#endif
-        while (i + 8 <= n) {
-            quint64 acht;
-            std::memcpy(&acht, b + i, 8);
-            if (const quint64 hoch = acht & 0x8080808080808080ULL) {
-                if constexpr (std::endian::native == std::endian::little)
-                    i += std::countr_zero(hoch) / 8;
-                break;
-            }
-            i += 8;
-        }
-        if (i >= n)
-            break;
         const unsigned char c = b[i];
         int laenge = 0;
         unsigned char min2 = 0x80, max2 = 0xBF;
@@ -243,10 +112,9 @@ QByteArrayView CsvLeser::_gequotetes_feld(std::size_t nummer) {
     ++m_pos; // the opening quote
     const qsizetype anfang = m_pos;
     // The field is put together from pieces of the bytes. While they follow
-    // each other it is the bytes from `anfang` to `ende`; a piece further on
-    // is moved up to `ende` where the bytes may be changed (it never reaches
-    // the reading position, the quotes left out make room), else the field
-    // goes into its position's buffer, whose capacity is reused.
+    // each other it is the bytes from `anfang` to `ende`; from the first
+    // piece further on, the field goes into its position's buffer, whose
+    // capacity is reused.
     qsizetype ende = anfang;
     QByteArray* puffer = nullptr;
     const auto nimm = [&](qsizetype von, qsizetype bis) {
@@ -254,9 +122,6 @@ QByteArrayView CsvLeser::_gequotetes_feld(std::size_t nummer) {
             return;
         if (!puffer && von == ende) {
             ende = bis;
-        } else if (m_schreibbar) {
-            std::memmove(m_schreibbar + ende, t + von, std::size_t(bis - von));
-            ende += bis - von;
         } else {
             if (!puffer) {
                 if (m_puffer.size() <= nummer)
@@ -338,8 +203,8 @@ QByteArray lies_utf8_datei(const QString& pfad) {
     if (!gelesen)
         throw fehlschlag(grund_text(gelesen));
 
-    const qsizetype stelle = erste_ungueltige_utf8_stelle(bytes);
-    if (stelle >= 0) {
+    if (!QByteArrayView(bytes).isValidUtf8()) {
+        const qsizetype stelle = std::max<qsizetype>(0, erste_ungueltige_utf8_stelle(bytes));
         qsizetype zeile = 1;
         for (qsizetype i = 0; i < stelle; ++i) {
             if (bytes[i] == '\n' || (bytes[i] == '\r' && bytes[i + 1] != '\n'))

@@ -28,13 +28,6 @@ namespace zw {
 class CsvLeser {
 public:
     explicit CsvLeser(QByteArrayView bytes) : m_bytes(bytes) {}
-    // A reader that may change the bytes it reads: a field that must be
-    // rebuilt is put together in place, over its own quoted text (which is
-    // always longer by its quotes), so every view points into the bytes and
-    // stays valid as long as they do. Nothing at or after the reading
-    // position is ever changed.
-    CsvLeser(char* bytes, qsizetype laenge) : m_bytes(bytes, laenge), m_schreibbar(bytes) {}
-
     // Reads the next record into `felder`; false when the bytes are used up.
     // The views stay valid until the next call or the end of the bytes.
     bool naechster_datensatz(std::vector<QByteArrayView>& felder);
@@ -44,16 +37,11 @@ private:
     QByteArrayView _gequotetes_feld(std::size_t nummer);
 
     QByteArrayView m_bytes;
-    char* m_schreibbar = nullptr; // the same bytes, where they may be changed
     qsizetype m_pos = 0;
     // One buffer per field position for fields that must be rebuilt (doubled
     // quotes, text after the closing quote); their capacity is reused.
     std::vector<QByteArray> m_puffer;
 };
-
-// The number of line ends (CR LF, lone CR, lone LF) in the bytes, inside
-// quoted fields too: one less than an upper bound of the records.
-qsizetype zeilenenden(QByteArrayView bytes);
 
 // The text of a field's bytes, which must be valid UTF-8; a leading U+FEFF
 // stays a character.

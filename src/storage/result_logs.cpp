@@ -4,12 +4,14 @@
 #include "common/dateifehler.h"
 #include "common/fehler.h"
 #include "common/pfade.h"
-#include "common/plattform.h"
 #include "common/uhr.h"
 #include "common/zahlen.h"
+#include "plattform/plattform.h"
 #include "storage/csv_dialekt.h"
+#include "storage/papierkorb.h"
 
 #include <QDir>
+#include <QFile>
 #include <QStringList>
 
 #include <cerrno>
@@ -33,12 +35,22 @@ QByteArray _frische_zeile(int letztes_byte) {
     return letztes_byte == '\r' ? QByteArray("\n") : QByteArray("\r\n");
 }
 
+// Takes the lock of the log at `pfad` (see PfadSperre); throws Fehler naming
+// the file when another instance holds it too long.
+void _sperre(plattform::PfadSperre& sperre, const QString& pfad) {
+    const plattform::Ergebnis genommen = sperre.nimm(pfad);
+    if (!genommen)
+        throw _schreibfehler(pfad, grund_text(genommen));
+}
+
 // Appends the stamp and `felder` as one record to the log `dateiname`; the
 // header row `kopf` goes first when the file did not exist.
 void _haenge_an(const char* dateiname, const QStringList& kopf, const QStringList& felder) {
     erstelle_datenverzeichnis();
     const QString pfad = datenpfad(dateiname);
     const QByteArray datensatz = csv_zeile(QStringList{zeitstempel(jetzt())} + felder);
+    plattform::PfadSperre sperre;
+    _sperre(sperre, pfad);
 
     // Existence alone decides about the header: an empty file already has its
     // place and gets none. The loop ends unless the log keeps vanishing and
@@ -89,7 +101,48 @@ void diktat_csv_zeile(const QString& name, const QString& thema, const QString& 
 
 void leere_diktat_csv() {
     erstelle_datenverzeichnis();
-    schreibe_datei(datenpfad(DIKTAT_EXPORT_FILE), csv_zeile(_diktat_kopf()));
+    const QString pfad = datenpfad(DIKTAT_EXPORT_FILE);
+    plattform::PfadSperre sperre;
+    _sperre(sperre, pfad);
+    schreibe_datei(pfad, csv_zeile(_diktat_kopf()));
+}
+
+void setze_diktat_csv_zurueck(bool papierkorb) {
+    erstelle_datenverzeichnis();
+    const QString pfad = datenpfad(DIKTAT_EXPORT_FILE);
+    plattform::PfadSperre sperre;
+    _sperre(sperre, pfad);
+    if (!papierkorb) {
+        schreibe_datei(pfad, csv_zeile(_diktat_kopf()));
+        return;
+    }
+    in_papierkorb(pfad);
+    // Under the lock no append can have created a new log meanwhile; a
+    // program that does not lock could have, and its log is left as it is.
+    const plattform::Ergebnis angelegt =
+        plattform::lege_exklusiv_an(pfad, csv_zeile(_diktat_kopf()));
+    if (!angelegt && angelegt.art != plattform::Ergebnis::Art::Vorhanden)
+        throw Fehler(QStringLiteral("Die bisherigen Diktatergebnisse wurden in den Papierkorb "
+                                    "verschoben.\n\n") +
+                     _schreibfehler(pfad, grund_text(angelegt)).beschreibung());
+}
+
+void entferne_protokoll(const char* dateiname, bool papierkorb) {
+    const QString pfad = datenpfad(dateiname);
+    plattform::PfadSperre sperre;
+    _sperre(sperre, pfad);
+    if (papierkorb) {
+        in_papierkorb(pfad);
+        return;
+    }
+    QFile datei(pfad);
+    errno = 0;
+    if (!datei.remove()) {
+        const int systemfehler = errno;
+        throw Fehler(
+            QStringLiteral("Die Datei „%1“ konnte nicht gelöscht werden: %2")
+                .arg(QDir::toNativeSeparators(pfad), dateifehler_text(datei, systemfehler)));
+    }
 }
 
 } // namespace zw

@@ -25,4 +25,21 @@ void diktat_csv_zeile(const QString& name, const QString& thema, const QString& 
 // Replaced atomically; throws Fehler naming the file.
 void leere_diktat_csv();
 
+// Appends, resets and deletes of a result log take the log's lock
+// (plattform::PfadSperre) for their whole step, so none of them falls
+// between the steps of another: a record reported as saved is in the live
+// log or in the copy that went to the trash, never lost.
+
+// Resets the dictation result log: the log goes to the trash (`papierkorb`)
+// or stays where it is, and then holds only its header row. Throws Fehler
+// naming the file: when the move fails, nothing changed; when the header row
+// can't be written after the move, the description says that the results
+// are in the trash.
+void setze_diktat_csv_zurueck(bool papierkorb);
+
+// Removes the result log `dateiname` (EXPORT_FILE or DIKTAT_EXPORT_FILE):
+// to the trash (`papierkorb`) or for good. Throws Fehler naming the file;
+// the log then stays.
+void entferne_protokoll(const char* dateiname, bool papierkorb);
+
 } // namespace zw

@@ -1,17 +1,14 @@
 #include "storage/schluessel_pdf.h"
 
-#include "common/datei.h"
 #include "common/konstanten.h"
-#include "common/pfade.h"
 #include "common/uhr.h"
+#include "storage/dokument.h"
 #include "storage/pdf_farben.h"
 
 #include <QBuffer>
 #include <QColor>
 #include <QFont>
 #include <QFontMetricsF>
-#include <QPageLayout>
-#include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 
@@ -22,9 +19,9 @@ namespace zw {
 namespace {
 
 // Device units of the writer: 720 dpi, 10 per point.
-constexpr int DPI = 720;
-constexpr qreal SEITE_BREITE = 210.0 / 25.4 * DPI; // A4 portrait
-constexpr qreal SEITE_HOEHE = 297.0 / 25.4 * DPI;
+using dokument::DPI;
+using dokument::SEITE_BREITE; // A4 portrait
+using dokument::SEITE_HOEHE;
 constexpr qreal RAND = 20.0 / 25.4 * DPI;
 constexpr qreal INHALT_BREITE = SEITE_BREITE - 2 * RAND;
 constexpr qreal FUSS_HOEHE = 300;
@@ -117,11 +114,7 @@ QByteArray schluessel_pdf_bytes(const SchluesselTabelle& t, const QString& stemp
     puffer.open(QIODevice::WriteOnly);
     {
         QPdfWriter writer(&puffer);
-        writer.setResolution(DPI);
-        writer.setPageLayout(
-            QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-        writer.setTitle(t.titel);
-        writer.setCreator(QStringLiteral("%1 %2").arg(APP_NAME, VERSION));
+        dokument::richte_a4_ein(writer, t.titel);
         QPainter p(&writer);
         p.setRenderHint(QPainter::TextAntialiasing);
         const auto text = [&p](const QFont& f, const QColor& farbe, qreal x, qreal grundlinie,
@@ -191,11 +184,8 @@ QByteArray schluessel_pdf_bytes(const SchluesselTabelle& t, const QString& stemp
 }
 
 QString speichere_schluessel_pdf(const SchluesselTabelle& tabelle, const char* dateiname) {
-    const QByteArray bytes = schluessel_pdf_bytes(tabelle, zeitstempel(jetzt()));
-    erstelle_datenverzeichnis();
-    const QString pfad = datenpfad(dateiname);
-    schreibe_datei(pfad, bytes);
-    return pfad;
+    return dokument::ersetze_dokument(dateiname,
+                                      schluessel_pdf_bytes(tabelle, zeitstempel(jetzt())));
 }
 
 } // namespace zw

@@ -2,9 +2,9 @@
 
 #include "common/fehler.h"
 #include "common/pfade.h"
+#include "common/uhr.h"
 #include "common/zahlen.h"
 #include "storage/csv_lesen.h"
-#include "storage/gesamtuebersicht.h"
 
 #include <QHash>
 

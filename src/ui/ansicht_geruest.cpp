@@ -104,7 +104,7 @@ QLineEdit* eingabefeld(QWidget* eltern, const QString& name, int zeichen, bool r
     return feld;
 }
 
-void ordne_tabfolge(const AnsichtGeruest& g, std::initializer_list<QWidget*> felder) {
+void ordne_tabfolge(const AnsichtGeruest& g, const QList<QWidget*>& felder) {
     QWidget* vorher = nullptr;
     const auto weiter = [&vorher](QWidget* w) {
         if (vorher)
@@ -117,8 +117,8 @@ void ordne_tabfolge(const AnsichtGeruest& g, std::initializer_list<QWidget*> fel
     weiter(g.btn_berechnen);
     weiter(g.btn_uebersicht);
     weiter(g.lbl_info); // reached by Tab once it is clickable
-    if (felder.size() > 0)
-        (*felder.begin())->setFocus();
+    if (!felder.isEmpty())
+        felder.first()->setFocus();
 }
 
 QString text_oder_strich(const QLineEdit* feld) {

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include <initializer_list>
+#include <QList>
 
 class QFrame;
 class QGridLayout;
@@ -45,7 +45,7 @@ QLineEdit* eingabefeld(QWidget* eltern, const QString& name, int zeichen, bool r
 
 // Keyboard order: the fields top to bottom, then the three buttons and the
 // info line; the first field takes the focus.
-void ordne_tabfolge(const AnsichtGeruest& g, std::initializer_list<QWidget*> felder);
+void ordne_tabfolge(const AnsichtGeruest& g, const QList<QWidget*>& felder);
 
 // The entry's text without surrounding white space, or "-" when nothing is left:
 // how names, subjects and topics go into the result logs.

@@ -3,7 +3,7 @@
 #include "common/datei.h"
 #include "common/fehler.h"
 #include "common/pfade.h"
-#include "common/plattform.h"
+#include "plattform/plattform.h"
 #include "ui/bild.h"
 #include "ui/main_view.h"
 #include "ui/meldungen.h"

@@ -1,7 +1,7 @@
 #include "ui/bild.h"
 
 #include "common/dateifehler.h"
-#include "common/plattform.h"
+#include "plattform/plattform.h"
 
 #include <QBuffer>
 #include <QImageReader>

@@ -5,10 +5,12 @@
 #include "common/zahlen.h"
 #include "grading/notenschluessel.h"
 #include "grading/punkte.h"
+#include "storage/gesamtuebersicht.h"
 #include "storage/result_logs.h"
 #include "ui/gesamtuebersicht_befehl.h"
 #include "ui/info_zeile.h"
 #include "ui/meldungen.h"
+#include "ui/notenspiegel.h"
 #include "ui/schluessel_fenster.h"
 #include "ui/stil.h"
 #include "ui/tabellen_dialoge.h"
@@ -33,17 +35,12 @@ const QStringList DiktatGUI::ARTEN = {
     QStringLiteral("anderes"),
 };
 
-DiktatGUI::DiktatGUI(QWidget* root) : QObject(root), m_root(root) {
-    setObjectName(QStringLiteral("DiktatGUI"));
-    m_grenzen = lade_diktat_schluessel();
-    _style();
-    _layout();
-}
-
-void DiktatGUI::_layout() {
-    m_geruest = baue_ansicht(m_root, QStringLiteral("Eingaben (Diktat / Fehler)"),
-                             QStringLiteral("Notengrenzen"));
-    QWidget* gruppe = m_geruest.eingaben->parentWidget();
+DiktatGUI::DiktatGUI(QWidget* root)
+    : Ansicht(root, QStringLiteral("DiktatGUI"), DIKTAT_EXPORT_FILE,
+              QStringLiteral("Eingaben (Diktat / Fehler)"), QStringLiteral("Notengrenzen"),
+              QStringLiteral("btn_grenzen")),
+      m_grenzen(lade_diktat_schluessel()) {
+    QWidget* gruppe = _eingabegruppe();
     e_name = eingabefeld(gruppe, QStringLiteral("e_name"), 25, false);
     e_thema = eingabefeld(gruppe, QStringLiteral("e_thema"), 25, false);
 
@@ -57,37 +54,28 @@ void DiktatGUI::_layout() {
             [this](const QString& art) { m_art_var = art; });
 
     e_fehler = eingabefeld(gruppe, QStringLiteral("e_fehler"), 10, true, QStringLiteral("0"));
-    eingabezeile(m_geruest, 0, QStringLiteral("Name:"), e_name);
-    eingabezeile(m_geruest, 1, QStringLiteral("Thema:"), e_thema);
-    eingabezeile(m_geruest, 2, QStringLiteral("Art:"), cmb_art);
-    eingabezeile(m_geruest, 3, QStringLiteral("Fehlerzahl:"), e_fehler);
-    m_vervollstaendigung = new Vervollstaendigung(this);
-    m_vervollstaendigung->verbinde(e_name, Vervollstaendigung::Art::Namen);
-    m_vervollstaendigung->verbinde(e_thema, Vervollstaendigung::Art::Themen);
+    _verbinde({
+        .zeilen = {{QStringLiteral("Name:"), e_name},
+                   {QStringLiteral("Thema:"), e_thema},
+                   {QStringLiteral("Art:"), cmb_art},
+                   {QStringLiteral("Fehlerzahl:"), e_fehler}},
+        .name_feld = e_name,
+        .text_feld = e_thema,
+        .text_art = Vervollstaendigung::Art::Themen,
+        .return_feld = e_fehler,
+        .info_tipp = QStringLiteral("Klicken: Fehlergrenzen als Tabelle"),
+        .info_name = QStringLiteral("Fehlergrenzen als Tabelle anzeigen"),
+        .oeffne_tabelle = [this] { _open_grenzen(); },
+        .zeige_tabelle = [this] { _zeige_fehlergrenzen(); },
+    });
+}
 
-    m_geruest.btn_tabelle->setObjectName(QStringLiteral("btn_grenzen"));
-    lbl_info = m_geruest.lbl_info;
-    lbl_note = m_geruest.lbl_note;
-    lbl_info->setText(_format_info());
-    m_geruest.lbl_info->mache_klickbar(QStringLiteral("Klicken: Fehlergrenzen als Tabelle"),
-                                       QStringLiteral("Fehlergrenzen als Tabelle anzeigen"));
-    ordne_tabfolge(m_geruest, {e_name, e_thema, cmb_art, e_fehler});
-    baue_uebersicht_menue(m_geruest.menue, MenueArt::Diktat, this,
-                          {
-                              .zeige_changelog = [this] { _zeige_changelog(); },
-                              .zeige_feedback_dialog = [this] { _zeige_feedback_dialog(); },
-                              .zeige_spiegel = [this] { _zeige_spiegel(); },
-                              .reset_spiegel = [this] { _reset_spiegel(); },
-                              .oeffne_csv = [this] { _oeffne_csv(); },
-                              .gesamtuebersicht = [this] { _gesamtuebersicht(); },
-                              .csv_loeschen = [this] { _csv_loeschen(); },
-                              .gesamtuebersicht_loeschen = [this] { _gesamtuebersicht_loeschen(); },
-                          });
-
-    connect(m_geruest.btn_tabelle, &QPushButton::clicked, this, &DiktatGUI::_open_grenzen);
-    connect(m_geruest.btn_berechnen, &QPushButton::clicked, this, &DiktatGUI::_berechnen);
-    connect(e_fehler, &QLineEdit::returnPressed, this, &DiktatGUI::_berechnen);
-    connect(m_geruest.lbl_info, &InfoZeile::geklickt, this, &DiktatGUI::_zeige_fehlergrenzen);
+QList<MenueZeile> DiktatGUI::_menue_ende() {
+    return {
+        {EINTRAG_GESAMT_LOESCHEN, [this] { _gesamtuebersicht_loeschen(); }},
+        {},
+        {EINTRAG_CSV_LOESCHEN, [this] { _csv_loeschen(); }},
+    };
 }
 
 QString DiktatGUI::_format_info() const {
@@ -107,10 +95,11 @@ void DiktatGUI::_berechnen() {
             throw Fehler(QStringLiteral("Fehlerzahl darf nicht negativ sein."));
         const QString note = diktat_note_von_fehlern(fehler, m_grenzen);
         const QString text = notenbeschreibung(note);
-        lbl_note->setText(QStringLiteral("%1  –  %2 Fehler").arg(text, zahl_text(fehler)));
+        m_geruest.lbl_note->setText(
+            QStringLiteral("%1  –  %2 Fehler").arg(text, zahl_text(fehler)));
         // A failing append leaves the result shown.
         diktat_csv_zeile(name, thema, art, fehler, note, text);
-        m_vervollstaendigung->aktualisiere();
+        _vorschlaege_aktualisieren();
     } catch (const Fehler& f) {
         zeige_fehler(m_root, f.beschreibung());
     }
@@ -132,41 +121,30 @@ void DiktatGUI::_open_grenzen() {
 
 void DiktatGUI::_update_grenzen(const DiktatGrenzen& s) {
     m_grenzen = s;
-    lbl_info->setText(_format_info());
-}
-
-void DiktatGUI::_zeige_changelog() {
-    zeige_changelog(m_root);
-}
-
-void DiktatGUI::_zeige_feedback_dialog() {
-    zeige_feedback_dialog(m_root);
+    _info_aktualisieren();
 }
 
 // The dictation view counts nothing in memory: its distribution is the one
 // of the saved dictation results.
 void DiktatGUI::_zeige_spiegel() {
-    zeige_diktat_spiegel(m_root);
+    try {
+        const Statistik statistik = _calc_stats(_read_diktat_csv_rows());
+        if (statistik.count == 0) {
+            zeige_info(m_root, QStringLiteral("Leer"),
+                       QStringLiteral("Noch keine Diktatergebnisse gespeichert."));
+            return;
+        }
+        zeige_notenspiegel(m_root, statistik.spiegel, statistik.avg);
+    } catch (const Fehler& f) {
+        zeige_fehler(m_root, f.beschreibung());
+    }
 }
 
+// Emptying the saved results: the old log goes to the trash (or, without
+// one, is deleted) and a log of only the header row takes its place.
 void DiktatGUI::_reset_spiegel() {
-    setze_diktat_ergebnisse_zurueck(m_root);
-}
-
-void DiktatGUI::_oeffne_csv() {
-    oeffne_ergebnis(m_root, DIKTAT_EXPORT_FILE);
-}
-
-void DiktatGUI::_csv_loeschen() {
-    loesche_ergebnis(m_root, DIKTAT_EXPORT_FILE);
-}
-
-void DiktatGUI::_gesamtuebersicht_loeschen() {
-    loesche_gesamtuebersicht(m_root);
-}
-
-void DiktatGUI::_gesamtuebersicht() {
-    gesamtuebersicht_befehl(m_root);
+    loesche_nach_frage(m_root,
+                       plane_diktat_zuruecksetzen(erkunde({datenpfad(DIKTAT_EXPORT_FILE)})));
 }
 
 } // namespace zw

@@ -1,22 +1,18 @@
 #pragma once
 
 #include "grading/diktat.h"
-#include "ui/ansicht_geruest.h"
+#include "ui/ansicht.h"
 
-#include <QObject>
 #include <QStringList>
 
 class QComboBox;
-class QLabel;
 class QLineEdit;
 class QWidget;
 
 namespace zw {
 
-class Vervollstaendigung;
-
 // The dictation view: name, topic, kind and error count in, grade text out.
-class DiktatGUI : public QObject {
+class DiktatGUI : public Ansicht {
     Q_OBJECT
 
 public:
@@ -24,38 +20,29 @@ public:
 
     explicit DiktatGUI(QWidget* root);
 
-    QString _format_info() const;
-    void _berechnen();
+    QString _format_info() const override;
+    void _berechnen() override;
     void _open_grenzen();
     void _update_grenzen(const DiktatGrenzen& s);
-    void _zeige_changelog();
-    void _zeige_feedback_dialog();
-    void _zeige_spiegel();
-    void _reset_spiegel();
-    void _oeffne_csv();
-    void _csv_loeschen();
-    void _gesamtuebersicht_loeschen();
-    void _gesamtuebersicht();
+    // The distribution of the saved dictation results, and emptying them.
+    void _zeige_spiegel() override;
+    void _reset_spiegel() override;
     // The limits as a table (a click on the info line).
     void _zeige_fehlergrenzen();
 
     const DiktatGrenzen& grenzen() const { return m_grenzen; }
     const QString& art_var() const { return m_art_var; }
 
-private:
-    void _layout();
+protected:
+    QList<MenueZeile> _menue_ende() override;
 
-    QWidget* m_root;
+private:
     DiktatGrenzen m_grenzen;
     QString m_art_var;
-    AnsichtGeruest m_geruest;
-    Vervollstaendigung* m_vervollstaendigung = nullptr;
     QLineEdit* e_name = nullptr;
     QLineEdit* e_thema = nullptr;
     QComboBox* cmb_art = nullptr;
     QLineEdit* e_fehler = nullptr;
-    QLabel* lbl_info = nullptr;
-    QLabel* lbl_note = nullptr;
 };
 
 } // namespace zw

@@ -2,7 +2,9 @@
 
 #include <QAbstractItemView>
 #include <QKeySequence>
+#include <QPlainTextEdit>
 #include <QShortcut>
+#include <QTextEdit>
 #include <QWidget>
 
 namespace zw {
@@ -18,6 +20,10 @@ void richte_fenstertasten_ein(QWidget* fenster, QWidget* hauptknopf) {
     }
     for (QAbstractItemView* ansicht : fenster->findChildren<QAbstractItemView*>())
         ansicht->setTabKeyNavigation(false);
+    for (QPlainTextEdit* bereich : fenster->findChildren<QPlainTextEdit*>())
+        bereich->setTabChangesFocus(true);
+    for (QTextEdit* bereich : fenster->findChildren<QTextEdit*>())
+        bereich->setTabChangesFocus(true);
     if (hauptknopf)
         hauptknopf->setFocus(Qt::OtherFocusReason);
 }

@@ -6,9 +6,10 @@ namespace zw {
 
 // Keys of a window that shows something beside the main window (the grading
 // key, the grade distribution, the changelog): Escape and the platform's
-// close shortcut (Ctrl+W) close it; Tab moves between its tables and its
-// buttons instead of from cell to cell (the arrow keys move within a
-// table), so every button is reached; the focus starts on `hauptknopf`.
+// close shortcut (Ctrl+W) close it; Tab moves between its tables or text
+// areas and its buttons instead of from cell to cell (the arrow keys move
+// within a table), so every button is reached; the focus starts on
+// `hauptknopf`. Called once per window, after its tables and text areas exist.
 void richte_fenstertasten_ein(QWidget* fenster, QWidget* hauptknopf);
 
 // Makes the not yet shown `fenster` (a child of a widget in the main

@@ -7,20 +7,20 @@
 
 #include <QDesktopServices>
 #include <QDir>
+#include <QEvent>
 #include <QEventLoop>
+#include <QFutureWatcher>
 #include <QLocale>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QPointer>
 #include <QProgressBar>
 #include <QProgressDialog>
-#include <QThread>
-#include <QTimer>
+#include <QPromise>
 #include <QUrl>
 #include <QWidget>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
-#include <atomic>
+#include <functional>
 #include <memory>
 #include <new>
 #include <optional>
@@ -33,25 +33,23 @@ namespace {
 // files are put in place only after the last report, so nothing changes.
 struct Abbruch {};
 
-// Shared between the GUI thread and the worker.
+// The worker's outcome, read by the GUI thread once the worker has ended.
 struct Auftrag {
-    std::atomic<int> promille{0};
-    std::atomic<bool> abbrechen{false};
-    QMutex mutex;
-    QString schritt;
     std::optional<GesamtErgebnis> ergebnis;
     std::optional<QString> fehler;
 };
 
-void _arbeite(Auftrag& a) {
+// Runs on a worker thread: progress goes out through the promise (the
+// watcher hands it to the GUI thread as signals), a cancel comes in through it.
+void _arbeite(Auftrag& a, QPromise<void>& versprechen) {
+    versprechen.setProgressRange(0, 1000);
     try {
-        a.ergebnis = erstelle_gesamtuebersicht([&a](int promille, const QString& schritt) {
-            if (a.abbrechen.load())
-                throw Abbruch{};
-            a.promille.store(promille);
-            const QMutexLocker sperre(&a.mutex);
-            a.schritt = schritt;
-        });
+        a.ergebnis = combine_csvs_and_export_pdf_grouped_by_student(
+            [&versprechen](int promille, const QString& schritt) {
+                if (versprechen.isCanceled())
+                    throw Abbruch{};
+                versprechen.setProgressValueAndText(promille, schritt);
+            });
     } catch (const Abbruch&) {
     } catch (const Fehler& e) {
         a.fehler = e.beschreibung();
@@ -98,12 +96,28 @@ QString _ergebnis_text(const GesamtErgebnis& e) {
            _namenshinweis(e.aehnliche_namen);
 }
 
+// Calls `wechsel` when the watched widget is shown or hidden.
+class SichtWaechter : public QObject {
+public:
+    explicit SichtWaechter(std::function<void()> wechsel) : m_wechsel(std::move(wechsel)) {}
+
+protected:
+    bool eventFilter(QObject* objekt, QEvent* ereignis) override {
+        if (ereignis->type() == QEvent::Show || ereignis->type() == QEvent::Hide)
+            m_wechsel();
+        return QObject::eventFilter(objekt, ereignis);
+    }
+
+private:
+    std::function<void()> m_wechsel;
+};
+
 } // namespace
 
 void gesamtuebersicht_befehl(QWidget* root) {
     const QPointer<QWidget> eltern = root ? root->window() : nullptr;
     const auto auftrag = std::make_shared<Auftrag>();
-    QThread* arbeiter = QThread::create([auftrag] { _arbeite(*auftrag); });
+    QFutureWatcher<void> beobachter;
 
     // Shown only when the work lasts longer than half a second.
     QPointer<QProgressDialog> dialog = new QProgressDialog(eltern);
@@ -121,47 +135,47 @@ void gesamtuebersicht_befehl(QWidget* root) {
     dialog->setRange(0, 1000);
     dialog->setMinimumDuration(500);
     dialog->setValue(0); // starts the half-second wait before it shows
-    QObject::connect(dialog, &QProgressDialog::canceled, dialog, [auftrag, dialog] {
-        auftrag->abbrechen.store(true);
-        dialog->setLabelText(QStringLiteral("Wird abgebrochen …"));
-    });
+    bool abgebrochen = false;
+    QObject::connect(dialog, &QProgressDialog::canceled, dialog,
+                     [&beobachter, &abgebrochen, dialog] {
+                         abgebrochen = true;
+                         beobachter.cancel();
+                         dialog->setLabelText(QStringLiteral("Wird abgebrochen …"));
+                     });
+    QObject::connect(&beobachter, &QFutureWatcher<void>::progressValueChanged, dialog,
+                     [dialog](int promille) {
+                         if (promille > dialog->value())
+                             dialog->setValue(promille);
+                     });
+    QObject::connect(&beobachter, &QFutureWatcher<void>::progressTextChanged, dialog,
+                     [dialog, &abgebrochen](const QString& schritt) {
+                         if (!abgebrochen && !schritt.isEmpty())
+                             dialog->setLabelText(schritt);
+                     });
 
     // User input waits in the queue (it is handed on afterwards) whenever the
-    // dialog is not up, before it shows and after a cancel, so nothing in the
-    // window can start or change meanwhile; while it is up, its window
-    // modality blocks the window and its cancel button works.
+    // dialog is not up, before it shows and after it is gone, so nothing in
+    // the window can start or change meanwhile; while it is up, its window
+    // modality blocks the window and its cancel button works. The loop runs
+    // again in the other mode when the dialog shows or hides, and ends when
+    // the worker has ended: no timer wakes it.
     bool fertig = false;
-    bool mit_eingaben = false;
     QEventLoop schleife;
-    QObject::connect(arbeiter, &QThread::finished, &schleife, [&] {
+    QObject::connect(&beobachter, &QFutureWatcher<void>::finished, &schleife, [&] {
         fertig = true;
         schleife.quit();
     });
-    QTimer takt;
-    takt.setInterval(50);
-    QObject::connect(&takt, &QTimer::timeout, &schleife, [&] {
-        if (!dialog)
-            return;
-        const int promille = auftrag->promille.load();
-        if (promille > dialog->value())
-            dialog->setValue(promille);
-        if (!auftrag->abbrechen.load()) {
-            const QMutexLocker sperre(&auftrag->mutex);
-            if (!auftrag->schritt.isEmpty() && dialog->labelText() != auftrag->schritt)
-                dialog->setLabelText(auftrag->schritt);
-        }
-        if (dialog->isVisible() != mit_eingaben)
-            schleife.quit();
-    });
-    arbeiter->start();
-    takt.start();
+    SichtWaechter waechter([&schleife] { schleife.quit(); });
+    dialog->installEventFilter(&waechter);
+    beobachter.setFuture(QtConcurrent::run(
+        [auftrag](QPromise<void>& versprechen) { _arbeite(*auftrag, versprechen); }));
     while (!fertig) {
-        mit_eingaben = dialog && dialog->isVisible();
+        const bool mit_eingaben = dialog && dialog->isVisible();
         schleife.exec(mit_eingaben ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
     }
-    takt.stop();
-    arbeiter->wait();
-    delete arbeiter;
+    beobachter.waitForFinished();
+    if (dialog)
+        dialog->removeEventFilter(&waechter);
     delete dialog;
 
     if (auftrag->fehler) {
@@ -179,8 +193,15 @@ void gesamtuebersicht_befehl(QWidget* root) {
         return;
     }
     if (zeige_info_mit_knopf(eltern, QStringLiteral("Gesamtübersicht erstellt"),
-                             _ergebnis_text(*auftrag->ergebnis), QStringLiteral("PDF öffnen")))
-        QDesktopServices::openUrl(QUrl::fromLocalFile(datenpfad(GESAMT_PDF_FILE)));
+                             _ergebnis_text(*auftrag->ergebnis), QStringLiteral("PDF öffnen"))) {
+        // Without a viewer the teacher learns where the document is.
+        const QString pfad = datenpfad(GESAMT_PDF_FILE);
+        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(pfad)))
+            zeige_fehler(eltern, QStringLiteral("Das PDF „%1“ wurde gespeichert, konnte aber nicht "
+                                                "geöffnet werden: Es ist kein Programm für "
+                                                "PDF-Dateien eingerichtet.")
+                                     .arg(QDir::toNativeSeparators(pfad)));
+    }
 }
 
 } // namespace zw

@@ -5,7 +5,7 @@
 #include "common/pfade.h"
 #include "ui/bild.h"
 #include "ui/diktat_gui.h"
-#include "ui/fragen.h"
+#include "ui/meldungen.h"
 #include "ui/noten_gui.h"
 #include "ui/stil.h"
 

@@ -3,22 +3,28 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QWidget;
 
 namespace zw {
 
-// Information and error boxes. All boxes of the program go through here, so
-// tests can capture them instead of blocking on a modal window.
-enum class MeldungsArt { Info, Fehler };
+// Every box and question of the program: information, errors, and the two
+// questions before a step that can't be undone. All go through here, so a
+// test can answer or capture them instead of blocking on a modal window.
+enum class MeldungsArt { Info, Fehler, JaNein, OkAbbrechen };
 
 struct Meldung {
     MeldungsArt art;
     QString titel;
     QString text;
     QString knopf = {}; // the extra button of zeige_info_mit_knopf, else empty
+
+    bool ist_frage() const { return art == MeldungsArt::JaNein || art == MeldungsArt::OkAbbrechen; }
 };
 
+// Information and error boxes: the text, the box's symbol and "OK" (Return,
+// Escape and closing the window all mean OK).
 void zeige_info(QWidget* eltern, const QString& titel, const QString& text);
 void zeige_fehler(QWidget* eltern, const QString& text,
                   const QString& titel = QStringLiteral("Fehler"));
@@ -28,9 +34,27 @@ void zeige_fehler(QWidget* eltern, const QString& text,
 bool zeige_info_mit_knopf(QWidget* eltern, const QString& titel, const QString& text,
                           const QString& knopf);
 
-// While set, boxes are handed to this function and not shown.
-void setze_meldungs_abfang(std::function<void(const Meldung&)> abfang);
-// What a captured box with an extra button answers (false: OK). Tests only.
-void setze_knopf_antwort(bool knopf_druecken);
+// The two questions. Each opens a small window of the main window that blocks
+// the program's other windows, waits in a nested event loop until it is gone
+// and returns true only for "Ja" or "OK". Closing it with the window manager
+// answers false.
+//
+// The question has no default button: Return answers nothing, Escape answers
+// negatively (as closing it does), the focus starts on the negative button,
+// Tab walks to the other one and Space presses the focused one.
+bool frage_ja_nein(const QString& titel, const QString& text);
+bool frage_ok_abbrechen(const QString& titel, const QString& text);
+// The question `frage` (JaNein or OkAbbrechen) describes.
+bool stelle_frage(const Meldung& frage);
+
+// The window the questions belong to. The main window registers itself; a
+// destroyed main window is forgotten.
+void setze_hauptfenster(QWidget* fenster);
+
+// The one test hook: while set, every box and question is first handed to
+// this function. An answer it returns is taken instead of showing anything
+// ("Ja" or "OK" for a question, the extra button for a box with one; a plain
+// box ignores its value); without an answer the window is shown as usual.
+void setze_meldungs_abfang(std::function<std::optional<bool>(const Meldung&)> abfang);
 
 } // namespace zw

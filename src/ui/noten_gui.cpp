@@ -26,54 +26,38 @@
 
 namespace zw {
 
-NotenGUI::NotenGUI(QWidget* root) : QObject(root), m_root(root) {
-    setObjectName(QStringLiteral("NotenGUI"));
-    m_schluessel = lade_schluessel();
-    _style();
-    _layout();
-}
-
-void NotenGUI::_layout() {
-    m_geruest = baue_ansicht(m_root, QStringLiteral("Eingaben (Punkte)"),
-                             QStringLiteral("Prozente ändern"));
-    QWidget* gruppe = m_geruest.eingaben->parentWidget();
+NotenGUI::NotenGUI(QWidget* root)
+    : Ansicht(root, QStringLiteral("NotenGUI"), EXPORT_FILE, QStringLiteral("Eingaben (Punkte)"),
+              QStringLiteral("Prozente ändern"), QStringLiteral("btn_prozente")),
+      m_schluessel(lade_schluessel()) {
+    QWidget* gruppe = _eingabegruppe();
     e_name = eingabefeld(gruppe, QStringLiteral("e_name"), 25, false);
     e_fach = eingabefeld(gruppe, QStringLiteral("e_fach"), 25, false);
     e_max = eingabefeld(gruppe, QStringLiteral("e_max"), 10, true, QStringLiteral("50"));
     e_punkte = eingabefeld(gruppe, QStringLiteral("e_punkte"), 10, true);
-    eingabezeile(m_geruest, 0, QStringLiteral("Name:"), e_name);
-    eingabezeile(m_geruest, 1, QStringLiteral("Fach:"), e_fach);
-    eingabezeile(m_geruest, 2, QStringLiteral("Maximalpunkte:"), e_max);
-    eingabezeile(m_geruest, 3, QStringLiteral("Erreichte Punkte:"), e_punkte);
-    m_vervollstaendigung = new Vervollstaendigung(this);
-    m_vervollstaendigung->verbinde(e_name, Vervollstaendigung::Art::Namen);
-    m_vervollstaendigung->verbinde(e_fach, Vervollstaendigung::Art::Faecher);
+    _verbinde({
+        .zeilen = {{QStringLiteral("Name:"), e_name},
+                   {QStringLiteral("Fach:"), e_fach},
+                   {QStringLiteral("Maximalpunkte:"), e_max},
+                   {QStringLiteral("Erreichte Punkte:"), e_punkte}},
+        .name_feld = e_name,
+        .text_feld = e_fach,
+        .text_art = Vervollstaendigung::Art::Faecher,
+        .return_feld = e_punkte,
+        .info_tipp =
+            QStringLiteral("Klicken: Notenschlüssel für die eingetragene Maximalpunktzahl"),
+        .info_name = QStringLiteral("Notenschlüssel anzeigen"),
+        .oeffne_tabelle = [this] { _open_prozente(); },
+        .zeige_tabelle = [this] { _zeige_notenschluessel(); },
+    });
+}
 
-    m_geruest.btn_tabelle->setObjectName(QStringLiteral("btn_prozente"));
-    lbl_info = m_geruest.lbl_info;
-    lbl_note = m_geruest.lbl_note;
-    lbl_info->setText(_format_info());
-    m_geruest.lbl_info->mache_klickbar(
-        QStringLiteral("Klicken: Notenschlüssel für die eingetragene Maximalpunktzahl"),
-        QStringLiteral("Notenschlüssel anzeigen"));
-    ordne_tabfolge(m_geruest, {e_name, e_fach, e_max, e_punkte});
-
-    baue_uebersicht_menue(m_geruest.menue, MenueArt::Punkte, this,
-                          {
-                              .zeige_changelog = [this] { _zeige_changelog(); },
-                              .zeige_feedback_dialog = [this] { _zeige_feedback_dialog(); },
-                              .zeige_spiegel = [this] { _zeige_spiegel(); },
-                              .reset_spiegel = [this] { _reset_spiegel(); },
-                              .oeffne_csv = [this] { _oeffne_csv(); },
-                              .gesamtuebersicht = [this] { _gesamtuebersicht(); },
-                              .csv_loeschen = [this] { _csv_loeschen(); },
-                              .gesamtuebersicht_loeschen = [this] { _gesamtuebersicht_loeschen(); },
-                          });
-
-    connect(m_geruest.btn_tabelle, &QPushButton::clicked, this, &NotenGUI::_open_prozente);
-    connect(m_geruest.btn_berechnen, &QPushButton::clicked, this, &NotenGUI::_berechnen);
-    connect(e_punkte, &QLineEdit::returnPressed, this, &NotenGUI::_berechnen);
-    connect(m_geruest.lbl_info, &InfoZeile::geklickt, this, &NotenGUI::_zeige_notenschluessel);
+QList<MenueZeile> NotenGUI::_menue_ende() {
+    return {
+        {},
+        {EINTRAG_CSV_LOESCHEN, [this] { _csv_loeschen(); }},
+        {EINTRAG_GESAMT_LOESCHEN, [this] { _gesamtuebersicht_loeschen(); }},
+    };
 }
 
 QString NotenGUI::_format_info() const {
@@ -91,11 +75,11 @@ void NotenGUI::_berechnen() {
         const double punkte = lese_zahl_feld(QStringLiteral("Erreichte Punkte"), e_punkte->text());
         const QString note = Zensurwerk(max_p, m_schluessel).berechne(punkte);
         const QString text = notenbeschreibung(note);
-        lbl_note->setText(text);
+        m_geruest.lbl_note->setText(text);
         ++m_statistik[static_cast<std::size_t>(note[0].unicode() - u'1')];
         // A failing append leaves the grade shown and counted.
         schreibe_csv_zeile(name, fach, punkte, note, text);
-        m_vervollstaendigung->aktualisiere();
+        _vorschlaege_aktualisieren();
     } catch (const Fehler& f) {
         zeige_fehler(m_root, f.beschreibung());
     }
@@ -122,7 +106,7 @@ void NotenGUI::_open_prozente() {
 
 void NotenGUI::_update_schluessel(const Schluessel& s) {
     m_schluessel = s;
-    lbl_info->setText(_format_info());
+    _info_aktualisieren();
 }
 
 void NotenGUI::_zeige_spiegel() {
@@ -137,30 +121,6 @@ void NotenGUI::_reset_spiegel() {
     m_statistik.fill(0);
     zeige_info(m_root, QStringLiteral("Zurückgesetzt"),
                QStringLiteral("Der Notenspiegel wurde auf 0 gesetzt."));
-}
-
-void NotenGUI::_zeige_changelog() {
-    zeige_changelog(m_root);
-}
-
-void NotenGUI::_zeige_feedback_dialog() {
-    zeige_feedback_dialog(m_root);
-}
-
-void NotenGUI::_oeffne_csv() {
-    oeffne_ergebnis(m_root, EXPORT_FILE);
-}
-
-void NotenGUI::_csv_loeschen() {
-    loesche_ergebnis(m_root, EXPORT_FILE);
-}
-
-void NotenGUI::_gesamtuebersicht_loeschen() {
-    loesche_gesamtuebersicht(m_root);
-}
-
-void NotenGUI::_gesamtuebersicht() {
-    gesamtuebersicht_befehl(m_root);
 }
 
 } // namespace zw

@@ -1,13 +1,13 @@
 #include "ui/notenspiegel.h"
 
 #include "common/zahlen.h"
+#include "ui/ansichtsfenster.h"
 #include "ui/stil.h"
 
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 #include <QWidget>
 
 #include <numeric>
@@ -16,19 +16,9 @@ namespace zw {
 
 QWidget* zeige_notenspiegel(QWidget* root, const std::array<int, 6>& anzahl,
                             std::optional<double> durchschnitt) {
-    auto* fenster = new QWidget(root, Qt::Window);
-    fenster->setObjectName(QStringLiteral("notenspiegel"));
-    fenster->setAttribute(Qt::WA_DeleteOnClose);
-    fenster->setWindowTitle(QStringLiteral("Notenspiegel"));
-
-    // One plain frame fills the window, so the labels sit on the frames'
-    // grey like everywhere else and show no lighter tiles on the window.
-    auto* fenster_layout = new QVBoxLayout(fenster);
-    fenster_layout->setContentsMargins(0, 0, 0, 0);
-    fenster_layout->setSizeConstraint(QLayout::SetFixedSize); // not resizable
-    auto* flaeche = new QFrame(fenster);
-    flaeche->setObjectName(QStringLiteral("flaeche"));
-    fenster_layout->addWidget(flaeche);
+    const AnsichtsFenster f = baue_ansichtsfenster(root, QStringLiteral("notenspiegel"),
+                                                   QStringLiteral("Notenspiegel"), Groesse::Fest);
+    QWidget* flaeche = f.flaeche;
 
     auto* raster = new QGridLayout(flaeche);
     raster->setContentsMargins(0, 0, 0, 0);
@@ -68,14 +58,12 @@ QWidget* zeige_notenspiegel(QWidget* root, const std::array<int, 6>& anzahl,
         }
     }
 
-    auto* schliessen = new QPushButton(QStringLiteral("Schließen"), flaeche);
-    schliessen->setObjectName(QStringLiteral("btn_schliessen"));
+    QPushButton* schliessen = schliessen_knopf(f);
     raster->addWidget(schliessen, zeile, 0, 1, 3, Qt::AlignCenter);
     raster->setRowMinimumHeight(zeile, schliessen->sizeHint().height() + 16);
-    QObject::connect(schliessen, &QPushButton::clicked, fenster, &QWidget::close);
 
-    fenster->show();
-    return fenster;
+    f.fenster->show();
+    return f.fenster;
 }
 
 } // namespace zw

@@ -2,6 +2,7 @@
 
 #include "common/fehler.h"
 #include "storage/schluessel_pdf.h"
+#include "ui/ansichtsfenster.h"
 #include "ui/fenster_tasten.h"
 #include "ui/meldungen.h"
 #include "ui/stil.h"
@@ -127,17 +128,9 @@ QWidget* zeige_schluessel_fenster(QWidget* root, const QString& titel, const QSt
         alt && alt->isVisible() ? std::optional(alt->pos()) : std::nullopt;
     delete alt.data();
 
-    auto* fenster = new QWidget(root, Qt::Window);
-    fenster->setObjectName(name);
-    fenster->setAttribute(Qt::WA_DeleteOnClose);
-    fenster->setWindowTitle(titel);
-
-    auto* fenster_layout = new QVBoxLayout(fenster);
-    fenster_layout->setContentsMargins(0, 0, 0, 0);
-    fenster_layout->setSizeConstraint(QLayout::SetFixedSize); // not resizable
-    auto* flaeche = new QFrame(fenster);
-    flaeche->setObjectName(QStringLiteral("flaeche"));
-    fenster_layout->addWidget(flaeche);
+    const AnsichtsFenster f = baue_ansichtsfenster(root, name, titel, Groesse::Fest);
+    QWidget* fenster = f.fenster;
+    QWidget* flaeche = f.flaeche;
     auto* spalte = new QVBoxLayout(flaeche);
     spalte->setContentsMargins(16, 12, 16, 12);
     spalte->setSpacing(4);
@@ -164,8 +157,7 @@ QWidget* zeige_schluessel_fenster(QWidget* root, const QString& titel, const QSt
                                         "Einfügen in eine Textverarbeitung oder Tabelle"));
     auto* pdf = new QPushButton(QStringLiteral("Als PDF öffnen"), flaeche);
     pdf->setObjectName(QStringLiteral("btn_pdf"));
-    auto* schliessen = new QPushButton(QStringLiteral("Schließen"), flaeche);
-    schliessen->setObjectName(QStringLiteral("btn_schliessen"));
+    QPushButton* schliessen = schliessen_knopf(f);
     knoepfe->addWidget(kopieren);
     knoepfe->addWidget(pdf);
     knoepfe->addStretch(1);
@@ -184,10 +176,8 @@ QWidget* zeige_schluessel_fenster(QWidget* root, const QString& titel, const QSt
     QObject::connect(pdf, &QPushButton::clicked, fenster, [fenster, status, tabelle, pdf_datei] {
         _als_pdf(fenster, status, tabelle, pdf_datei);
     });
-    QObject::connect(schliessen, &QPushButton::clicked, fenster, &QWidget::close);
 
     gehoert_zum_hauptfenster(fenster);
-    richte_fenstertasten_ein(fenster, schliessen);
     if (alter_platz)
         fenster->move(*alter_platz);
     fenster->show();

@@ -155,12 +155,9 @@ QString DiktatGrenzenDialog::_pruefe_und_uebernimm() {
     m_neu = DiktatGrenzen();
     for (const auto& [code, feld] : m_entries)
         m_neu.setze(code, lese_zahl(feld->text()));
-    const auto& e = m_neu.eintraege();
-    for (std::size_t i = 0; i + 1 < e.size(); ++i) {
-        if (!(e[i].second <= e[i + 1].second))
-            return QStringLiteral("Grenzen müssen aufsteigend sein (z. B. 0, 0.5, 1, 2, …).");
-    }
-    return QString();
+    return ist_aufsteigend(m_neu)
+               ? QString()
+               : QStringLiteral("Grenzen müssen aufsteigend sein (z. B. 0, 0.5, 1, 2, …).");
 }
 
 void DiktatGrenzenDialog::_speichere_und_melde() {

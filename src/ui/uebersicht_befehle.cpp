@@ -5,28 +5,20 @@
 #include "common/fehler.h"
 #include "common/konstanten.h"
 #include "common/pfade.h"
-#include "common/plattform.h"
 #include "common/text.h"
-#include "storage/gesamtuebersicht.h"
-#include "storage/result_logs.h"
-#include "ui/fragen.h"
+#include "plattform/plattform.h"
+#include "ui/ansichtsfenster.h"
 #include "ui/meldungen.h"
-#include "ui/notenspiegel.h"
-#include "ui/papierkorb.h"
 #include "ui/vervollstaendigung.h"
 
 #include <QDesktopServices>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWidget>
-
-#include <algorithm>
-#include <cerrno>
 
 namespace zw {
 
@@ -35,31 +27,6 @@ namespace {
 // "„noten_export_demo.csv“": how the messages name a file of the data directory.
 QString _dateiname(const char* dateiname) {
     return QStringLiteral("„%1“").arg(QString::fromLatin1(dateiname));
-}
-
-// Removes a file; throws Fehler with the German reason and leaves the file
-// when the system refuses.
-void _entferne(const QString& pfad) {
-    QFile datei(pfad);
-    errno = 0;
-    if (!datei.remove()) {
-        const int systemfehler = errno;
-        throw Fehler(
-            QStringLiteral("Die Datei „%1“ konnte nicht gelöscht werden: %2")
-                .arg(QDir::toNativeSeparators(pfad), dateifehler_text(datei, systemfehler)));
-    }
-}
-
-// What the deleting commands add to their question where the data folder has
-// no trash.
-QString _ohne_papierkorb() {
-    return QStringLiteral("Für den Datenordner gibt es keinen Papierkorb. Das Löschen kann "
-                          "nicht rückgängig gemacht werden.");
-}
-
-// "in den Papierkorb verschoben" or "gelöscht", for the done messages.
-QString _wohin(bool papierkorb) {
-    return papierkorb ? QStringLiteral("in den Papierkorb verschoben") : QStringLiteral("gelöscht");
 }
 
 // The largest changelog shown: text for people, never near this size.
@@ -89,10 +56,10 @@ QString _changelog_text(const QString& pfad, const plattform::Ergebnis& gelesen,
 }
 
 void _baue_changelog_fenster(QWidget* root, const QString& text) {
-    auto* fenster = new QWidget(root, Qt::Window);
-    fenster->setObjectName(QStringLiteral("changelog"));
-    fenster->setAttribute(Qt::WA_DeleteOnClose);
-    fenster->setWindowTitle(QStringLiteral("📜 Änderungen (Changelog)"));
+    const AnsichtsFenster f =
+        baue_ansichtsfenster(root, QStringLiteral("changelog"),
+                             QStringLiteral("📜 Änderungen (Changelog)"), Groesse::Frei);
+    QWidget* fenster = f.fenster;
     fenster->resize(500, 400);
 
     auto* spalte = new QVBoxLayout(fenster);
@@ -114,10 +81,7 @@ void _baue_changelog_fenster(QWidget* root, const QString& text) {
     bereich->setReadOnly(true);
     spalte->addWidget(bereich, 1);
 
-    auto* schliessen = new QPushButton(QStringLiteral("Schließen"), fenster);
-    schliessen->setObjectName(QStringLiteral("btn_schliessen"));
-    spalte->addWidget(schliessen, 0, Qt::AlignHCenter);
-    QObject::connect(schliessen, &QPushButton::clicked, fenster, &QWidget::close);
+    spalte->addWidget(schliessen_knopf(f), 0, Qt::AlignHCenter);
 
     fenster->show();
 }
@@ -196,151 +160,20 @@ void oeffne_ergebnis(QWidget* root, const char* dateiname) {
                                .arg(QDir::toNativeSeparators(pfad)));
 }
 
-void loesche_ergebnis(QWidget* root, const char* dateiname) {
-    const QString pfad = datenpfad(dateiname);
-    const QString welche = qstrcmp(dateiname, DIKTAT_EXPORT_FILE) == 0
-                               ? QStringLiteral("Diktate")
-                               : QStringLiteral("Lernzielkontrollen");
-    if (!QFileInfo::exists(pfad)) {
-        zeige_info(root, QStringLiteral("Nichts zu löschen"),
-                   QStringLiteral("Es sind keine Ergebnisse der %1 gespeichert.").arg(welche));
+void loesche_nach_frage(QWidget* root, const LoeschPlan& plan) {
+    if (plan.dateien.isEmpty()) {
+        zeige_info(root, plan.leer_titel, plan.leer_text);
         return;
     }
-    const bool papierkorb = papierkorb_moeglich(pfad);
-    const QString was = QStringLiteral("alle gespeicherten Ergebnisse der %1 (%2)")
-                            .arg(welche, _dateiname(dateiname));
-    const QString frage =
-        papierkorb ? QStringLiteral("Sollen %1 in den Papierkorb verschoben werden?\n\nVon dort "
-                                    "lassen sie sich bei Bedarf wiederherstellen.")
-                         .arg(was)
-                   : QStringLiteral("Sollen %1 endgültig gelöscht werden?\n\n").arg(was) +
-                         _ohne_papierkorb();
-    if (!frage_ja_nein(QStringLiteral("Tabelle Endergebnis löschen"), frage))
+    if (!stelle_frage(plan.frage))
         return;
-    // Whatever became of the file, the names offered follow what is there.
-    struct Nachher {
-        QWidget* root;
-        ~Nachher() { Vervollstaendigung::aktualisiere_alle(root); }
-    } nachher{root};
-    try {
-        if (papierkorb)
-            in_papierkorb(pfad);
-        else
-            _entferne(pfad);
-        zeige_info(root,
-                   papierkorb ? QStringLiteral("In den Papierkorb verschoben")
-                              : QStringLiteral("Gelöscht"),
-                   QStringLiteral("Die gespeicherten Ergebnisse der %1 (%2) wurden %3.\n"
-                                  "Die nächste berechnete Note beginnt eine neue Tabelle.")
-                       .arg(welche, _dateiname(dateiname), _wohin(papierkorb)));
-    } catch (const Fehler& f) {
-        zeige_fehler(root, f.beschreibung());
-    }
-}
-
-void loesche_gesamtuebersicht(QWidget* root) {
-    QStringList vorhanden;
-    for (const char* datei : {GESAMT_CSV_FILE, GESAMT_PDF_FILE})
-        if (QFileInfo::exists(datenpfad(datei)))
-            vorhanden.append(datenpfad(datei));
-    if (vorhanden.isEmpty()) {
-        zeige_info(root, QStringLiteral("Nichts zu löschen"),
-                   QStringLiteral("Es ist keine Gesamtübersicht gespeichert."));
-        return;
-    }
-    const bool papierkorb = std::all_of(vorhanden.cbegin(), vorhanden.cend(), papierkorb_moeglich);
-    const QString was = QStringLiteral("die gespeicherte Gesamtübersicht (%1 und %2)")
-                            .arg(_dateiname(GESAMT_CSV_FILE), _dateiname(GESAMT_PDF_FILE));
-    const QString bleibt =
-        QStringLiteral("Die Ergebnisse der Lernzielkontrollen und Diktate bleiben erhalten.");
-    const QString frage =
-        papierkorb
-            ? QStringLiteral("Soll %1 in den Papierkorb verschoben werden?\n\n").arg(was) + bleibt
-            : QStringLiteral("Soll %1 endgültig gelöscht werden?\n\n").arg(was) +
-                  _ohne_papierkorb() + QStringLiteral("\n\n") + bleibt;
-    if (!frage_ja_nein(QStringLiteral("Gesamtübersicht löschen"), frage))
-        return;
-    // Each file on its own: one refusal does not keep the other.
-    QStringList fehler;
-    for (const QString& pfad : vorhanden) {
-        try {
-            if (papierkorb)
-                in_papierkorb(pfad);
-            else
-                _entferne(pfad);
-        } catch (const Fehler& f) {
-            fehler.append(f.beschreibung());
-        }
-    }
+    const QStringList fehler = fuehre_aus(plan);
+    // Whatever became of a log, the names offered follow what is there.
+    Vervollstaendigung::aktualisiere_alle(root);
     if (fehler.isEmpty())
-        zeige_info(root,
-                   papierkorb ? QStringLiteral("In den Papierkorb verschoben")
-                              : QStringLiteral("Gelöscht"),
-                   QStringLiteral("Die Gesamtübersicht wurde %1.").arg(_wohin(papierkorb)));
+        zeige_info(root, plan.erfolg_titel, plan.erfolg_text);
     else
         zeige_fehler(root, fehler.join(QLatin1Char('\n')));
-}
-
-void zeige_diktat_spiegel(QWidget* root) {
-    try {
-        const Statistik statistik = _calc_stats(_read_diktat_csv_rows());
-        if (statistik.count == 0) {
-            zeige_info(root, QStringLiteral("Leer"),
-                       QStringLiteral("Noch keine Diktatergebnisse gespeichert."));
-            return;
-        }
-        zeige_notenspiegel(root, statistik.spiegel, statistik.avg);
-    } catch (const Fehler& f) {
-        zeige_fehler(root, f.beschreibung());
-    }
-}
-
-void setze_diktat_ergebnisse_zurueck(QWidget* root) {
-    const QString pfad = datenpfad(DIKTAT_EXPORT_FILE);
-    if (!QFileInfo::exists(pfad)) {
-        zeige_info(root, QStringLiteral("Nichts zurückzusetzen"),
-                   QStringLiteral("Es sind keine Diktatergebnisse gespeichert."));
-        return;
-    }
-    const bool papierkorb = papierkorb_moeglich(pfad);
-    const QString datei = _dateiname(DIKTAT_EXPORT_FILE);
-    const QString frage =
-        papierkorb
-            ? QStringLiteral("Die gespeicherten Diktatergebnisse (%1) werden in den Papierkorb "
-                             "verschoben, der Notenspiegel beginnt wieder bei 0.\n\nAus dem "
-                             "Papierkorb lassen sie sich bei Bedarf wiederherstellen.")
-                  .arg(datei)
-            : QStringLiteral("Alle gespeicherten Diktatergebnisse (%1) werden gelöscht, der "
-                             "Notenspiegel beginnt wieder bei 0.\n\n")
-                      .arg(datei) +
-                  _ohne_papierkorb();
-    if (!frage_ok_abbrechen(QStringLiteral("Notenspiegel zurücksetzen"), frage))
-        return;
-    struct Nachher {
-        QWidget* root;
-        ~Nachher() { Vervollstaendigung::aktualisiere_alle(root); }
-    } nachher{root};
-    try {
-        if (papierkorb)
-            in_papierkorb(pfad);
-    } catch (const Fehler& f) {
-        zeige_fehler(root, f.beschreibung());
-        return;
-    }
-    try {
-        leere_diktat_csv();
-        zeige_info(root, QStringLiteral("Zurückgesetzt"),
-                   QStringLiteral("Die bisherigen Diktatergebnisse wurden %1.\n"
-                                  "Der Notenspiegel steht wieder auf 0.")
-                       .arg(_wohin(papierkorb)));
-    } catch (const Fehler& f) {
-        // The old results are in the trash all the same; the next grading
-        // starts the table anew with its header row.
-        zeige_fehler(root, papierkorb ? QStringLiteral("Die bisherigen Diktatergebnisse wurden in "
-                                                       "den Papierkorb verschoben.\n\n") +
-                                            f.beschreibung()
-                                      : f.beschreibung());
-    }
 }
 
 } // namespace zw

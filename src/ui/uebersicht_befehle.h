@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/loeschplan.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -23,17 +25,9 @@ void zeige_feedback_dialog(QWidget* root);
 // Opens a result log (EXPORT_FILE or DIKTAT_EXPORT_FILE) in the desktop's
 // program for CSV files.
 void oeffne_ergebnis(QWidget* root, const char* dateiname);
-// Moves a result log to the desktop's trash after a question; the next
-// grading starts a new one. Where the data folder has no trash, the log is
-// deleted, and the question says so before the user answers.
-void loesche_ergebnis(QWidget* root, const char* dateiname);
-// The same for the overview table and document.
-void loesche_gesamtuebersicht(QWidget* root);
-
-// Dictation view: the grade distribution of the saved dictation results,
-// and emptying them after a question: the old log goes to the trash (or,
-// without one, is deleted) and a log of only the header row takes its place.
-void zeige_diktat_spiegel(QWidget* root);
-void setze_diktat_ergebnisse_zurueck(QWidget* root);
+// A command that removes saved data: with nothing to remove it says so;
+// otherwise it asks the plan's question and, after a yes, carries the plan
+// out and tells what happened or what failed.
+void loesche_nach_frage(QWidget* root, const LoeschPlan& plan);
 
 } // namespace zw

@@ -3,8 +3,10 @@
 #include "common/zahlen.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QFont>
 #include <QFontDatabase>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
@@ -24,32 +26,16 @@ QString ohne_mnemonik(const QString& text) {
     return ergebnis.replace(QLatin1Char('&'), QStringLiteral("&&"));
 }
 
-void baue_uebersicht_menue(QMenu* menue, MenueArt art, QObject* ansicht,
-                           const UebersichtHandler& handler) {
+void baue_uebersicht_menue(QMenu* menue, QObject* ansicht, const QList<MenueZeile>& zeilen) {
     menue->setTearOffEnabled(false);
-    const auto eintrag = [&](const QString& text, const std::function<void()>& befehl) {
-        if (!befehl)
-            return;
-        QAction* aktion = menue->addAction(ohne_mnemonik(text));
+    for (const MenueZeile& zeile : zeilen) {
+        if (zeile.text.isEmpty()) {
+            menue->addSeparator();
+            continue;
+        }
+        QAction* aktion = menue->addAction(ohne_mnemonik(zeile.text));
         aktion->setShortcuts({});
-        QObject::connect(aktion, &QAction::triggered, ansicht, befehl);
-    };
-    eintrag(EINTRAG_CHANGELOG, handler.zeige_changelog);
-    menue->addSeparator();
-    eintrag(EINTRAG_FEEDBACK, handler.zeige_feedback_dialog);
-    menue->addSeparator();
-    eintrag(EINTRAG_SPIEGEL, handler.zeige_spiegel);
-    eintrag(EINTRAG_SPIEGEL_RESET, handler.reset_spiegel);
-    eintrag(EINTRAG_CSV_OEFFNEN, handler.oeffne_csv);
-    eintrag(EINTRAG_GESAMT, handler.gesamtuebersicht);
-    if (art == MenueArt::Punkte) {
-        menue->addSeparator();
-        eintrag(EINTRAG_CSV_LOESCHEN, handler.csv_loeschen);
-        eintrag(EINTRAG_GESAMT_LOESCHEN, handler.gesamtuebersicht_loeschen);
-    } else {
-        eintrag(EINTRAG_GESAMT_LOESCHEN, handler.gesamtuebersicht_loeschen);
-        menue->addSeparator();
-        eintrag(EINTRAG_CSV_LOESCHEN, handler.csv_loeschen);
+        QObject::connect(aktion, &QAction::triggered, ansicht, zeile.befehl);
     }
 }
 
@@ -116,14 +102,20 @@ QImage _emoji_gross(const QString& emoji) {
 } // namespace
 
 QIcon emoji_bild(const QString& emoji, int seite) {
+    // Drawn once per emoji and size: the styles ask for the picture each
+    // time they lay out or paint an entry. Used on the GUI thread only.
+    static QHash<QPair<QString, int>, QIcon> fertig;
+    const QPair<QString, int> schluessel(emoji, seite);
+    if (const auto gefunden = fertig.constFind(schluessel); gefunden != fertig.cend())
+        return *gefunden;
+    QIcon& icon = fertig[schluessel];
     static const bool schrift_da =
         QFontDatabase::families().contains(QStringLiteral("Noto Color Emoji"));
     if (!schrift_da || emoji.isEmpty())
-        return QIcon();
+        return icon;
     const QImage gross = _emoji_gross(emoji);
     if (gross.isNull())
-        return QIcon();
-    QIcon icon;
+        return icon;
     for (const int faktor : {1, 2}) { // sharp on screens with twice the pixel density too
         const int pixel = seite * faktor;
         const QImage klein =
@@ -137,6 +129,24 @@ QIcon emoji_bild(const QString& emoji, int seite) {
     }
     return icon;
 }
+
+namespace {
+// A button's label emoji as a picture of the letters' height (at least 16
+// pixels) in front of the words; false, and the option unchanged, where the
+// label has no emoji or the emoji font is missing.
+template <typename Option>
+bool _emoji_als_bild(Option& option, const QFont& schrift, const QString& text) {
+    const int seite = std::max(16, QFontMetrics(schrift).height());
+    const QIcon icon = emoji_bild(emoji_von(text), seite);
+    if (icon.isNull())
+        return false;
+    option.icon = icon;
+    option.iconSize = QSize(seite, seite);
+    // The label's space after the emoji keeps the picture off the words.
+    option.text = QLatin1Char(' ') + worte_von(option.text);
+    return true;
+}
+} // namespace
 
 void UebersichtMenue::initStyleOption(QStyleOptionMenuItem* option, const QAction* action) const {
     QMenu::initStyleOption(option, action);
@@ -157,12 +167,22 @@ UebersichtKnopf::UebersichtKnopf(QWidget* eltern) : QToolButton(eltern) {
 }
 
 QSize UebersichtKnopf::sizeHint() const {
-    // As tall as a push button with this font and the common padding.
+    // As tall as a push button with this font and the common padding,
+    // measured once and again only after the font or the style changed.
+    if (m_hoehe < 0) {
+        QPushButton probe(text());
+        probe.setFont(font());
+        m_hoehe = probe.sizeHint().height();
+    }
     QSize groesse = QToolButton::sizeHint();
-    QPushButton probe(text());
-    probe.setFont(font());
-    groesse.setHeight(probe.sizeHint().height());
+    groesse.setHeight(m_hoehe);
     return groesse;
+}
+
+void UebersichtKnopf::changeEvent(QEvent* ereignis) {
+    if (ereignis->type() == QEvent::FontChange || ereignis->type() == QEvent::StyleChange)
+        m_hoehe = -1;
+    QToolButton::changeEvent(ereignis);
 }
 
 void UebersichtKnopf::paintEvent(QPaintEvent* ereignis) {
@@ -183,27 +203,13 @@ void UebersichtKnopf::initStyleOption(QStyleOptionToolButton* option) const {
     QToolButton::initStyleOption(option);
     // The arrow is drawn by paintEvent; the style's corner mark is left out.
     option->features &= ~QStyleOptionToolButton::HasMenu;
-    const QFontMetrics metrik(font());
-    const int seite = std::max(16, metrik.height());
-    const QIcon icon = emoji_bild(emoji_von(text()), seite);
-    if (icon.isNull())
-        return;
-    option->icon = icon;
-    option->iconSize = QSize(seite, seite);
-    // The label's space after the emoji keeps the picture off the words.
-    option->text = QLatin1Char(' ') + worte_von(option->text);
-    option->toolButtonStyle = Qt::ToolButtonTextBesideIcon;
+    if (_emoji_als_bild(*option, font(), text()))
+        option->toolButtonStyle = Qt::ToolButtonTextBesideIcon;
 }
 
 void EmojiKnopf::initStyleOption(QStyleOptionButton* option) const {
     QPushButton::initStyleOption(option);
-    const int seite = std::max(16, QFontMetrics(font()).height());
-    const QIcon icon = emoji_bild(emoji_von(text()), seite);
-    if (icon.isNull())
-        return;
-    option->icon = icon;
-    option->iconSize = QSize(seite, seite);
-    option->text = QLatin1Char(' ') + worte_von(option->text);
+    _emoji_als_bild(*option, font(), text());
 }
 
 } // namespace zw

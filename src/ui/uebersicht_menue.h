@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QIcon>
+#include <QList>
 #include <QMenu>
 #include <QPushButton>
 #include <QString>
@@ -30,28 +31,16 @@ inline const QString EINTRAG_CSV_LOESCHEN =
 inline const QString EINTRAG_GESAMT_LOESCHEN =
     QStringLiteral("\U0001F5D1\uFE0F  Gesamtübersicht löschen");
 
-// The handlers behind the entries; each view passes its own methods. An
-// empty handler leaves its entry out.
-struct UebersichtHandler {
-    std::function<void()> zeige_changelog;
-    std::function<void()> zeige_feedback_dialog;
-    std::function<void()> zeige_spiegel;
-    std::function<void()> reset_spiegel;
-    std::function<void()> oeffne_csv;
-    std::function<void()> gesamtuebersicht;
-    std::function<void()> csv_loeschen;
-    std::function<void()> gesamtuebersicht_loeschen;
+// One row of a menu: an entry's text and what it does; a row without text
+// is a separator.
+struct MenueZeile {
+    QString text;
+    std::function<void()> befehl;
 };
 
-// The two menus share their first eight places and differ at the end: the
-// points view lists both delete entries after the last separator, the
-// dictation view only "Tabelle Endergebnis löschen".
-enum class MenueArt { Punkte, Diktat };
-
-// Fills the menu (no tear-off, no shortcuts, no mnemonics) and connects the
-// entries to the handlers, which run in the context of `ansicht`.
-void baue_uebersicht_menue(QMenu* menue, MenueArt art, QObject* ansicht,
-                           const UebersichtHandler& handler);
+// Fills the menu (no tear-off, no shortcuts, no mnemonics) with the rows, top
+// to bottom; the commands run in the context of `ansicht`.
+void baue_uebersicht_menue(QMenu* menue, QObject* ansicht, const QList<MenueZeile>& zeilen);
 
 // A menu or button text in which "&" stands for itself and marks no mnemonic.
 QString ohne_mnemonik(const QString& text);
@@ -98,6 +87,10 @@ public:
 protected:
     void initStyleOption(QStyleOptionToolButton* option) const override;
     void paintEvent(QPaintEvent* ereignis) override;
+    void changeEvent(QEvent* ereignis) override;
+
+private:
+    mutable int m_hoehe = -1; // a push button's height with this font; -1: not measured
 };
 
 // A push button whose label starts with an emoji: the emoji is drawn as a

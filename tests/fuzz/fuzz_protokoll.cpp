@@ -99,20 +99,9 @@ void _dialekt(const QByteArray& bytes) {
         for (const QByteArrayView feld : felder)
             gelesen_bytes.back().append(feld.toByteArray());
     }
-    // Rebuilt in place, the same fields, and all of them still there at the end.
-    QByteArray kopie = bytes;
-    zw::CsvLeser vor_ort(kopie.data(), kopie.size());
-    std::vector<std::vector<QByteArrayView>> alle;
-    while (vor_ort.naechster_datensatz(felder))
-        alle.push_back(felder);
-    ZW_FUZZ_PRUEFE(alle.size() == gelesen_bytes.size());
-    for (std::size_t i = 0; i < alle.size(); ++i) {
-        ZW_FUZZ_PRUEFE(qsizetype(alle[i].size()) == gelesen_bytes[i].size());
-        for (std::size_t k = 0; k < alle[i].size(); ++k)
-            ZW_FUZZ_PRUEFE(alle[i][k] == gelesen_bytes[i][qsizetype(k)]);
-    }
-
     ZW_FUZZ_PRUEFE(zw::erste_ungueltige_utf8_stelle(bytes) == _erste_ungueltige_stelle(bytes));
+    // The log reader's quick check (Qt's) agrees with the strict one.
+    ZW_FUZZ_PRUEFE(QByteArrayView(bytes).isValidUtf8() == (_erste_ungueltige_stelle(bytes) < 0));
     if (zw::erste_ungueltige_utf8_stelle(bytes) >= 0)
         return;
 

@@ -37,6 +37,8 @@ private Q_SLOTS:
     void speichern_standard_bytegenau();
     void speichern_maskiert();
     void kopien_sind_unabhaengig();
+    void aufsteigend_data();
+    void aufsteigend();
 };
 
 void TestDiktat::nachschlagen_standard_data() {
@@ -182,6 +184,27 @@ void TestDiktat::kopien_sind_unabhaengig() {
     QCOMPARE(b.wert(QStringLiteral("1")), 0.0);
     QCOMPARE(DIKTAT_DEFAULT.wert(QStringLiteral("1")), 0.0);
     QCOMPARE(a.codes(), DIKTAT_DEFAULT.codes()); // setting keeps the place
+}
+
+void TestDiktat::aufsteigend_data() {
+    QTest::addColumn<QList<double>>("grenzen");
+    QTest::addColumn<bool>("gilt");
+    QTest::newRow("standard") << QList<double>{0, 0.5, 1, 2, 2.5} << true;
+    QTest::newRow("gleiche grenzen") << QList<double>{1, 1, 2} << true;
+    QTest::newRow("leer") << QList<double>{} << true;
+    QTest::newRow("eine") << QList<double>{3} << true;
+    QTest::newRow("fallend") << QList<double>{0, 2, 1} << false;
+    QTest::newRow("nan") << QList<double>{0, std::nan(""), 1} << false;
+}
+
+// The rule the limits dialog checks before it saves.
+void TestDiktat::aufsteigend() {
+    QFETCH(QList<double>, grenzen);
+    QFETCH(bool, gilt);
+    DiktatGrenzen g;
+    for (qsizetype i = 0; i < grenzen.size(); ++i)
+        g.setze(QString::number(i + 1), grenzen[i]);
+    QCOMPARE(ist_aufsteigend(g), gilt);
 }
 
 ZW_TEST_MAIN(TestDiktat)

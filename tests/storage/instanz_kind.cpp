@@ -6,6 +6,12 @@
 //   zw_instanz_kind anhaengen KENNUNG ANZAHL LAENGE
 //       appends ANZAHL records to the points log; the name of record i is
 //       "KENNUNG:i:" filled up with letters to LAENGE bytes
+//   zw_instanz_kind diktat KENNUNG ANZAHL
+//       the same for the dictation log (names of 40 bytes); each failed
+//       append prints "fehlgeschlagen I"
+//   zw_instanz_kind zuruecksetzen|loeschen ANZAHL
+//       ANZAHL resets of the dictation log, or deletes of it, both to the
+//       trash, each when the log is there (a short pause between them)
 //   zw_instanz_kind speichern tabelle|protokoll|uebersicht ANZAHL
 //       ANZAHL saves of one kind: the points key; a new points log (the old
 //       one deleted, then the first append); the overview (CSV and PDF)
@@ -27,6 +33,7 @@
 #include <QGuiApplication>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -82,6 +89,42 @@ int main(int argc, char** argv) {
         });
     }
 
+    if (argc == 4 && std::strcmp(argv[1], "diktat") == 0) {
+        const char* kennung = argv[2];
+        const int anzahl = std::atoi(argv[3]);
+        warte_auf_start();
+        // Each failed append is named, so the test knows which ones were
+        // reported as saved.
+        int fehlgeschlagen = 0;
+        for (int i = 0; i < anzahl; ++i) {
+            try {
+                zw::diktat_csv_zeile(name_von(kennung, i, 40), QStringLiteral("Igel"), QString(), i,
+                                     QStringLiteral("2"), QStringLiteral("gut (2)"));
+            } catch (const zw::Fehler& f) {
+                std::cout << "fehlgeschlagen " << i << std::endl;
+                if (fehlgeschlagen++ == 0)
+                    std::cerr << f.beschreibung().toStdString() << std::endl;
+            }
+        }
+        return fehlgeschlagen == 0 ? 0 : 1;
+    }
+
+    if (argc == 3 &&
+        (std::strcmp(argv[1], "zuruecksetzen") == 0 || std::strcmp(argv[1], "loeschen") == 0)) {
+        const bool zuruecksetzen = std::strcmp(argv[1], "zuruecksetzen") == 0;
+        const int anzahl = std::atoi(argv[2]);
+        warte_auf_start();
+        return wiederhole(anzahl, [&](int) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            if (!QFile::exists(zw::datenpfad(zw::DIKTAT_EXPORT_FILE)))
+                return;
+            if (zuruecksetzen)
+                zw::setze_diktat_csv_zurueck(true);
+            else
+                zw::entferne_protokoll(zw::DIKTAT_EXPORT_FILE, true);
+        });
+    }
+
     if (argc == 4 && std::strcmp(argv[1], "speichern") == 0) {
         const std::string art = argv[2];
         const int anzahl = std::atoi(argv[3]);
@@ -103,7 +146,8 @@ int main(int argc, char** argv) {
             // The PDF needs fonts, and with them a GUI application.
             QGuiApplication app(argc, argv);
             warte_auf_start();
-            return wiederhole(anzahl, [](int) { zw::erstelle_gesamtuebersicht(); });
+            return wiederhole(anzahl,
+                              [](int) { zw::combine_csvs_and_export_pdf_grouped_by_student(); });
         }
         return 2;
     }

@@ -1,9 +1,9 @@
 #include "common/pfade.h"
 #include "common/uhr.h"
 #include "storage/csv_lesen.h"
-#include "storage/gesamt_pdf.h"
-#include "storage/gesamt_pdf_text.h"
 #include "storage/gesamtuebersicht.h"
+#include "storage/uebersicht/pdf.h"
+#include "storage/uebersicht/pdf_text.h"
 #include "test_umgebung.h"
 
 #include <QDir>
@@ -14,6 +14,21 @@ using namespace zw;
 using namespace zw::pdf;
 
 namespace {
+
+// The groups of rows that are in overview order already: each run of one
+// name, the rows without a name as one group.
+SchuelerGruppen folge_gruppen(const UnifiedRows& rows) {
+    SchuelerGruppen gruppen;
+    for (qsizetype i = 0; i < qsizetype(rows.size()); ++i) {
+        const QString& name = rows[std::size_t(i)].name;
+        const bool ohne = _ohne_namen(name);
+        if (gruppen.empty() || gruppen.back().ohne_namen != ohne ||
+            (!ohne && gruppen.back().name != name))
+            gruppen.push_back({ohne ? QString() : name, ohne, i, i});
+        gruppen.back().bis = i + 1;
+    }
+    return gruppen;
+}
 
 // Rows of groups of the given sizes, in overview order; each row's
 // description is unique ("<name> #<n>").
@@ -101,7 +116,8 @@ void TestGesamtPdf::seitenmodell_data() {
 void TestGesamtPdf::seitenmodell() {
     QFETCH(QList<int>, groessen);
     const UnifiedRows rows = gruppen(groessen);
-    const Seitenmodell m = gesamt_pdf_layout(rows, QStringLiteral("07.03.2025 14:05"));
+    const Seitenmodell m =
+        gesamt_pdf_layout(rows, folge_gruppen(rows), QStringLiteral("07.03.2025 14:05"));
 
     QCOMPARE(qsizetype(m.gruppen.size()), groessen.size());
     QCOMPARE(m.seiten.front().bloecke.front().art, BlockArt::Titel);
@@ -217,12 +233,12 @@ void TestGesamtPdf::spalten_nach_inhalt() {
                         QStringLiteral("klassisches Diktat"), QStringLiteral("16.0"),
                         QStringLiteral("4-"), QStringLiteral("ausreichend (4-)")});
     }
-    QVERIFY(gesamt_pdf_layout(rows, QStringLiteral("x")).umbrueche.isEmpty());
+    QVERIFY(gesamt_pdf_layout(rows, folge_gruppen(rows), QStringLiteral("x")).umbrueche.isEmpty());
 
     rows[7].fach_thema = QStringLiteral("Ein Thema, das so lang ist, dass es in keiner Spalte "
                                         "dieser Tabelle auf eine Zeile passen könnte, gleich "
                                         "wie breit sie wird");
-    const Seitenmodell m = gesamt_pdf_layout(rows, QStringLiteral("x"));
+    const Seitenmodell m = gesamt_pdf_layout(rows, folge_gruppen(rows), QStringLiteral("x"));
     QCOMPARE(m.umbrueche.keys(), QList<qsizetype>{7});
     for (int s = 0; s < SPALTEN; ++s)
         QCOMPARE(m.umbrueche[7][std::size_t(s)].size() > 1, s == FACH_THEMA);
@@ -282,7 +298,7 @@ void TestGesamtPdf::punkte_und_fehler_getrennt() {
         {"07.03.2025 10:00", "Anna", "Mathe", "Lernzielkontrolle", "43.5", "2", "gut (2)"},
         {"07.03.2025 11:00", "Anna", "Igel", "Diktat", "5.0", "3", "befriedigend (3)"},
         {"07.03.2025 12:00", "Anna", "Igel", "Hördiktat", "4,5", "3", "von Hand"}};
-    const Seitenmodell m = gesamt_pdf_layout(rows, QStringLiteral("x"));
+    const Seitenmodell m = gesamt_pdf_layout(rows, folge_gruppen(rows), QStringLiteral("x"));
     QCOMPARE(spaltentitel()[PUNKTE], QStringLiteral("Punkte"));
     QCOMPARE(spaltentitel()[FEHLER], QStringLiteral("Fehler"));
     const QStringList punkte = {zellentext(m, rows[0], PUNKTE), zellentext(m, rows[1], PUNKTE),
@@ -303,7 +319,8 @@ void TestGesamtPdf::lange_texte_umbrochen() {
     rows[1].beschreibung = lang.trimmed();
     rows[1].fach_thema = QStringLiteral("Ein_sehr_langes_Thema_ohne_jede_Lücke_das_nicht_passt\r\n"
                                         "zweite Zeile\tmit Tab");
-    const Seitenmodell m = gesamt_pdf_layout(rows, QStringLiteral("07.03.2025 14:05"));
+    const Seitenmodell m =
+        gesamt_pdf_layout(rows, folge_gruppen(rows), QStringLiteral("07.03.2025 14:05"));
 
     const auto& zellen = m.umbrueche.value(1);
     QVERIFY(zellen[BESCHREIBUNG].size() > 100);
@@ -343,8 +360,9 @@ void TestGesamtPdf::riesige_zelle_ganz_und_abbrechbar() {
     rows[2].beschreibung = lang;
 
     QList<int> stand;
-    const Seitenmodell m = gesamt_pdf_layout(
-        rows, QStringLiteral("x"), [&](int promille, const QString&) { stand.append(promille); });
+    const Seitenmodell m =
+        gesamt_pdf_layout(rows, folge_gruppen(rows), QStringLiteral("x"),
+                          [&](int promille, const QString&) { stand.append(promille); });
     const QStringList zeilen = m.umbrueche.value(2)[BESCHREIBUNG];
     QVERIFY(zeilen.size() > 10000);
     QCOMPARE(zeilen.join(QLatin1Char(' ')), lang);
@@ -355,11 +373,12 @@ void TestGesamtPdf::riesige_zelle_ganz_und_abbrechbar() {
 
     struct Abbruch {};
     int meldungen = 0;
-    QVERIFY_THROWS_EXCEPTION(
-        Abbruch, gesamt_pdf_layout(rows, QStringLiteral("x"), [&](int promille, const QString&) {
-            if (promille > 300 && ++meldungen == 5)
-                throw Abbruch{};
-        }));
+    QVERIFY_THROWS_EXCEPTION(Abbruch,
+                             gesamt_pdf_layout(rows, folge_gruppen(rows), QStringLiteral("x"),
+                                               [&](int promille, const QString&) {
+                                                   if (promille > 300 && ++meldungen == 5)
+                                                       throw Abbruch{};
+                                               }));
     QCOMPARE(meldungen, 5);
 }
 
@@ -385,7 +404,7 @@ void TestGesamtPdf::pdf_aus_den_protokollen() {
         "01.03.2025 11:00;Anna;B\xC3\xA4ume;;0.0;1;Anna eins\r\n"
         "02.03.2025 11:00;;Wald;Umdrehdiktat;9.0;5;ohne Namen\r\n");
 
-    const GesamtErgebnis e = erstelle_gesamtuebersicht();
+    const GesamtErgebnis e = combine_csvs_and_export_pdf_grouped_by_student();
     QCOMPARE(e.zeilen, qsizetype(76));
     QCOMPARE(e.schueler, qsizetype(5));
     QVERIFY(e.seiten >= 3);
@@ -483,7 +502,7 @@ void TestGesamtPdf::viele_verschiedene_werte() {
                         QStringLiteral("Lena"), QStringLiteral("Mathe"),
                         QStringLiteral("Lernzielkontrolle"), QStringLiteral("%1.5").arg(i % 50),
                         QStringLiteral("2"), QStringLiteral("Eintrag %1 von Lena").arg(i)});
-    const Seitenmodell m = gesamt_pdf_layout(rows, QStringLiteral("x"));
+    const Seitenmodell m = gesamt_pdf_layout(rows, folge_gruppen(rows), QStringLiteral("x"));
     QFile datei(QDir::temp().filePath(QStringLiteral("viele_werte.pdf")));
     QVERIFY(datei.open(QIODevice::WriteOnly));
     datei.write(gesamt_pdf_bytes(rows, m));
@@ -508,12 +527,13 @@ void TestGesamtPdf::abbruch_beim_einteilen_schreibt_nichts() {
     test::lege_datendatei_an(GESAMT_PDF_FILE, "alt");
     struct Abbruch {};
     QStringList schritte;
-    QVERIFY_THROWS_EXCEPTION(Abbruch, erstelle_gesamtuebersicht([&](int, const QString& schritt) {
-                                 schritte.append(schritt);
-                                 if (schritte.count(schritt) == 3 &&
-                                     schritt == QStringLiteral("Die Seiten werden eingeteilt …"))
-                                     throw Abbruch{};
-                             }));
+    QVERIFY_THROWS_EXCEPTION(
+        Abbruch, combine_csvs_and_export_pdf_grouped_by_student([&](int, const QString& schritt) {
+            schritte.append(schritt);
+            if (schritte.count(schritt) == 3 &&
+                schritt == QStringLiteral("Die Seiten werden eingeteilt …"))
+                throw Abbruch{};
+        }));
     QCOMPARE(schritte.last(), QStringLiteral("Die Seiten werden eingeteilt …"));
     QVERIFY(!QFile::exists(datenpfad(GESAMT_CSV_FILE)));
     QCOMPARE(test::lies_datendatei(GESAMT_PDF_FILE), QByteArray("alt"));
@@ -532,7 +552,7 @@ void TestGesamtPdf::abbruch_beim_speichern_laesst_beide_alt() {
     struct Abbruch {};
     int berichte = 0;
     QVERIFY_THROWS_EXCEPTION(
-        Abbruch, erstelle_gesamtuebersicht([&](int, const QString& schritt) {
+        Abbruch, combine_csvs_and_export_pdf_grouped_by_student([&](int, const QString& schritt) {
             if (schritt == QStringLiteral("Die Dateien werden gespeichert …") && ++berichte == 3)
                 throw Abbruch{};
         }));
@@ -547,7 +567,7 @@ void TestGesamtPdf::ohne_zeilen_nichts_geschrieben() {
     test::lege_datendatei_an(EXPORT_FILE, "Datum;Name;Fach;Punkte;Note;Beschreibung\r\n;;\r\n");
     test::lege_datendatei_an(GESAMT_CSV_FILE, "alt");
     test::lege_datendatei_an(GESAMT_PDF_FILE, "alt");
-    QCOMPARE(erstelle_gesamtuebersicht().zeilen, qsizetype(0));
+    QCOMPARE(combine_csvs_and_export_pdf_grouped_by_student().zeilen, qsizetype(0));
     QCOMPARE(test::lies_datendatei(GESAMT_CSV_FILE), QByteArray("alt"));
     QCOMPARE(test::lies_datendatei(GESAMT_PDF_FILE), QByteArray("alt"));
 }

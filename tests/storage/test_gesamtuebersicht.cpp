@@ -4,8 +4,8 @@
 #include "kleines_dateisystem.h"
 #include "sonderdateien.h"
 #include "storage/csv_lesen.h"
-#include "storage/gesamt_pdf_layout.h"
 #include "storage/gesamtuebersicht.h"
+#include "storage/uebersicht/layout.h"
 #include "test_umgebung.h"
 
 #include <QDir>
@@ -54,10 +54,6 @@ private Q_SLOTS:
 
     void lesen_data();
     void lesen();
-    void zeilenenden_data();
-    void zeilenenden();
-    void leser_vor_ort_data();
-    void leser_vor_ort();
     void ungueltiges_utf8_data();
     void ungueltiges_utf8();
     void unlesbares_protokoll();
@@ -81,8 +77,8 @@ private Q_SLOTS:
     void datum();
     void datum_kalender();
     void reihenfolge();
-    void bytes_wie_text_data();
-    void bytes_wie_text();
+    void tabelle_des_befehls_data();
+    void tabelle_des_befehls();
     void gleiche_namen_in_nfc();
     void aehnliche_namen_data();
     void aehnliche_namen();
@@ -140,90 +136,6 @@ void TestGesamtuebersicht::lesen() {
     QCOMPARE(erste_ungueltige_utf8_stelle(bytes), -1);
     const std::vector<QStringList> gelesen = lies_csv(bytes);
     QCOMPARE(QList<QStringList>(gelesen.begin(), gelesen.end()), erwartet);
-}
-
-// The line ends counted for the room of the rows: CR LF once, also across
-// the reader's eight- and sixteen-byte steps; lone CR and LF once each.
-void TestGesamtuebersicht::zeilenenden_data() {
-    QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<qsizetype>("anzahl");
-    QTest::newRow("leer") << QByteArray() << qsizetype(0);
-    QTest::newRow("ohne") << QByteArray("abcdefghijklmnopq") << qsizetype(0);
-    QTest::newRow("gemischt") << QByteArray("a\r\rb\n\r\nc") << qsizetype(4);
-    QTest::newRow("cr am ende") << QByteArray("abcdefgh\r") << qsizetype(1);
-    for (int k = 0; k < 17; ++k) {
-        QTest::addRow("crlf nach %d bytes", k)
-            << QByteArray(k, 'x') + "\r\n" + QByteArray(17 - k, 'y') << qsizetype(1);
-        QTest::addRow("cr, lf und crlf nach %d bytes", k)
-            << QByteArray(k, 'x') + "\r" + QByteArray(k % 3 + 1, 'y') + "\n\r\n\n\r\r"
-            << qsizetype(6);
-    }
-    // Across the sixteen-byte steps too, where both sides are whole steps.
-    for (int k = 12; k < 36; ++k) {
-        QTest::addRow("crlf nach %d von 48 bytes", k)
-            << QByteArray(k, 'x') + "\r\n" + QByteArray(46 - k, 'y') << qsizetype(1);
-        QTest::addRow("cr und lf getrennt nach %d von 48 bytes", k)
-            << QByteArray(k, 'x') + "\r" + QByteArray(1, 'y') + "\n" + QByteArray(45 - k, 'z')
-            << qsizetype(2);
-    }
-}
-
-void TestGesamtuebersicht::zeilenenden() {
-    QFETCH(QByteArray, bytes);
-    QFETCH(qsizetype, anzahl);
-    QCOMPARE(zw::zeilenenden(bytes), anzahl);
-    // The reader agrees: one record more than line ends.
-    QCOMPARE(qsizetype(lies_csv(bytes + "x").size()), anzahl + 1);
-}
-
-// The reader that rebuilds quoted fields in place reads what the reader over
-// read-only bytes reads, and its views stay valid after the last record.
-void TestGesamtuebersicht::leser_vor_ort_data() {
-    QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<QList<QByteArrayList>>("saetze");
-    QTest::newRow("schlicht") << QByteArray("a;b\r\nc") << QList<QByteArrayList>{{"a", "b"}, {"c"}};
-    QTest::newRow("verdoppelt") << QByteArray("\"a\"\"b\";c\r\n")
-                                << QList<QByteArrayList>{{"a\"b", "c"}};
-    QTest::newRow("text nach dem schluss")
-        << QByteArray("\"ab\"cd;e") << QList<QByteArrayList>{{"abcd", "e"}};
-    QTest::newRow("mehrere in einem satz")
-        << QByteArray("\"x\"\"y\";\"\"\"\";\"p\"q\"r\"\n\"z\"")
-        << QList<QByteArrayList>{{"x\"y", "\"", "pq\"r\""}, {"z"}};
-    QTest::newRow("nie geschlossen")
-        << QByteArray("a;\"b\"\"c\r\nd") << QList<QByteArrayList>{{"a", "b\"c\r\nd"}};
-    QTest::newRow("utf-8") << QByteArray("\"\xC3\x96\"\"\xC3\x9F\";\xC3\xBC")
-                           << QList<QByteArrayList>{{"\xC3\x96\"\xC3\x9F", "\xC3\xBC"}};
-}
-
-void TestGesamtuebersicht::leser_vor_ort() {
-    QFETCH(const QByteArray, bytes);
-    QFETCH(QList<QByteArrayList>, saetze);
-    std::vector<QByteArrayView> felder;
-
-    QList<QByteArrayList> gelesen;
-    CsvLeser ansicht(bytes);
-    while (ansicht.naechster_datensatz(felder)) {
-        gelesen.append(QByteArrayList());
-        for (const QByteArrayView feld : felder)
-            gelesen.back().append(feld.toByteArray());
-    }
-    QCOMPARE(gelesen, saetze);
-
-    QByteArray kopie = bytes;
-    CsvLeser vor_ort(kopie.data(), kopie.size());
-    std::vector<std::vector<QByteArrayView>> alle;
-    while (vor_ort.naechster_datensatz(felder))
-        alle.push_back(felder);
-    gelesen.clear();
-    for (const auto& satz : alle) {
-        gelesen.append(QByteArrayList());
-        for (const QByteArrayView feld : satz) {
-            QVERIFY(feld.isEmpty() || (feld.data() >= kopie.constData() &&
-                                       feld.data() + feld.size() <= kopie.constEnd()));
-            gelesen.back().append(feld.toByteArray());
-        }
-    }
-    QCOMPARE(gelesen, saetze);
 }
 
 // Bytes that are not UTF-8 fail in the reader, naming the file and the line.
@@ -297,7 +209,7 @@ void TestGesamtuebersicht::sonderdateien() {
                                                "Note beginnt dann eine neue Tabelle.")
                               : test::grund_fuer(art);
     try {
-        erstelle_gesamtuebersicht();
+        combine_csvs_and_export_pdf_grouped_by_student();
         QFAIL("Kein Fehler gemeldet.");
     } catch (const Fehler& f) {
         QCOMPARE(f.beschreibung(), QStringLiteral("Die Datei „%1“ konnte nicht gelesen werden: %2")
@@ -472,7 +384,7 @@ void TestGesamtuebersicht::volle_platte() {
                          .arg(i % 30)
                          .toUtf8();
     lege_an(datenpfad(EXPORT_FILE), protokoll);
-    QCOMPARE(erstelle_gesamtuebersicht().zeilen, 150);
+    QCOMPARE(combine_csvs_and_export_pdf_grouped_by_student().zeilen, 150);
     const QByteArray alt_csv = test::lies_datendatei(GESAMT_CSV_FILE);
     const QByteArray alt_pdf = test::lies_datendatei(GESAMT_PDF_FILE);
 
@@ -496,7 +408,7 @@ void TestGesamtuebersicht::volle_platte() {
     const QStringList vorher = QDir(config_dir()).entryList(QDir::Files | QDir::Hidden);
 
     try {
-        erstelle_gesamtuebersicht();
+        combine_csvs_and_export_pdf_grouped_by_student();
         QFAIL("Kein Fehler gemeldet.");
     } catch (const Fehler& f) {
         QCOMPARE(f.beschreibung(),
@@ -510,7 +422,7 @@ void TestGesamtuebersicht::volle_platte() {
 
     // With room again, both are new.
     QVERIFY(QFile::remove(fueller));
-    QCOMPARE(erstelle_gesamtuebersicht().zeilen, 300);
+    QCOMPARE(combine_csvs_and_export_pdf_grouped_by_student().zeilen, 300);
     QVERIFY(test::lies_datendatei(GESAMT_CSV_FILE) != alt_csv);
     QVERIFY(test::lies_datendatei(GESAMT_PDF_FILE) != alt_pdf);
 }
@@ -633,55 +545,65 @@ void TestGesamtuebersicht::reihenfolge() {
                                  "leer0", "strich1"}));
 }
 
-// The overview orders and writes its table from the logs' own bytes; the
-// result must be exactly what reading, ordering and writing the rows as text
-// gives: the same rows in the same order, byte for byte.
-void TestGesamtuebersicht::bytes_wie_text_data() {
+// The command's table, byte for byte: reading (quoting, stand-ins for
+// empty values, short records, a byte-order mark), the order (German
+// collation of the names in NFC, then the stamp, ties in file order, the rows
+// without a name last) and the writing (quotes only where needed).
+void TestGesamtuebersicht::tabelle_des_befehls_data() {
     QTest::addColumn<QByteArray>("noten");
     QTest::addColumn<QByteArray>("diktat");
+    QTest::addColumn<QByteArray>("tabelle"); // empty: no table is written
     const QByteArray nk = "Datum;Name;Fach;Punkte;Note;Beschreibung\r\n";
     const QByteArray dk = "Datum;Name;Diktat-Thema;Art;Fehler;Note;Beschreibung\r\n";
+    const QByteArray gk = "Datum;Name;Fach/Thema;Art;Punkte/Fehler;Note;Beschreibung\r\n";
     QTest::newRow("quoting")
         << nk + "07.03.2025 14:05;\"Otto \"\"O\"\"\";\"a;b\"c;42.0;2;\"x\r\ny\"\r\n"
                 "07.03.2025 14:06;Otto \"O\";;1.0;6;\"offen\r\n"
-        << dk + "\"07.03.2025\" 9:00;\"\";\"\";\"\";3;3;\"\"\"\"\r\n";
+        << dk + "\"07.03.2025\" 9:00;\"\";\"\";\"\";3;3;\"\"\"\"\r\n"
+        << gk + "07.03.2025 14:05;\"Otto "
+                "\"\"O\"\"\";\"a;bc\";Lernzielkontrolle;42.0;2;\"x\r\ny\"\r\n"
+                "07.03.2025 14:06;\"Otto \"\"O\"\"\";-;Lernzielkontrolle;1.0;6;\"offen\r\n\"\r\n"
+                "07.03.2025 9:00;;-;Diktat;3;3;\"\"\"\"\r\n";
     QTest::newRow("bom und kurze saetze")
         << QByteArray("\xEF\xBB\xBF") + nk +
                "\xEF\xBB\xBF"
                "01.01.2025 8:00;Bea;M;1;1;a\r\n\r\n"
                "zu;kurz\r\n02.01.2025 8:00;Bea;M;1;1;b;extra;mehr\n"
         << dk + "03.01.2025 8:00;-;T;;0;1;c\r"
-                "03.01.2025 8:00;;T;Art;0;1;d";
-    QTest::newRow("stempel") << nk + "07.03.2025\xC2\xA0"
-                                     "10:00;Zo\xC3\xAB;M;1;1;nbsp\r\n"
-                                     "07.03.2025\t9:00;Zo\xC3\xAB;M;1;1;tab\r\n"
-                                     "7.3.2025\xE2\x80\x83"
-                                     "8:00;Zo\xC3\xAB;M;1;1;em\r\n"
-                                     "07.03.2025 10:00:00;Zo\xC3\xAB;M;1;1;sekunden\r\n"
-                                     "31.02.2025 10:00;\xC3\x84rger;M;1;1;unmoeglich\r\n"
-                                     "01.03.2025 10:00;\xC3\x84rger;M;1;1;gut\r\n"
-                             << dk + "07.03.2025  7:59;Zo\xC3\xAB;T;;2;2;frueh\r\n"
-                                     "07.03.2025 7:59;Otto;T;;2;2;o\r\n";
+                "03.01.2025 8:00;;T;Art;0;1;d"
+        << gk + "\xEF\xBB\xBF"
+                "01.01.2025 8:00;Bea;M;Lernzielkontrolle;1;1;a\r\n"
+                "02.01.2025 8:00;Bea;M;Lernzielkontrolle;1;1;b\r\n"
+                "03.01.2025 8:00;-;T;Diktat;0;1;c\r\n"
+                "03.01.2025 8:00;;T;Art;0;1;d\r\n";
     QTest::newRow("nfc") << nk + "02.01.2025 8:00;O\xCC\x88zil;M;1;1;zerlegt\r\n"
                                  "01.01.2025 8:00;\xC3\x96zil;M;1;1;zusammengesetzt\r\n"
-                         << dk + "03.01.2025 8:00;Ozil;T;;0;1;ohne\r\n";
-    QTest::newRow("leer") << nk << QByteArray();
+                         << dk + "03.01.2025 8:00;Ozil;T;;0;1;ohne\r\n"
+                         << gk + "03.01.2025 8:00;Ozil;T;Diktat;0;1;ohne\r\n"
+                                 "01.01.2025 8:00;\xC3\x96zil;M;Lernzielkontrolle;1;1;"
+                                 "zusammengesetzt\r\n"
+                                 "02.01.2025 8:00;O\xCC\x88zil;M;Lernzielkontrolle;1;1;zerlegt\r\n";
+    QTest::newRow("leer") << nk << QByteArray() << QByteArray();
 }
 
-void TestGesamtuebersicht::bytes_wie_text() {
+void TestGesamtuebersicht::tabelle_des_befehls() {
     QFETCH(QByteArray, noten);
     QFETCH(QByteArray, diktat);
+    QFETCH(QByteArray, tabelle);
     lege_an(datenpfad(EXPORT_FILE), noten);
     if (!diktat.isEmpty())
         lege_an(datenpfad(DIKTAT_EXPORT_FILE), diktat);
 
+    const GesamtErgebnis e = combine_csvs_and_export_pdf_grouped_by_student();
+    if (tabelle.isEmpty()) {
+        QCOMPARE(e.zeilen, 0);
+        QVERIFY(!QFileInfo::exists(datenpfad(GESAMT_CSV_FILE)));
+        return;
+    }
+    QCOMPARE(test::lies_datendatei(GESAMT_CSV_FILE), tabelle);
     UnifiedRows rows = _lies_beide_protokolle();
     _ordne_nach_schueler(rows);
-    Bytezeilen zeilen = _lies_beide_als_bytes();
-    _ordne_bytezeilen(zeilen.zeilen);
-    QCOMPARE(als_listen(zeilen_als_text(zeilen.zeilen)), als_listen(rows));
-    _write_gesamt_csv_aus_bytes(zeilen.zeilen);
-    QCOMPARE(test::lies_datendatei(GESAMT_CSV_FILE), _gesamt_csv_bytes(rows));
+    QCOMPARE(_gesamt_csv_bytes(rows), tabelle);
 }
 
 // "Özil" typed composed and typed with a combining diaeresis is one pupil,
@@ -705,14 +627,15 @@ void TestGesamtuebersicht::gleiche_namen_in_nfc() {
     lege_an(datenpfad(DIKTAT_EXPORT_FILE), diktat);
 
     UnifiedRows rows = _lies_beide_protokolle();
-    _ordne_nach_schueler(rows);
+    const SchuelerGruppen gruppen = _ordne_nach_schueler(rows);
     QStringList folge;
     for (const UnifiedRow& r : rows)
         folge.append(r.datum.left(2) + u' ' + r.name);
     QCOMPARE(folge, (QStringList{"01 " + zusammen, "02 " + zerlegt, "03 " + zerlegt, "01 Paul"}));
-    QCOMPARE(pdf::gesamt_pdf_layout(rows, QStringLiteral("x")).gruppen.size(), 2u);
+    QCOMPARE(gruppen.size(), 2u);
+    QCOMPARE(pdf::gesamt_pdf_layout(rows, gruppen, QStringLiteral("x")).gruppen.size(), 2u);
 
-    const GesamtErgebnis e = erstelle_gesamtuebersicht();
+    const GesamtErgebnis e = combine_csvs_and_export_pdf_grouped_by_student();
     QCOMPARE(e.schueler, 2);
     QVERIFY(e.aehnliche_namen.isEmpty());
     const QByteArray csv = test::lies_datendatei(GESAMT_CSV_FILE);
@@ -746,8 +669,7 @@ void TestGesamtuebersicht::aehnliche_namen() {
     UnifiedRows rows;
     for (const QString& name : namen)
         rows.push_back(zeile("07.03.2025 10:00", name));
-    _ordne_nach_schueler(rows);
-    QList<QStringList> ergebnis = _aehnliche_namen(rows);
+    QList<QStringList> ergebnis = _aehnliche_namen(_ordne_nach_schueler(rows));
     for (QStringList& satz : ergebnis)
         satz.sort();
     std::sort(ergebnis.begin(), ergebnis.end());

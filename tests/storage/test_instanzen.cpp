@@ -9,7 +9,10 @@
 #include "test_umgebung.h"
 
 #include <QDir>
+#include <QHash>
 #include <QProcess>
+#include <QSet>
+#include <QStandardPaths>
 
 #include <memory>
 #include <optional>
@@ -104,6 +107,8 @@ private Q_SLOTS:
     void cleanup() { test::leere_datenverzeichnis(); }
     void anhaengen_data();
     void anhaengen();
+    void zuruecksetzen_beim_anhaengen_data();
+    void zuruecksetzen_beim_anhaengen();
     void aufraeumen_beim_speichern_data();
     void aufraeumen_beim_speichern();
 };
@@ -175,6 +180,76 @@ void TestInstanzen::anhaengen() {
           anzahl);
 }
 
+// Two instances append to the dictation log while a third resets it or
+// deletes it, both to the trash, again and again: every record reported as
+// saved is in the live log or in one of the trashed copies, exactly once.
+void TestInstanzen::zuruecksetzen_beim_anhaengen_data() {
+    QTest::addColumn<QString>("schritt");
+    QTest::newRow("zurücksetzen") << QStringLiteral("zuruecksetzen");
+    QTest::newRow("löschen") << QStringLiteral("loeschen");
+}
+
+void TestInstanzen::zuruecksetzen_beim_anhaengen() {
+    QFETCH(QString, schritt);
+    const QString trash = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                          QStringLiteral("/Trash");
+    QDir(trash).removeRecursively();
+    const int anzahl = 1500 * faktor();
+    Instanzen instanzen;
+    for (const char* kennung : {"A", "B"})
+        QVERIFY(instanzen.starte(
+            {QStringLiteral("diktat"), QString::fromLatin1(kennung), QString::number(anzahl)}));
+    QVERIFY(instanzen.starte({schritt, QString::number(anzahl / 4)}));
+    instanzen.los();
+    // A reset or delete that waited too long for the appends is reported as
+    // failed and changes nothing: no loss, so the test only shows it.
+    const QString problem = instanzen.ergebnis(2);
+    if (!problem.isEmpty())
+        qInfo("%s", qPrintable(problem.trimmed()));
+    // The appends reported as failed (an append that waits too long for the
+    // lock fails and says so: no loss).
+    QSet<QString> fehlgeschlagen;
+    for (std::size_t i = 0; i < 2; ++i) {
+        instanzen.ergebnis(i);
+        const QList<QByteArray> zeilen = instanzen.prozess(i).readAllStandardOutput().split('\n');
+        for (const QByteArray& zeile : zeilen) {
+            if (zeile.startsWith("fehlgeschlagen "))
+                fehlgeschlagen.insert(name_von(i == 0 ? QStringLiteral("A") : QStringLiteral("B"),
+                                               zeile.mid(15).toInt(), 40));
+        }
+    }
+
+    // The live log and every copy in the trash.
+    QStringList dateien{datenpfad(DIKTAT_EXPORT_FILE)};
+    const QDir papierkorb(trash + QStringLiteral("/files"));
+    for (const QString& name : papierkorb.entryList(QDir::Files))
+        dateien.append(papierkorb.filePath(name));
+    QVERIFY(dateien.size() > 2); // the third instance did its work
+    QHash<QString, int> gefunden;
+    for (const QString& pfad : std::as_const(dateien)) {
+        QFile datei(pfad);
+        if (!datei.open(QIODevice::ReadOnly))
+            continue; // deleted last: no live log
+        const std::vector<QStringList> datensaetze = lies_csv(datei.readAll());
+        for (std::size_t k = 1; k < datensaetze.size(); ++k)
+            ++gefunden[datensaetze[k].value(1)];
+    }
+    int verloren = 0, doppelt = 0;
+    for (const QString& kennung : {QStringLiteral("A"), QStringLiteral("B")}) {
+        for (int i = 0; i < anzahl; ++i) {
+            const QString name = name_von(kennung, i, 40);
+            const int n = gefunden.value(name);
+            verloren += n == 0 && !fehlgeschlagen.contains(name);
+            doppelt += n > 1;
+        }
+    }
+    qInfo("%s: 2 × %d Datensätze, %lld Dateien, %lld fehlgeschlagen, %d verloren, %d doppelt",
+          QTest::currentDataTag(), anzahl, qlonglong(dateien.size()),
+          qlonglong(fehlgeschlagen.size()), verloren, doppelt);
+    QCOMPARE(verloren, 0);
+    QCOMPARE(doppelt, 0);
+}
+
 // A second instance starts again and again while the first saves: its
 // clean-up of leftover temporary files never removes a live one (no save
 // fails), and a real leftover of a crash is still removed. Also where the
@@ -230,6 +305,8 @@ void TestInstanzen::aufraeumen_beim_speichern() {
         erwartet << QString::fromUtf8(CONFIG_FILE);
     if (art == u"uebersicht")
         erwartet << QString::fromUtf8(GESAMT_CSV_FILE) << QString::fromUtf8(GESAMT_PDF_FILE);
+    if (art == u"protokoll") // the log's lock file stays (see plattform::PfadSperre)
+        erwartet << QString::fromUtf8(EXPORT_FILE) + QStringLiteral(".sperrdatei");
     erwartet.sort();
     QCOMPARE(QDir(config_dir()).entryList(QDir::Files | QDir::Hidden), erwartet);
     qInfo("%s: %d Speicherungen gegen das Aufräumen, 0 fehlgeschlagen; entfernt: %d",

@@ -307,9 +307,13 @@ QString fehler_beim_anhaengen() {
     return QStringLiteral("<kein Fehler>");
 }
 
+// Without the logs' lock files, which stay by design (see plattform::PfadSperre).
 QStringList im_datenordner() {
-    return QDir(config_dir())
-        .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    QStringList namen =
+        QDir(config_dir())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    namen.removeIf([](const QString& name) { return name.endsWith(u".sperrdatei"); });
+    return namen;
 }
 
 } // namespace

@@ -7,7 +7,11 @@
 # then the main window.
 set -u
 programm="$1"
-titel='Zensurwerk - Kreidelicht  –  1.5.2 (Demo)'
+# The version as the program has it, so a release needs no change here.
+version=$(sed -n 's/^inline const QString VERSION = QStringLiteral("\(.*\)");$/\1/p' \
+    "$(dirname "$0")/../../src/common/konstanten.h")
+[ -n "$version" ] || { echo "VERSION nicht gefunden"; exit 1; }
+titel="Zensurwerk - Kreidelicht  –  $version"
 
 arbeit=$(mktemp -d)
 prog_pid=""

@@ -1,3 +1,5 @@
+#include "ansicht_umgebung.h"
+#include "common/konstanten.h"
 #include "common/pfade.h"
 #include "common/uhr.h"
 #include "grading/notenschluessel.h"
@@ -30,11 +32,8 @@
 using namespace zw;
 
 // Drives the real main window and its two mode views offscreen.
-class TestAnsichten : public QObject {
+class TestAnsichten : public QObject, public test::AnsichtUmgebung {
     Q_OBJECT
-
-public Q_SLOTS:
-    void geoeffnet(const QUrl& url) { m_urls.append(url); }
 
 private Q_SLOTS:
     void init();
@@ -65,15 +64,6 @@ private Q_SLOTS:
     void vervollstaendigung_ohne_lesbares_protokoll();
 
 private:
-    template <typename T> T* finde(const QString& name) {
-        T* w = m_root->findChild<T*>(name);
-        if (!w)
-            qFatal("Widget %s fehlt", qPrintable(name));
-        return w;
-    }
-    void druecke(const QString& knopf) {
-        QTest::mouseClick(finde<QPushButton>(knopf), Qt::LeftButton);
-    }
     void tippe(const QString& feld, const QString& text) {
         auto* e = finde<QLineEdit>(feld);
         e->clear();
@@ -90,9 +80,6 @@ private:
     QString note() { return finde<QLabel>(QStringLiteral("lbl_note"))->text(); }
     QString info() { return finde<QLabel>(QStringLiteral("lbl_info"))->text(); }
     NotenGUI* noten_gui() { return m_view->content()->findChild<NotenGUI*>(); }
-    QList<QWidget*> fenster(const QString& name) {
-        return m_view->content()->findChildren<QWidget*>(name);
-    }
     // The cells of a grading table window, row by row.
     QList<QStringList> zellen(QWidget* f) {
         auto* tabelle = f->findChild<QTableView*>(QStringLiteral("tbl_schluessel"));
@@ -122,33 +109,18 @@ private:
         QSignalSpy spion(v, &Vervollstaendigung::aktualisiert);
         QVERIFY(spion.wait(5000));
     }
-
-    std::unique_ptr<QWidget> m_root;
-    MainView* m_view = nullptr;
-    QList<Meldung> m_meldungen;
-    QList<QUrl> m_urls;
 };
 
 void TestAnsichten::init() {
-    test::leere_datenverzeichnis();
-    setze_base_dir(QStringLiteral(ZW_RESSOURCEN));
-    m_meldungen.clear();
-    m_urls.clear();
-    setze_meldungs_abfang([this](const Meldung& m) { m_meldungen.append(m); });
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "geoeffnet");
-    m_root = std::make_unique<QWidget>();
-    m_view = new MainView(m_root.get());
-    m_root->show();
+    baue_auf();
 }
 
 void TestAnsichten::cleanup() {
-    m_root.reset();
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-    setze_meldungs_abfang({});
+    baue_ab();
 }
 
 void TestAnsichten::titel_und_start() {
-    QCOMPARE(m_root->windowTitle(), QStringLiteral("Zensurwerk - Kreidelicht  –  1.5.2 (Demo)"));
+    QCOMPARE(m_root->windowTitle(), QStringLiteral("Zensurwerk - Kreidelicht  –  ") + VERSION);
     QVERIFY(m_root->findChild<QFrame*>(QStringLiteral("startaufforderung")));
     QVERIFY(finde<QLabel>(QStringLiteral("lbl_logo"))->pixmap().size() == QSize(100, 100));
     // Not resizable: the window's minimum and maximum size are its content's size.

@@ -2,6 +2,7 @@
 // that a handler lets through reaches the event delivery and ends in the
 // error box; the program goes on.
 
+#include "ansicht_umgebung.h"
 #include "common/fehler.h"
 #include "test_umgebung.h"
 #include "ui/anwendung.h"
@@ -15,7 +16,7 @@
 
 using namespace zw;
 
-class TestAnwendung : public QObject {
+class TestAnwendung : public QObject, public test::MeldungsFang {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -25,16 +26,14 @@ private Q_SLOTS:
     void ausnahme_endet_im_fehlerfenster();
 
 private:
-    QList<Meldung> m_meldungen;
 };
 
 void TestAnwendung::init() {
-    m_meldungen.clear();
-    setze_meldungs_abfang([this](const Meldung& m) { m_meldungen.append(m); });
+    fange();
 }
 
 void TestAnwendung::cleanup() {
-    setze_meldungs_abfang({});
+    lass_los();
 }
 
 void TestAnwendung::ausnahme_endet_im_fehlerfenster_data() {

@@ -1,3 +1,4 @@
+#include "ansicht_umgebung.h"
 #include "common/pfade.h"
 #include "grading/diktat.h"
 #include "grading/punkte.h"
@@ -36,7 +37,7 @@ int zeile_von(QWidget* w) {
 }
 } // namespace
 
-class TestDialoge : public QObject {
+class TestDialoge : public QObject, public test::MeldungsFang {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -55,23 +56,21 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<QWidget> m_master;
-    QList<Meldung> m_meldungen;
     std::optional<Schluessel> m_schluessel;
     std::optional<DiktatGrenzen> m_grenzen;
 };
 
 void TestDialoge::init() {
     test::leere_datenverzeichnis();
-    m_meldungen.clear();
     m_schluessel.reset();
     m_grenzen.reset();
-    setze_meldungs_abfang([this](const Meldung& m) { m_meldungen.append(m); });
+    fange();
     m_master = std::make_unique<QWidget>();
 }
 
 void TestDialoge::cleanup() {
     m_master.reset();
-    setze_meldungs_abfang({});
+    lass_los();
     QFile::remove(config_dir());
 }
 

@@ -1,3 +1,4 @@
+#include "ansicht_umgebung.h"
 #include "common/pfade.h"
 #include "common/uhr.h"
 #include "test_umgebung.h"
@@ -9,7 +10,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
-#include <QMessageBox>
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -28,11 +28,8 @@ const QString EINTRAG = QStringLiteral("📘  Gesamtübersicht (CSV + PDF) erste
 } // namespace
 
 // The command as a teacher uses it: from a view's menu, on a real X server.
-class TestGesamtuebersichtBefehl : public QObject {
+class TestGesamtuebersichtBefehl : public QObject, public test::AnsichtUmgebung {
     Q_OBJECT
-
-public Q_SLOTS:
-    void geoeffnet(const QUrl& url) { m_urls.append(url); }
 
 private Q_SLOTS:
     void init();
@@ -50,42 +47,18 @@ private Q_SLOTS:
 private:
     // Opens `ansicht` ("btn_punkte" or "btn_diktat") and chooses the menu entry.
     void waehle_gesamtuebersicht(const QString& ansicht) {
-        QTest::mouseClick(m_root->findChild<QPushButton*>(ansicht), Qt::LeftButton);
-        auto* knopf = m_root->findChild<QToolButton*>(QStringLiteral("btn_uebersicht"));
-        QVERIFY(knopf && knopf->isEnabled());
-        for (QAction* a : knopf->menu()->actions()) {
-            if (a->text() == EINTRAG) {
-                a->trigger();
-                return;
-            }
-        }
-        QFAIL("Menüeintrag fehlt");
+        druecke(ansicht);
+        waehle(EINTRAG);
     }
-
-    std::unique_ptr<QWidget> m_root;
-    QList<Meldung> m_meldungen;
-    QList<QUrl> m_urls;
 };
 
 void TestGesamtuebersichtBefehl::init() {
-    test::leere_datenverzeichnis();
-    setze_base_dir(QStringLiteral(ZW_RESSOURCEN));
     setze_uhr([] { return QDateTime(QDate(2025, 3, 7), QTime(14, 5)); });
-    m_meldungen.clear();
-    m_urls.clear();
-    setze_meldungs_abfang([this](const Meldung& m) { m_meldungen.append(m); });
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "geoeffnet");
-    m_root = std::make_unique<QWidget>();
-    new MainView(m_root.get());
-    m_root->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_root.get()));
+    baue_auf(true);
 }
 
 void TestGesamtuebersichtBefehl::cleanup() {
-    m_root.reset();
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-    setze_meldungs_abfang({});
-    setze_knopf_antwort(false);
+    baue_ab();
     setze_uhr({});
 }
 
@@ -110,7 +83,7 @@ void TestGesamtuebersichtBefehl::erfolg() {
         "07.03.2025 14:10;Jonas;\"B\xC3\xA4ume; im Herbst\";Schleichdiktat;3.0;3+;"
         "befriedigend (3+)\r\n"
         "01.03.2025 08:00;Lena;Igel;;1.0;1;sehr gut (1)\r\n");
-    setze_knopf_antwort(pdf_oeffnen);
+    m_knopf_antwort = pdf_oeffnen;
 
     waehle_gesamtuebersicht(ansicht);
     const QString note = m_root->findChild<QLabel*>(QStringLiteral("lbl_note"))->text();
@@ -221,22 +194,21 @@ void TestGesamtuebersichtBefehl::fortschritt_und_abbruch() {
 
 // The real box (nothing captured): the extra button beside OK, and its answer.
 void TestGesamtuebersichtBefehl::echte_box_mit_knopf() {
-    setze_meldungs_abfang({});
+    m_meldungen_zeigen = true;
     for (const bool druecken : {true, false}) {
         QStringList knoepfe;
         QTimer::singleShot(0, this, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QWidget* box = QApplication::activeModalWidget();
             if (!box)
                 return;
-            for (QAbstractButton* k : box->buttons())
+            QPushButton* ziel = nullptr;
+            for (QPushButton* k : box->findChildren<QPushButton*>()) {
                 knoepfe.append(k->text());
-            knoepfe.sort();
-            QAbstractButton* ziel = box->button(QMessageBox::Ok);
-            for (QAbstractButton* k : box->buttons()) {
-                if (druecken && k->text() == QStringLiteral("PDF öffnen"))
+                if (k->text() == (druecken ? QStringLiteral("PDF öffnen") : QStringLiteral("OK")))
                     ziel = k;
             }
-            ziel->click();
+            knoepfe.sort();
+            QTest::mouseClick(ziel, Qt::LeftButton);
         });
         QCOMPARE(zeige_info_mit_knopf(m_root.get(), QStringLiteral("Gesamtübersicht erstellt"),
                                       QStringLiteral("Text"), QStringLiteral("PDF öffnen")),

@@ -1,3 +1,4 @@
+#include "ansicht_umgebung.h"
 #include "common/pfade.h"
 #include "grading/notenschluessel.h"
 #include "test_umgebung.h"
@@ -20,7 +21,7 @@ using namespace zw;
 // The grading key and the completion as a desktop has them: a real X server,
 // its clipboard read by another program (xclip), the completion popup as a
 // window of its own.
-class TestSchluesselX11 : public QObject {
+class TestSchluesselX11 : public QObject, public test::AnsichtUmgebung {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -43,26 +44,14 @@ private:
             return "<xclip antwortet nicht>";
         return p.readAllStandardOutput();
     }
-
-    std::unique_ptr<QWidget> m_root;
-    MainView* m_view = nullptr;
-    QList<Meldung> m_meldungen;
 };
 
 void TestSchluesselX11::init() {
-    test::leere_datenverzeichnis();
-    setze_base_dir(QStringLiteral(ZW_RESSOURCEN));
-    m_meldungen.clear();
-    setze_meldungs_abfang([this](const Meldung& m) { m_meldungen.append(m); });
-    m_root = std::make_unique<QWidget>();
-    m_view = new MainView(m_root.get());
-    m_root->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_root.get()));
+    baue_auf(true);
 }
 
 void TestSchluesselX11::cleanup() {
-    m_root.reset();
-    setze_meldungs_abfang({});
+    baue_ab();
 }
 
 // Another program pastes the table as a real HTML table and as

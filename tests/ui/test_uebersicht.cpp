@@ -1,13 +1,13 @@
+#include "ansicht_umgebung.h"
 #include "common/einstellungen.h"
 #include "common/konstanten.h"
 #include "common/pfade.h"
 #include "sonderdateien.h"
+#include "storage/papierkorb.h"
 #include "storage/result_logs.h"
 #include "test_umgebung.h"
-#include "ui/fragen.h"
 #include "ui/main_view.h"
 #include "ui/meldungen.h"
-#include "ui/papierkorb.h"
 #include "ui/uebersicht_befehle.h"
 #include "ui/uebersicht_menue.h"
 
@@ -19,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -31,19 +30,8 @@
 
 using namespace zw;
 
-// Stands in for the desktop's URL launcher.
-class Starter : public QObject {
-    Q_OBJECT
-
-public:
-    QList<QUrl> urls;
-
-public Q_SLOTS:
-    void oeffne(const QUrl& url) { urls.append(url); }
-};
-
 // The overview menu of both views, its commands and the question dialogs.
-class TestUebersicht : public QObject {
+class TestUebersicht : public QObject, public test::AnsichtUmgebung {
     Q_OBJECT
 
 private Q_SLOTS:
@@ -66,6 +54,8 @@ private Q_SLOTS:
     void frage_fenster();
     void meldungen_wie_fragen_data();
     void meldungen_wie_fragen();
+    void meldung_tasten_data();
+    void meldung_tasten();
     void loeschen_nur_nach_ja_data();
     void loeschen_nur_nach_ja();
     void loeschen_ohne_dateien();
@@ -78,27 +68,9 @@ private Q_SLOTS:
     void diktat_notenspiegel();
 
 private:
-    QMenu* menue() {
-        return m_root->findChild<QToolButton*>(QStringLiteral("btn_uebersicht"))->menu();
-    }
-    void waehle(const QString& eintrag) {
-        for (QAction* aktion : menue()->actions()) {
-            if (menue_texte_von(aktion) == eintrag) {
-                aktion->trigger();
-                return;
-            }
-        }
-        QFAIL(qPrintable(QStringLiteral("Eintrag fehlt: ") + eintrag));
-    }
-    static QString menue_texte_von(QAction* aktion) {
-        return QString(aktion->text()).replace(QStringLiteral("&&"), QStringLiteral("&"));
-    }
     void modus(const char* knopf) {
         QTest::mouseClick(m_root->findChild<QPushButton*>(QString::fromLatin1(knopf)),
                           Qt::LeftButton);
-    }
-    QList<QWidget*> fenster(const QString& name) {
-        return m_view->content()->findChildren<QWidget*>(name);
     }
     void schreibe(const QString& pfad, const QByteArray& inhalt) {
         QFile f(pfad);
@@ -106,11 +78,6 @@ private:
         f.write(inhalt);
     }
 
-    std::unique_ptr<QWidget> m_root;
-    MainView* m_view = nullptr;
-    QList<Meldung> m_meldungen;
-    QList<Frage> m_fragen;
-    bool m_antwort = false;
     QTemporaryDir m_ressourcen;
 };
 
@@ -144,25 +111,11 @@ static void beantworte(std::function<void(QWidget*)> handlung) {
 }
 
 void TestUebersicht::init() {
-    test::leere_datenverzeichnis();
-    setze_base_dir(QStringLiteral(ZW_RESSOURCEN));
-    m_meldungen.clear();
-    m_fragen.clear();
-    m_antwort = false;
-    setze_meldungs_abfang([this](const Meldung& m) { m_meldungen.append(m); });
-    setze_fragen_abfang([this](const Frage& f) {
-        m_fragen.append(f);
-        return m_antwort;
-    });
-    m_root = std::make_unique<QWidget>();
-    m_view = new MainView(m_root.get());
-    m_root->show();
+    baue_auf();
 }
 
 void TestUebersicht::cleanup() {
-    m_root.reset();
-    setze_meldungs_abfang({});
-    setze_fragen_abfang({});
+    baue_ab();
 }
 
 void TestUebersicht::menue_eintraege_data() {
@@ -436,24 +389,21 @@ void TestUebersicht::changelog_lange_zeile() {
 void TestUebersicht::feedback_link_und_dank() {
     const QByteArray erwartet =
         "mailto:" + FEEDBACK_EMPFAENGER.toUtf8() +
-        "?subject=Feedback%20/%20Fehlerbericht%20%E2%80%93%20Zensurwerk%20Demo%20v1.5.2%20%28Demo%"
-        "29&body=Hallo%20Kreidelicht-Team%2C%0A%0Aich%20m%C3%B6chte%20folgendes%20Feedback%20geben%"
+        "?subject=Feedback%20/%20Fehlerbericht%20%E2%80%93%20Zensurwerk%20Demo%20v" +
+        QUrl::toPercentEncoding(VERSION) +
+        "&body=Hallo%20Kreidelicht-Team%2C%0A%0Aich%20m%C3%B6chte%20folgendes%20Feedback%20geben%"
         "20oder%20einen%20Fehler%20melden%3A%0A%0A%28Bitte%20hier%20deinen%20Text%20eingeben%29%0A%"
         "0AViele%20Gr%C3%BC%C3%9Fe%2C%0A";
     QCOMPARE(feedback_link(), erwartet);
 
-    Starter starter;
-    QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &starter, "oeffne");
-    const auto abmelden =
-        qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("mailto")); });
     modus("btn_punkte");
     waehle(QStringLiteral("💬  Feedback / Fehler melden"));
-    QCOMPARE(starter.urls.size(), 1);
+    QCOMPARE(m_urls.size(), 1);
     // The launcher gets the link byte for byte: QUrl changed nothing.
-    QCOMPARE(starter.urls[0].toEncoded(), erwartet);
-    QCOMPARE(starter.urls[0].toString(QUrl::FullyEncoded).toUtf8(), erwartet);
-    const QByteArray ohne_empfaenger = starter.urls[0].toEncoded().mid(
-        int(qstrlen("mailto:")) + FEEDBACK_EMPFAENGER.toUtf8().size());
+    QCOMPARE(m_urls[0].toEncoded(), erwartet);
+    QCOMPARE(m_urls[0].toString(QUrl::FullyEncoded).toUtf8(), erwartet);
+    const QByteArray ohne_empfaenger =
+        m_urls[0].toEncoded().mid(int(qstrlen("mailto:")) + FEEDBACK_EMPFAENGER.toUtf8().size());
     for (const char c : ohne_empfaenger)
         QVERIFY2(c > ' ' && c < 0x7f, ohne_empfaenger.constData());
     QCOMPARE(m_meldungen.size(), 1);
@@ -495,7 +445,7 @@ void TestUebersicht::frage_antworten() {
     QFETCH(bool, ja_nein);
     QFETCH(QString, aktion);
     QFETCH(bool, antwort);
-    setze_fragen_abfang({});
+    m_fragen_zeigen = true;
     bool zurueck = false;
     bool offen_beim_antworten = false;
     beantworte([&](QWidget* w) {
@@ -530,7 +480,7 @@ void TestUebersicht::frage_antworten() {
 }
 
 void TestUebersicht::frage_fenster() {
-    setze_fragen_abfang({});
+    m_fragen_zeigen = true;
     const QString lang = QStringLiteral("Sollen wirklich alle gespeicherten Ergebnisse der "
                                         "Lernzielkontrollen endgültig gelöscht werden? Das kann "
                                         "nicht rückgängig gemacht werden.");
@@ -577,7 +527,7 @@ void TestUebersicht::meldungen_wie_fragen_data() {
 void TestUebersicht::meldungen_wie_fragen() {
     QFETCH(QString, art);
     // The question's buttons as the yardstick.
-    setze_fragen_abfang({});
+    m_fragen_zeigen = true;
     QSize frage_knopf;
     int frage_mindestbreite = 0;
     beantworte([&](QWidget* w) {
@@ -594,18 +544,20 @@ void TestUebersicht::meldungen_wie_fragen() {
     QVERIFY(frage_ja_nein(QStringLiteral("Titel"), QStringLiteral("Text?")));
     QVERIFY(frage_mindestbreite > 0);
 
-    setze_meldungs_abfang({});
+    m_meldungen_zeigen = true;
     bool geprueft = false;
     QTimer::singleShot(0, [&] {
-        QTRY_VERIFY(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()));
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QTRY_VERIFY(QApplication::activeModalWidget());
+        QWidget* box = QApplication::activeModalWidget();
+        QCOMPARE(box->objectName(), QStringLiteral("meldung"));
         QTRY_VERIFY(box->isVisible());
-        const auto schliessen = qScopeGuard([box] { box->button(QMessageBox::Ok)->click(); });
-        QVERIFY(!box->iconPixmap().isNull());
-        auto* text = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        const auto schliessen =
+            qScopeGuard([box] { box->findChild<QPushButton*>(QStringLiteral("btn_ok"))->click(); });
+        QVERIFY(!box->findChild<QLabel*>(QStringLiteral("lbl_symbol"))->pixmap().isNull());
+        auto* text = box->findChild<QLabel*>(QStringLiteral("lbl_meldung"));
         QVERIFY(text);
         QCOMPARE(text->mapTo(box, QPoint(0, 0)).y(), 12);
-        const QList<QAbstractButton*> knoepfe = box->buttons();
+        const QList<QPushButton*> knoepfe = box->findChildren<QPushButton*>();
         QCOMPARE(knoepfe.size(), art == QLatin1String("knopf") ? 2 : 1);
         int rechts = 0;
         for (QAbstractButton* k : knoepfe) {
@@ -647,6 +599,42 @@ void TestUebersicht::meldungen_wie_fragen() {
                             QDialogButtonBox::Yes | QDialogButtonBox::No);
     for (QAbstractButton* k : leiste.buttons())
         QVERIFY2(k->icon().isNull(), qPrintable(k->text()));
+}
+
+void TestUebersicht::meldung_tasten_data() {
+    QTest::addColumn<QString>("tasten");
+    QTest::addColumn<bool>("knopf"); // the extra button was pressed
+    QTest::newRow("Eingabetaste: OK") << "eingabe" << false;
+    QTest::newRow("Escape: OK") << "escape" << false;
+    QTest::newRow("Tab Leertaste: Knopf") << "tab leer" << true;
+    QTest::newRow("Tab Eingabetaste: Knopf") << "tab eingabe" << true;
+}
+
+// A box answers the keys as a message box does: OK holds the focus, Return
+// presses the focused button, Escape closes the box like OK.
+void TestUebersicht::meldung_tasten() {
+    QFETCH(QString, tasten);
+    QFETCH(bool, knopf);
+    m_meldungen_zeigen = true;
+    QTimer::singleShot(0, [&] {
+        QTRY_VERIFY(QApplication::activeModalWidget());
+        QWidget* box = QApplication::activeModalWidget();
+        QTRY_VERIFY(box->isVisible());
+        QApplication::setActiveWindow(box);
+        QCOMPARE(QApplication::focusWidget(),
+                 box->findChild<QPushButton*>(QStringLiteral("btn_ok")));
+        for (const QString& taste : tasten.split(QLatin1Char(' '))) {
+            QWidget* ziel = QApplication::focusWidget() ? QApplication::focusWidget() : box;
+            QTest::keyClick(ziel, taste == QLatin1String("tab")       ? Qt::Key_Tab
+                                  : taste == QLatin1String("leer")    ? Qt::Key_Space
+                                  : taste == QLatin1String("eingabe") ? Qt::Key_Return
+                                                                      : Qt::Key_Escape);
+        }
+    });
+    QCOMPARE(zeige_info_mit_knopf(m_root.get(), QStringLiteral("Erstellt"), QStringLiteral("Text"),
+                                  QStringLiteral("PDF öffnen")),
+             knopf);
+    QVERIFY(!QApplication::activeModalWidget());
 }
 
 // Each deleting command: nothing happens without a yes; after it the files are gone.
@@ -697,14 +685,14 @@ void TestUebersicht::loeschen_nur_nach_ja() {
     m_antwort = false;
     waehle(eintrag);
     QCOMPARE(m_fragen.size(), 1);
-    QCOMPARE(m_fragen[0].art, ok_abbrechen ? FragenArt::OkAbbrechen : FragenArt::JaNein);
+    QCOMPARE(m_fragen[0].art, ok_abbrechen ? MeldungsArt::OkAbbrechen : MeldungsArt::JaNein);
     QVERIFY(!m_fragen[0].titel.isEmpty() && !m_fragen[0].text.isEmpty());
     QVERIFY(m_meldungen.isEmpty());
     for (const QString& datei : alle)
         QCOMPARE(test::lies_datendatei(qPrintable(datei)),
                  QByteArray("Datum;Name\r\n01.02.2025 10:00;Lena\r\n"));
 
-    setze_fragen_abfang({});
+    m_fragen_zeigen = true;
     beantworte([](QWidget* w) { w->close(); });
     waehle(eintrag);
     QVERIFY(m_meldungen.isEmpty());
@@ -712,10 +700,7 @@ void TestUebersicht::loeschen_nur_nach_ja() {
         QVERIFY(QFile::exists(datenpfad(qPrintable(datei))));
 
     m_antwort = true;
-    setze_fragen_abfang([this](const Frage& f) {
-        m_fragen.append(f);
-        return m_antwort;
-    });
+    m_fragen_zeigen = false;
     waehle(eintrag);
     QCOMPARE(m_meldungen.size(), 1);
     QCOMPARE(m_meldungen[0].art, MeldungsArt::Info);
@@ -986,10 +971,6 @@ void TestUebersicht::papierkorb_moeglich() {
 }
 
 void TestUebersicht::endergebnis_oeffnen() {
-    Starter starter;
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &starter, "oeffne");
-    const auto abmelden =
-        qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); });
     for (const auto& [knopf, datei] :
          {std::pair{"btn_punkte", EXPORT_FILE}, std::pair{"btn_diktat", DIKTAT_EXPORT_FILE}}) {
         modus(knopf);
@@ -998,7 +979,7 @@ void TestUebersicht::endergebnis_oeffnen() {
         QCOMPARE(m_meldungen.size(), 1);
         QCOMPARE(m_meldungen[0].art, MeldungsArt::Info);
         QCOMPARE(m_meldungen[0].titel, QStringLiteral("Endergebnis"));
-        QVERIFY(starter.urls.isEmpty());
+        QVERIFY(m_urls.isEmpty());
 
         if (auto* punkte = m_root->findChild<QLineEdit*>(QStringLiteral("e_punkte")))
             punkte->setText(QStringLiteral("42"));
@@ -1008,8 +989,8 @@ void TestUebersicht::endergebnis_oeffnen() {
         m_meldungen.clear();
         waehle(QStringLiteral("📄  Endergebnis öffnen"));
         QVERIFY(m_meldungen.isEmpty());
-        QCOMPARE(starter.urls.size(), 1);
-        QCOMPARE(starter.urls.takeFirst(), QUrl::fromLocalFile(datenpfad(datei)));
+        QCOMPARE(m_urls.size(), 1);
+        QCOMPARE(m_urls.takeFirst(), QUrl::fromLocalFile(datenpfad(datei)));
     }
 }
 

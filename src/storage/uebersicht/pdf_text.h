@@ -1,5 +1,7 @@
 #pragma once
 
+#include "storage/dokument.h"
+
 #include <QFont>
 #include <QString>
 #include <QStringList>
@@ -51,15 +53,11 @@ using Takt = std::function<void(qsizetype zeichen)>;
 QStringList umbrechen(const QString& text, const QFont& schrift, qreal breite,
                       const Takt& takt = {});
 
-// A count with German thousands separators ("40.000").
-QString anzahl_text(qsizetype n);
 // The average grade with two decimals and a decimal comma ("3,83"), "–" when
 // no grade counts.
 QString schnitt_text(const Statistik& s);
-// Points or errors in German form when `geloggt` is a number exactly as the
-// program writes one into a result log ("43.5" → "43,5", "42.0" → "42");
-// anything else (hand-edited, exponent form, "inf", text) comes back as it
-// is.
-QString zahl_deutsch(const QString& geloggt);
+// The documents' German numbers, shared with the other documents.
+using dokument::anzahl_text;
+using dokument::zahl_deutsch;
 
 } // namespace zw::pdf

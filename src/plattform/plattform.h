@@ -51,8 +51,7 @@ struct Ergebnis {
 // file holds more than `hoechstens` bytes (by its size, or by what a read
 // finds when it grew meanwhile): never more than `hoechstens` + 1 bytes are
 // read, so the memory used is bounded. Fehlt when nothing is at the path,
-// VerweisOhneZiel when a link there points to nothing. A large buffer is
-// advised to take huge pages (see grosse_seiten_anraten).
+// VerweisOhneZiel when a link there points to nothing.
 Ergebnis lies_gewoehnliche_datei(const QString& pfad, qint64 hoechstens, QByteArray& inhalt);
 
 // ---- Appending ---------------------------------------------------------
@@ -82,6 +81,32 @@ inline constexpr int SPERRFRIST_MS = 2000;
 // link to nothing VerweisOhneZiel.
 // A file that may be written but not read is appended to (vorspann gets -1).
 Ergebnis haenge_an(const QString& pfad, QByteArrayView datensatz, const Vorspann& vorspann);
+
+// ---- The lock of a path ------------------------------------------------
+
+// An exclusive lock among the program's instances that belongs to a path,
+// not to the file that stands there now: it is held on a lock file
+// "<path>.sperrdatei" beside it, created when missing and never removed (a
+// lock file removed while held could be held twice). So a step that moves
+// the file away and puts another in its place is one step for every other
+// holder of the same path's lock. Held until the object ends.
+class PfadSperre {
+public:
+    PfadSperre() = default;
+    ~PfadSperre();
+    PfadSperre(const PfadSperre&) = delete;
+    PfadSperre& operator=(const PfadSperre&) = delete;
+
+    // Takes the lock of `pfad`, waiting at most SPERRFRIST_MS (else Gesperrt).
+    // Where no lock file can be made (a folder the user may not write to, a
+    // read-only file system) or the file system can't lock, it goes on
+    // without: nothing of the path can change there through this program
+    // either.
+    Ergebnis nimm(const QString& pfad);
+
+private:
+    int m_fd = -1;
+};
 
 // ---- Creating ----------------------------------------------------------
 
@@ -186,24 +211,6 @@ QString benutzerkennung();
 // The name of the user's home folder as the system hands it over, as bytes
 // (on Unix the HOME variable, which QDir::homePath decodes as UTF-8).
 QByteArray heimatordner_roh();
-
-// Advises the system to back the whole 2 MiB blocks inside [anfang, anfang +
-// laenge) with huge pages, for a large buffer that is about to be filled
-// from front to back: it then costs a page fault per 2 MiB instead of one
-// per 4 KiB, which counts where page faults are expensive (virtual
-// machines). Only advice: without transparent huge pages nothing changes.
-// Only blocks the buffer covers but for at most 1/16 are advised, so the
-// memory in use grows by little if at all.
-void grosse_seiten_anraten(void* anfang, std::size_t laenge) noexcept;
-
-// Memory for a large working array that is filled soon after: `laenge`
-// bytes, zero, starting at a 2 MiB boundary and taken in whole 2 MiB blocks
-// that are advised to take huge pages before anything touches them (see
-// grosse_seiten_anraten), so even its first and last block cost one page
-// fault each. nullptr when the system has no memory left. Give it back with
-// grosse_bloecke_freigeben and the same length.
-void* grosse_bloecke_holen(std::size_t laenge) noexcept;
-void grosse_bloecke_freigeben(void* anfang, std::size_t laenge) noexcept;
 
 // A write beyond the file size limit then fails with EFBIG like any other
 // write error and is reported, instead of ending the process in the middle

@@ -1,4 +1,4 @@
-#include "storage/gesamt_daten.h"
+#include "storage/gesamtuebersicht.h"
 
 #include "common/zahlen.h"
 
@@ -31,12 +31,6 @@ Statistik _calc_stats(std::span<const UnifiedRow> rows) {
 
 bool _ohne_namen(const QString& name) {
     return name.isEmpty() || name == u"-";
-}
-
-bool _gleicher_schueler(const QString& a, const QString& b) {
-    // The normalisation checks quickly whether a name is in NFC already.
-    return a == b ||
-           a.normalized(QString::NormalizationForm_C) == b.normalized(QString::NormalizationForm_C);
 }
 
 } // namespace zw

@@ -1,7 +1,6 @@
-#include "storage/gesamt_pdf_layout.h"
+#include "storage/uebersicht/layout.h"
 
-#include "storage/gesamt_pdf_speicher.h"
-#include "storage/gesamt_pdf_text.h"
+#include "storage/uebersicht/pdf_text.h"
 
 #include <QFontMetricsF>
 #include <QSet>
@@ -76,8 +75,9 @@ private:
 
 class Layouter {
 public:
-    Layouter(const UnifiedRows& rows, Seitenmodell& m, const Fortschritt& fortschritt)
-        : m_rows(rows), m_m(m), m_fortschritt(fortschritt), m_messer(m_s.zelle),
+    Layouter(const UnifiedRows& rows, const SchuelerGruppen& gruppen, Seitenmodell& m,
+             const Fortschritt& fortschritt)
+        : m_rows(rows), m_gruppen(gruppen), m_m(m), m_fortschritt(fortschritt), m_messer(m_s.zelle),
           m_kopf_fm(m_s.kopf), m_ueber_fm(m_s.ueberschrift), m_fort_fm(m_s.fortsetzung),
           m_zus_fm(m_s.zusammenfassung) {
         m_zeilenhoehe = m_messer.fm().lineSpacing();
@@ -271,17 +271,10 @@ private:
     }
 
     void _gruppen() {
-        const qsizetype n = qsizetype(m_rows.size());
-        qsizetype von = 0;
-        while (von < n) {
-            const bool ohne = _ohne_namen(m_rows[std::size_t(von)].name);
-            qsizetype bis = von + 1;
-            while (bis < n && (ohne ? _ohne_namen(m_rows[std::size_t(bis)].name)
-                                    : _gleicher_schueler(m_rows[std::size_t(bis)].name,
-                                                         m_rows[std::size_t(von)].name)))
-                ++bis;
+        for (const SchuelerGruppe& schueler : m_gruppen) {
+            const qsizetype von = schueler.von, bis = schueler.bis;
             Gruppe g;
-            g.titel = ohne ? QStringLiteral("Ohne Namen") : m_rows[std::size_t(von)].name;
+            g.titel = schueler.ohne_namen ? QStringLiteral("Ohne Namen") : schueler.name;
             g.von = von;
             g.bis = bis;
             g.statistik = _calc_stats(
@@ -294,7 +287,6 @@ private:
                                                              Qt::ElideRight, INHALT_BREITE);
             }
             m_m.gruppen.push_back(std::move(g));
-            von = bis;
         }
     }
 
@@ -462,6 +454,7 @@ private:
     bool _seite_leer() const { return m_m.seiten.back().bloecke.empty(); }
 
     const UnifiedRows& m_rows;
+    const SchuelerGruppen& m_gruppen;
     Seitenmodell& m_m;
     const Fortschritt& m_fortschritt;
     Schriften m_s;
@@ -519,14 +512,13 @@ const QString& zellentext(const Seitenmodell& m, const UnifiedRow& row, int spal
     return text;
 }
 
-Seitenmodell gesamt_pdf_layout(const UnifiedRows& rows, const QString& stempel,
-                               const Fortschritt& fortschritt) {
+Seitenmodell gesamt_pdf_layout(const UnifiedRows& rows, const SchuelerGruppen& gruppen,
+                               const QString& stempel, const Fortschritt& fortschritt) {
     Seitenmodell m;
     m.zeilen = qsizetype(rows.size());
     m.gesamt = _calc_stats(rows);
     m.stempel = stempel;
-    const SeitenSpeicher speicher;
-    Layouter(rows, m, fortschritt).los();
+    Layouter(rows, gruppen, m, fortschritt).los();
     return m;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "storage/gesamt_daten.h"
+#include "storage/dokument.h"
+#include "storage/gesamtuebersicht.h"
 
 #include <QHash>
 #include <QString>
@@ -14,15 +15,15 @@ namespace zw {
 // Pass 1 of the overview document: the ordered rows laid out into a page
 // model of positioned blocks, measured with font metrics and without any
 // painter, so the page breaks are known (and testable) before anything is
-// drawn; the painting pass (gesamt_pdf.h) then knows the page count for
+// drawn; the painting pass (uebersicht/pdf.h) then knows the page count for
 // "Seite n von m" from the start.
 //
 // Lengths are device units of the PDF writer at 720 dpi (10 per point).
 namespace pdf {
 
-inline constexpr int DPI = 720;
-inline constexpr qreal SEITE_BREITE = 210.0 / 25.4 * DPI; // A4 portrait
-inline constexpr qreal SEITE_HOEHE = 297.0 / 25.4 * DPI;
+inline constexpr int DPI = dokument::DPI;
+inline constexpr qreal SEITE_BREITE = dokument::SEITE_BREITE; // A4 portrait
+inline constexpr qreal SEITE_HOEHE = dokument::SEITE_HOEHE;
 inline constexpr qreal RAND_OBEN = 480;  // top of the content
 inline constexpr qreal RAND_UNTEN = 400; // below the footer
 inline constexpr qreal FUSS_HOEHE = 330; // footer line and text, below the content
@@ -112,11 +113,12 @@ const QString& zelle(const UnifiedRow& row, int spalte);
 // The text the document shows in a row's column (numbers in German form).
 const QString& zellentext(const Seitenmodell& m, const UnifiedRow& row, int spalte);
 
-// Pass 1: `rows` must be ordered (see _ordne_nach_schueler). `fortschritt`
-// gets 0..1000 over the work, often enough that a cancel thrown from it
-// takes effect at once at any size of the rows and of their texts.
-Seitenmodell gesamt_pdf_layout(const UnifiedRows& rows, const QString& stempel,
-                               const Fortschritt& fortschritt = {});
+// Pass 1: `rows` ordered and `gruppen` their groups, as
+// _ordne_nach_schueler gives them. `fortschritt` gets 0..1000 over the work,
+// often enough that a cancel thrown from it takes effect at once at any size
+// of the rows and of their texts.
+Seitenmodell gesamt_pdf_layout(const UnifiedRows& rows, const SchuelerGruppen& gruppen,
+                               const QString& stempel, const Fortschritt& fortschritt = {});
 
 } // namespace pdf
 } // namespace zw

@@ -1,16 +1,14 @@
-#include "storage/gesamt_pdf.h"
+#include "storage/uebersicht/pdf.h"
 
 #include "common/konstanten.h"
-#include "storage/gesamt_pdf_speicher.h"
-#include "storage/gesamt_pdf_text.h"
+#include "storage/dokument.h"
 #include "storage/pdf_farben.h"
+#include "storage/uebersicht/pdf_text.h"
 
 #include <QBuffer>
 #include <QColor>
 #include <QFontMetricsF>
 #include <QGlyphRun>
-#include <QPageLayout>
-#include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRawFont>
@@ -433,13 +431,8 @@ QByteArray gesamt_pdf_bytes(const UnifiedRows& rows, const Seitenmodell& modell,
     QBuffer puffer(&pdf);
     puffer.open(QIODevice::WriteOnly);
     {
-        const SeitenSpeicher speicher;
         QPdfWriter writer(&puffer);
-        writer.setResolution(DPI);
-        writer.setPageLayout(
-            QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-        writer.setTitle(QStringLiteral("Gesamtübersicht"));
-        writer.setCreator(QStringLiteral("%1 %2").arg(APP_NAME, VERSION));
+        dokument::richte_a4_ein(writer, QStringLiteral("Gesamtübersicht"));
         QPainter painter(&writer);
         painter.setRenderHint(QPainter::TextAntialiasing);
         Maler maler(rows, modell, painter);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "storage/gesamt_pdf_layout.h"
+#include "storage/uebersicht/layout.h"
 
 #include <QByteArray>
 

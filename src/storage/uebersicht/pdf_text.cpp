@@ -1,34 +1,18 @@
-#include "storage/gesamt_pdf_text.h"
+#include "storage/uebersicht/pdf_text.h"
 
-#include "common/zahlen.h"
-#include "storage/gesamt_daten.h"
+#include "storage/dokument.h"
+#include "storage/gesamtuebersicht.h"
 
 #include <QLocale>
 #include <QTextLayout>
 #include <QTextOption>
 
-#include <charconv>
 #include <utility>
 #include <vector>
 
 namespace zw::pdf {
 
 namespace {
-
-const QString SCHRIFT = QStringLiteral("DejaVu Sans");
-
-QFont _schrift(int pixel, bool fett = false) {
-    QFont f(SCHRIFT);
-    f.setPixelSize(pixel);
-    f.setBold(fett);
-    f.setKerning(true);
-    // Any letter spacing set explicitly, even the neutral 100 %, makes Qt
-    // shape without ligatures; kerning is kept.
-    f.setLetterSpacing(QFont::PercentageSpacing, 100);
-    f.setHintingPreference(QFont::PreferFullHinting);
-    f.setStyleStrategy(QFont::PreferOutline);
-    return f;
-}
 
 // A paragraph (no line breaks of its own) is laid out in pieces of about
 // this many characters. The last line of a piece may still grow, so it is
@@ -94,50 +78,17 @@ void _absatz(QStringView absatz, const QFont& schrift, qreal breite, const Takt&
 } // namespace
 
 Schriften::Schriften()
-    : titel(_schrift(260, true)), untertitel(_schrift(100)), kennzahl(_schrift(95)),
-      kennzahl_fett(_schrift(95, true)), ueberschrift(_schrift(135, true)),
-      fortsetzung(_schrift(100, true)), kopf(_schrift(90, true)), zelle(_schrift(90)),
-      zusammenfassung(_schrift(90)), zusammenfassung_fett(_schrift(90, true)), fuss(_schrift(75)),
-      balken(_schrift(85)) {}
-
-QString anzahl_text(qsizetype n) {
-    return QLocale(QLocale::German, QLocale::Germany).toString(qlonglong(n));
-}
+    : titel(dokument::schrift(260, true)), untertitel(dokument::schrift(100)),
+      kennzahl(dokument::schrift(95)), kennzahl_fett(dokument::schrift(95, true)),
+      ueberschrift(dokument::schrift(135, true)), fortsetzung(dokument::schrift(100, true)),
+      kopf(dokument::schrift(90, true)), zelle(dokument::schrift(90)),
+      zusammenfassung(dokument::schrift(90)), zusammenfassung_fett(dokument::schrift(90, true)),
+      fuss(dokument::schrift(75)), balken(dokument::schrift(85)) {}
 
 QString schnitt_text(const Statistik& s) {
     if (s.count == 0)
         return QStringLiteral("–");
     return QLocale(QLocale::German, QLocale::Germany).toString(s.avg, 'f', 2);
-}
-
-QString zahl_deutsch(const QString& geloggt) {
-    // The program writes points and errors as the shortest text that reads
-    // back to the value, with ".0" for whole numbers; only that plain form
-    // (no exponent) is converted.
-    const qsizetype n = geloggt.size();
-    if (n == 0 || n > 40)
-        return geloggt;
-    char ascii[48];
-    qsizetype punkt = -1;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = geloggt[i].unicode();
-        if (c == u'.' && punkt < 0 && i > 0)
-            punkt = i;
-        else if (!(c >= u'0' && c <= u'9') && !(c == u'-' && i == 0))
-            return geloggt;
-        ascii[i] = char(c);
-    }
-    if (punkt < 0 || punkt + 1 == n)
-        return geloggt;
-    double wert = 0;
-    const auto [ende, ec] = std::from_chars(ascii, ascii + n, wert);
-    if (ec != std::errc() || ende != ascii + n || zw::zahl_text(wert) != geloggt)
-        return geloggt;
-    if (geloggt.endsWith(QLatin1StringView(".0")))
-        return geloggt.left(n - 2);
-    QString deutsch = geloggt;
-    deutsch[punkt] = u',';
-    return deutsch;
 }
 
 bool braucht_reinigung(const QString& text) {

@@ -1,6 +1,6 @@
 // The platform module on Linux and other Unix systems (see plattform.h).
 
-#include "common/plattform.h"
+#include "plattform/plattform.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -14,7 +14,6 @@
 #include <ctime>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -126,6 +125,8 @@ public:
     Sperre& operator=(const Sperre&) = delete;
 
     bool erhalten() const { return m_erhalten; }
+    // The lock stays with the descriptor (until it is closed).
+    void behalte() { m_gesperrt = false; }
     void gib_frei() {
         if (std::exchange(m_gesperrt, false))
             ::flock(m_fd, LOCK_UN);
@@ -251,55 +252,6 @@ private:
 
 } // namespace
 
-namespace {
-
-constexpr std::size_t GROSSER_BLOCK = std::size_t(2) << 20;
-
-std::size_t _in_bloecken(std::size_t laenge) {
-    return (laenge + GROSSER_BLOCK - 1) / GROSSER_BLOCK * GROSSER_BLOCK;
-}
-
-// Advises huge pages for a buffer of `laenge` bytes that starts at a block
-// boundary: its whole blocks and a last one it fills at least half. A last
-// block it fills less stays in small pages: a huge page there would hold
-// more unused memory than the faults it saves are worth.
-void _grosse_seiten_fuer(void* anfang, std::size_t laenge) {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    const std::size_t bloecke = (laenge + GROSSER_BLOCK / 2) / GROSSER_BLOCK * GROSSER_BLOCK;
-    if (bloecke > 0)
-        ::madvise(anfang, bloecke, MADV_HUGEPAGE);
-#else
-    (void)anfang;
-    (void)laenge;
-#endif
-}
-
-// Makes `bytes` `groesse` bytes long for a read that fills it from the front.
-// A large buffer starts at a 2 MiB boundary and is advised to take huge
-// pages: the read then costs a page fault per 2 MiB instead of one per 4 KiB
-// (a log of a whole school runs to megabytes, and a fault costs microseconds
-// in a virtual machine). The room before the boundary is taken off the
-// front, which Qt does without moving the bytes; untouched, it costs no memory.
-void _lege_lesepuffer_an(QByteArray& bytes, qsizetype groesse) {
-    constexpr auto BLOCK = qsizetype(GROSSER_BLOCK);
-    if (groesse < BLOCK) {
-        bytes.resize(groesse);
-        return;
-    }
-    // Room for the boundary in front and for the last block whole.
-    bytes.resize(groesse + 2 * BLOCK);
-    const auto adresse = reinterpret_cast<std::uintptr_t>(bytes.constData());
-    const qsizetype vorne = qsizetype((BLOCK - adresse % BLOCK) % BLOCK);
-    // Advised before anything touches the blocks (the end mark that truncate
-    // writes, say): a block that already has a small page never becomes a
-    // huge one.
-    _grosse_seiten_fuer(bytes.data() + vorne, std::size_t(groesse));
-    bytes.remove(0, vorne);
-    bytes.truncate(groesse);
-}
-
-} // namespace
-
 Ergebnis lies_gewoehnliche_datei(const QString& pfad, qint64 hoechstens, QByteArray& inhalt) {
     inhalt.clear();
     // O_NONBLOCK: opening a FIFO without a writer must not wait; the type
@@ -321,7 +273,7 @@ Ergebnis lies_gewoehnliche_datei(const QString& pfad, qint64 hoechstens, QByteAr
     // file may have grown since fstat.
     QByteArray bytes;
     const qsizetype erwartet = static_cast<qsizetype>(info.st_size) + 1;
-    _lege_lesepuffer_an(bytes, erwartet);
+    bytes.resize(erwartet);
     qsizetype gelesen = 0;
     for (;;) {
         if (gelesen == bytes.size()) {
@@ -421,6 +373,29 @@ Ergebnis haenge_an(const QString& pfad, QByteArrayView datensatz, const Vorspann
     }
     if (const int f = d.schliesse())
         return Ergebnis::fehler(f);
+    return {};
+}
+
+PfadSperre::~PfadSperre() {
+    if (m_fd >= 0)
+        ::close(m_fd); // releases the lock
+}
+
+Ergebnis PfadSperre::nimm(const QString& pfad) {
+    const QByteArray name = _name(pfad) + ".sperrdatei";
+    const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd < 0) {
+        if (errno == EACCES || errno == EROFS || errno == EPERM)
+            return {};
+        return Ergebnis::fehler(errno);
+    }
+    Sperre sperre(fd);
+    if (!sperre.erhalten()) {
+        ::close(fd);
+        return {Art::Gesperrt};
+    }
+    sperre.behalte();
+    m_fd = fd;
     return {};
 }
 
@@ -598,50 +573,6 @@ bool entferne_wenn_unbenutzt(const QString& pfad) noexcept {
     if (!_unbenannt_moeglich(_ordner_von(name)) && ::time(nullptr) - info.st_mtime < 60)
         return false;
     return ::unlink(name.constData()) == 0;
-}
-
-void grosse_seiten_anraten(void* anfang, std::size_t laenge) noexcept {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    constexpr std::uintptr_t BLOCK = 2u << 20;
-    // A block counts when the buffer covers all of it but at most 1/16: a
-    // large allocation starts a few bytes into a block of its own (behind
-    // the allocator's header), and that block should count.
-    constexpr std::uintptr_t REST = BLOCK / 16;
-    const auto a = reinterpret_cast<std::uintptr_t>(anfang);
-    const std::uintptr_t e = a + laenge;
-    const std::uintptr_t von = (a + BLOCK - 1 - REST) & ~(BLOCK - 1);
-    const std::uintptr_t bis = (e + REST) & ~(BLOCK - 1);
-    if (bis > von)
-        ::madvise(reinterpret_cast<void*>(von), bis - von, MADV_HUGEPAGE);
-#else
-    (void)anfang;
-    (void)laenge;
-#endif
-}
-
-void* grosse_bloecke_holen(std::size_t laenge) noexcept {
-    const std::size_t bloecke = _in_bloecken(std::max<std::size_t>(laenge, 1));
-    if (bloecke < laenge || bloecke > SIZE_MAX - GROSSER_BLOCK)
-        return nullptr; // the length overflows
-    // One block more than needed, then what lies outside the aligned blocks
-    // is given back: the mapping is untouched until then.
-    void* roh = ::mmap(nullptr, bloecke + GROSSER_BLOCK, PROT_READ | PROT_WRITE,
-                       MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (roh == MAP_FAILED)
-        return nullptr;
-    const auto a = reinterpret_cast<std::uintptr_t>(roh);
-    const std::uintptr_t anfang = (a + GROSSER_BLOCK - 1) & ~std::uintptr_t(GROSSER_BLOCK - 1);
-    if (anfang > a)
-        ::munmap(roh, anfang - a);
-    if (const std::size_t hinten = GROSSER_BLOCK - (anfang - a); hinten > 0)
-        ::munmap(reinterpret_cast<void*>(anfang + bloecke), hinten);
-    _grosse_seiten_fuer(reinterpret_cast<void*>(anfang), laenge);
-    return reinterpret_cast<void*>(anfang);
-}
-
-void grosse_bloecke_freigeben(void* anfang, std::size_t laenge) noexcept {
-    if (anfang)
-        ::munmap(anfang, _in_bloecken(std::max<std::size_t>(laenge, 1)));
 }
 
 bool ist_beschreibbarer_ordner(const QString& pfad) noexcept {

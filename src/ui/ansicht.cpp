@@ -1,0 +1,99 @@
+#include "ui/ansicht.h"
+
+#include "common/pfade.h"
+#include "ui/gesamtuebersicht_befehl.h"
+#include "ui/info_zeile.h"
+#include "ui/stil.h"
+#include "ui/uebersicht_befehle.h"
+
+#include <QGridLayout>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace zw {
+
+Ansicht::Ansicht(QWidget* root, const QString& name, const char* ergebnis_datei,
+                 const QString& titel_eingaben, const QString& text_tabellenknopf,
+                 const QString& name_tabellenknopf)
+    : QObject(root), m_root(root), m_ergebnis_datei(ergebnis_datei) {
+    setObjectName(name);
+    _style();
+    m_geruest = baue_ansicht(m_root, titel_eingaben, text_tabellenknopf);
+    m_geruest.btn_tabelle->setObjectName(name_tabellenknopf);
+}
+
+QWidget* Ansicht::_eingabegruppe() const {
+    return m_geruest.eingaben->parentWidget();
+}
+
+QList<MenueZeile> Ansicht::_menue_zeilen() {
+    return QList<MenueZeile>{
+               {EINTRAG_CHANGELOG, [this] { _zeige_changelog(); }},
+               {},
+               {EINTRAG_FEEDBACK, [this] { _zeige_feedback_dialog(); }},
+               {},
+               {EINTRAG_SPIEGEL, [this] { _zeige_spiegel(); }},
+               {EINTRAG_SPIEGEL_RESET, [this] { _reset_spiegel(); }},
+               {EINTRAG_CSV_OEFFNEN, [this] { _oeffne_csv(); }},
+               {EINTRAG_GESAMT, [this] { _gesamtuebersicht(); }},
+           } +
+           _menue_ende();
+}
+
+void Ansicht::_verbinde(const Felder& felder) {
+    int zeile = 0;
+    QList<QWidget*> reihenfolge;
+    for (const auto& [beschriftung, feld] : felder.zeilen) {
+        eingabezeile(m_geruest, zeile++, beschriftung, feld);
+        reihenfolge.append(feld);
+    }
+    m_vervollstaendigung = new Vervollstaendigung(this);
+    m_vervollstaendigung->verbinde(felder.name_feld, Vervollstaendigung::Art::Namen);
+    m_vervollstaendigung->verbinde(felder.text_feld, felder.text_art);
+
+    m_geruest.lbl_info->setText(_format_info());
+    m_geruest.lbl_info->mache_klickbar(felder.info_tipp, felder.info_name);
+    ordne_tabfolge(m_geruest, reihenfolge);
+    baue_uebersicht_menue(m_geruest.menue, this, _menue_zeilen());
+
+    connect(m_geruest.btn_tabelle, &QPushButton::clicked, this, felder.oeffne_tabelle);
+    connect(m_geruest.btn_berechnen, &QPushButton::clicked, this, [this] { _berechnen(); });
+    connect(felder.return_feld, &QLineEdit::returnPressed, this, [this] { _berechnen(); });
+    connect(m_geruest.lbl_info, &InfoZeile::geklickt, this, felder.zeige_tabelle);
+}
+
+void Ansicht::_vorschlaege_aktualisieren() {
+    m_vervollstaendigung->aktualisiere();
+}
+
+void Ansicht::_info_aktualisieren() {
+    m_geruest.lbl_info->setText(_format_info());
+}
+
+void Ansicht::_zeige_changelog() {
+    zeige_changelog(m_root);
+}
+
+void Ansicht::_zeige_feedback_dialog() {
+    zeige_feedback_dialog(m_root);
+}
+
+void Ansicht::_oeffne_csv() {
+    oeffne_ergebnis(m_root, m_ergebnis_datei);
+}
+
+void Ansicht::_csv_loeschen() {
+    loesche_nach_frage(
+        m_root, plane_ergebnis_loeschen(m_ergebnis_datei, erkunde({datenpfad(m_ergebnis_datei)})));
+}
+
+void Ansicht::_gesamtuebersicht_loeschen() {
+    loesche_nach_frage(m_root, plane_gesamtuebersicht_loeschen(erkunde(
+                                   {datenpfad(GESAMT_CSV_FILE), datenpfad(GESAMT_PDF_FILE)})));
+}
+
+void Ansicht::_gesamtuebersicht() {
+    gesamtuebersicht_befehl(m_root);
+}
+
+} // namespace zw

@@ -1,0 +1,129 @@
+#pragma once
+
+// The one set-up of the view tests: an empty data folder, the program's
+// resources, every box and question captured (and answered), the desktop's
+// URL launcher stood in for, and the main window with its content.
+
+#include "common/pfade.h"
+#include "test_umgebung.h"
+#include "ui/main_view.h"
+#include "ui/meldungen.h"
+#include "ui/uebersicht_menue.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QFrame>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <QUrl>
+#include <QWidget>
+
+#include <memory>
+
+namespace zw::test {
+
+// Stands in for the desktop's URL launcher: keeps what it is asked to open.
+class Starter : public QObject {
+    Q_OBJECT
+
+public:
+    QList<QUrl> urls;
+
+public Q_SLOTS:
+    void oeffne(const QUrl& url) { urls.append(url); }
+};
+
+// Captures every box in m_meldungen and every question in m_fragen; a
+// question is answered with m_antwort, a box's extra button pressed when
+// m_knopf_antwort is set. With m_fragen_zeigen or m_meldungen_zeigen those
+// windows open for real.
+class MeldungsFang {
+public:
+    void fange() {
+        m_meldungen.clear();
+        m_fragen.clear();
+        m_antwort = false;
+        m_knopf_antwort = false;
+        m_fragen_zeigen = false;
+        m_meldungen_zeigen = false;
+        setze_meldungs_abfang([this](const Meldung& m) -> std::optional<bool> {
+            if (m.ist_frage()) {
+                if (m_fragen_zeigen)
+                    return std::nullopt;
+                m_fragen.append(m);
+                return m_antwort;
+            }
+            if (m_meldungen_zeigen)
+                return std::nullopt;
+            m_meldungen.append(m);
+            return m_knopf_antwort;
+        });
+    }
+    void lass_los() { setze_meldungs_abfang({}); }
+
+    QList<Meldung> m_meldungen;
+    QList<Meldung> m_fragen;
+    bool m_antwort = false;
+    bool m_knopf_antwort = false;
+    bool m_fragen_zeigen = false;
+    bool m_meldungen_zeigen = false;
+};
+
+class AnsichtUmgebung : public MeldungsFang {
+public:
+    // For init(): everything above, the main window shown (and, on a real X
+    // server, `exponiert` waits until it is on the screen).
+    void baue_auf(bool exponiert = false) {
+        leere_datenverzeichnis();
+        setze_base_dir(QStringLiteral(ZW_RESSOURCEN));
+        fange();
+        m_starter.urls.clear();
+        for (const char* schema : {"file", "mailto"})
+            QDesktopServices::setUrlHandler(QString::fromLatin1(schema), &m_starter, "oeffne");
+        m_root = std::make_unique<QWidget>();
+        m_view = new MainView(m_root.get());
+        m_root->show();
+        if (exponiert && !QTest::qWaitForWindowExposed(m_root.get()))
+            qFatal("Hauptfenster nicht sichtbar");
+    }
+    // For cleanup().
+    void baue_ab() {
+        m_root.reset();
+        m_view = nullptr;
+        for (const char* schema : {"file", "mailto"})
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(schema));
+        lass_los();
+    }
+
+    template <typename T> T* finde(const QString& name) {
+        T* w = m_root->findChild<T*>(name);
+        if (!w)
+            qFatal("Widget %s fehlt", qPrintable(name));
+        return w;
+    }
+    // A mode button ("btn_punkte", "btn_diktat") or another push button.
+    void druecke(const QString& knopf) {
+        QTest::mouseClick(finde<QPushButton>(knopf), Qt::LeftButton);
+    }
+    QMenu* menue() { return finde<QToolButton>(QStringLiteral("btn_uebersicht"))->menu(); }
+    // Chooses the entry of the view's menu.
+    void waehle(const QString& eintrag) {
+        const qsizetype stelle = menue_texte(menue()).indexOf(eintrag);
+        if (stelle < 0)
+            QFAIL(qPrintable(QStringLiteral("Eintrag fehlt: ") + eintrag));
+        menue()->actions().at(stelle)->trigger();
+    }
+    // The windows of that name over the content area.
+    QList<QWidget*> fenster(const QString& name) {
+        return m_view->content()->findChildren<QWidget*>(name);
+    }
+
+    std::unique_ptr<QWidget> m_root;
+    MainView* m_view = nullptr;
+    Starter m_starter;
+    QList<QUrl>& m_urls = m_starter.urls;
+};
+
+} // namespace zw::test
