@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -33,6 +34,13 @@ inline void lege_datendatei_an(const char* datei, const QByteArray& bytes) {
     QFile f(zw::datenpfad(datei));
     QVERIFY(f.open(QIODevice::WriteOnly));
     QCOMPARE(f.write(bytes), bytes.size());
+}
+
+// The names without the result logs' lock files, which stay beside the logs
+// by design (see plattform::PfadSperre).
+inline QStringList ohne_sperrdateien(QStringList namen) {
+    namen.removeIf([](const QString& name) { return name.endsWith(u".sperrdatei"); });
+    return namen;
 }
 
 } // namespace zw::test

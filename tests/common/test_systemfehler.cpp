@@ -123,7 +123,8 @@ void TestSystemfehler::fehler() {
     QVERIFY(kind.waitForFinished(10000));
     const QString meldung = QString::fromUtf8(kind.readAllStandardError());
 
-    const QStringList im_ordner = QDir(config_dir()).entryList(QDir::Files | QDir::Hidden);
+    const QStringList im_ordner =
+        test::ohne_sperrdateien(QDir(config_dir()).entryList(QDir::Files | QDir::Hidden));
     if (grund.isEmpty() && fall == Fall::Tabelle) {
         QCOMPARE(kind.exitCode(), 0);
         QCOMPARE(lade_schluessel(), test::kandidat_schluessel(1));

@@ -497,12 +497,12 @@ void TestAnsichten::notenschluessel_stimmt_mit_benotung() {
     }
     QVERIFY(m_meldungen.isEmpty());
 
-    // A changed maximum and key show in the next window; open ones keep theirs.
+    // A changed maximum and key show at the next click, in the one window
+    // of the view.
     tippe(QStringLiteral("e_max"), QStringLiteral("42,5"));
     noten_gui()->_update_schluessel({{1, 95}, {2, 80}, {3, 65}, {4, 48}, {5, 21}, {6, 0}});
     QTest::mouseClick(info, Qt::LeftButton);
-    QCOMPARE(fenster(QStringLiteral("notenschluessel")).size(), 2);
-    QCOMPARE(zellen(f), tabelle);
+    QCOMPARE(fenster(QStringLiteral("notenschluessel")).size(), 1);
     QWidget* neu = fenster(QStringLiteral("notenschluessel")).last();
     QCOMPARE(neu->findChild<QLabel*>(QStringLiteral("lbl_titel"))->text(),
              QStringLiteral("Notenschlüssel – 42,5 Punkte"));
@@ -526,11 +526,11 @@ void TestAnsichten::notenschluessel_tastatur_und_vorleser() {
     QTest::keyClick(info, Qt::Key_Space);
     QTest::keyClick(info, Qt::Key_Return);
     QTest::keyClick(info, Qt::Key_A); // other keys do nothing
-    QCOMPARE(fenster(QStringLiteral("notenschluessel")).size(), 2);
+    QCOMPARE(fenster(QStringLiteral("notenschluessel")).size(), 1);
     // Released outside the line: no click.
     QTest::mousePress(info, Qt::LeftButton);
     QTest::mouseRelease(info, Qt::LeftButton, {}, QPoint(-5, -5));
-    QCOMPARE(fenster(QStringLiteral("notenschluessel")).size(), 2);
+    QCOMPARE(fenster(QStringLiteral("notenschluessel")).size(), 1);
 
     QAccessibleInterface* zugang = QAccessible::queryAccessibleInterface(info);
     QVERIFY(zugang);
@@ -539,7 +539,7 @@ void TestAnsichten::notenschluessel_tastatur_und_vorleser() {
     QCOMPARE(zugang->text(QAccessible::Description), info->text());
     QVERIFY(zugang->actionInterface());
     zugang->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    QCOMPARE(fenster(QStringLiteral("notenschluessel")).size(), 3);
+    QCOMPARE(fenster(QStringLiteral("notenschluessel")).size(), 1);
 
     druecke(QStringLiteral("btn_diktat"));
     auto* diktat_info = finde<QLabel>(QStringLiteral("lbl_info"));
