@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs a command on an X server of its own (Xvfb, 1280x1024, 24 bit) and
-# returns the command's exit status.
+# Runs a command on an X server of its own (Xvfb, 1280x1024, 24 bit, or the
+# screen that ZW_BILDSCHIRM names, such as 1024x768x24) and returns the
+# command's exit status.
 #
 #     mit_x_server.sh COMMAND [ARGUMENT ...]
 #
@@ -29,7 +30,7 @@ cookie=$(mcookie)
 touch "$XAUTHORITY"
 xauth -q -f "$XAUTHORITY" add ":0" . "$cookie"
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -auth "$XAUTHORITY" \
+Xvfb -displayfd 3 -screen 0 "${ZW_BILDSCHIRM:-1280x1024x24}" -nolisten tcp -auth "$XAUTHORITY" \
     3>"$arbeit/anzeige" 2>"$arbeit/xvfb.log" &
 xvfb=$!
 for _ in $(seq 400); do

@@ -17,9 +17,9 @@ namespace zw {
 QString systemfehler_text(std::error_code ec);
 QString systemfehler_text(int errno_wert);
 
-// Why an operation on a file failed, in German: from errno where the program
-// knows the error (the C library's own texts follow the system locale), else
-// Qt's (translated) errorString().
+// Why an operation on a file failed, in German: from errno where there is one
+// (the C library's own texts follow the system locale), else Qt's
+// (translated) errorString().
 QString dateifehler_text(const QFileDevice& datei, int errno_wert);
 
 // A file size for people, for the program's bounds: "1 MB", "256 MB",

@@ -7,7 +7,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 
 #include <filesystem>
 #include <system_error>
@@ -68,8 +70,35 @@ void erstelle_datenverzeichnis() {
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(ordner.toStdString()), ec);
     if (ec) {
+        // "Exists" here means a file holds the folder's name.
+        if (ec == std::errc::file_exists)
+            ec = std::make_error_code(std::errc::not_a_directory);
         throw Fehler(QStringLiteral("Der Datenordner „%1“ konnte nicht angelegt werden: %2")
                          .arg(QDir::toNativeSeparators(ordner), systemfehler_text(ec)));
+    }
+}
+
+void ignoriere_relative_xdg_ordner() {
+    for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME",
+                             "XDG_RUNTIME_DIR"}) {
+        const QString wert = qEnvironmentVariable(name);
+        if (!wert.isEmpty() && QDir::isRelativePath(wert))
+            qunsetenv(name);
+    }
+    for (const char* name : {"XDG_DATA_DIRS", "XDG_CONFIG_DIRS"}) {
+        if (!qEnvironmentVariableIsSet(name))
+            continue;
+        QStringList absolut;
+        const QStringList ordner = qEnvironmentVariable(name).split(u':', Qt::SkipEmptyParts);
+        for (const QString& o : ordner)
+            if (!QDir::isRelativePath(o))
+                absolut.append(o);
+        if (absolut.size() == ordner.size())
+            continue;
+        if (absolut.isEmpty())
+            qunsetenv(name);
+        else
+            qputenv(name, QFile::encodeName(absolut.join(u':')));
     }
 }
 

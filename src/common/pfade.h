@@ -31,6 +31,13 @@ QString datenpfad(const char* dateiname);
 // Throws Fehler with a German description naming the folder.
 void erstelle_datenverzeichnis();
 
+// The desktop's folder variables (XDG_DATA_HOME and its kin) hold absolute
+// paths only: the base directory rules say to ignore a relative one, and so
+// does the program. Qt takes it as it is, below the working directory (the
+// trash would be made there). Removes such values from the process's
+// environment; called at start-up, before any thread runs.
+void ignoriere_relative_xdg_ordner();
+
 // The folder with the program's resources ("logo.png", "changelog.txt"):
 // beside the program, else the installed share folder (found relative to the
 // program first, then at its configured absolute place).

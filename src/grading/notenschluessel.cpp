@@ -5,6 +5,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 
 namespace zw {
@@ -80,8 +81,18 @@ QString deutsche_zahl(double wert) {
 
 namespace {
 
-QString _prozent(double wert) {
-    return fest(wert, 1).replace(u'.', u',');
+// The share of `von` in `max_p` in percent, for the column "Prozent ab": a
+// lower bound, so it is never shown below its true value. One decimal, a
+// second where the share has one (76,25), and a share with more digits
+// rounded up at the second (33,34 for a third).
+QString _prozent_ab(double von, double max_p) {
+    const double hundertstel = von * 10000.0 / max_p;
+    double ganz = std::nearbyint(hundertstel);
+    // The division's rounding noise does not make an exact share inexact.
+    if (std::fabs(hundertstel - ganz) > 1e-9 * std::max(1.0, hundertstel))
+        ganz = std::ceil(hundertstel);
+    const int stellen = std::fmod(ganz, 10.0) == 0.0 ? 1 : 2;
+    return fest(ganz / 100.0, stellen).replace(u'.', u',');
 }
 
 } // namespace
@@ -89,7 +100,9 @@ QString _prozent(double wert) {
 SchluesselTabelle notenschluessel_tabelle(double max_p, const Schluessel& schluessel) {
     const std::vector<SchluesselZeile> zeilen = schluessel_zeilen(max_p, schluessel);
     SchluesselTabelle t;
-    t.titel = QStringLiteral("Notenschlüssel – %1 Punkte").arg(deutsche_zahl(max_p));
+    t.titel = QStringLiteral("Notenschlüssel – %1 %2")
+                  .arg(deutsche_zahl(max_p),
+                       max_p == 1.0 ? QStringLiteral("Punkt") : QStringLiteral("Punkte"));
     QStringList grenzen;
     for (int note = 1; note <= 6; ++note)
         grenzen.append(
@@ -107,7 +120,7 @@ SchluesselTabelle notenschluessel_tabelle(double max_p, const Schluessel& schlue
             continue;
         }
         t.zeilen.append({notenbeschreibung(z.code), deutsche_zahl(*z.von), deutsche_zahl(*z.bis),
-                         _prozent(*z.von / max_p * 100.0)});
+                         _prozent_ab(*z.von, max_p)});
     }
     t.hinweise.append(unerreichbar
                           ? QStringLiteral("In halben Punkten. „–“: Diese Note kommt bei dieser "

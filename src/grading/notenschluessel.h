@@ -42,7 +42,7 @@ QString deutsche_zahl(double wert);
 
 // A table ready to show, copy and print: every cell already text.
 struct SchluesselTabelle {
-    QString titel;        // "Notenschlüssel – 50 Punkte"
+    QString titel;        // "Notenschlüssel – 50 Punkte" ("1 Punkt")
     QStringList hinweise; // lines under the title (the key's bounds, ...)
     QStringList kopf;     // column headers
     QList<bool> rechts;   // per column: right-aligned (numbers)
@@ -50,7 +50,8 @@ struct SchluesselTabelle {
 };
 
 // The grading key of the points view for `max_p` (see schluessel_zeilen;
-// throws the same failures). Columns: Note, Punkte von, Punkte bis, Prozent ab.
+// throws the same failures). Columns: Note, Punkte von, Punkte bis, Prozent ab
+// (the share of "Punkte von", never shown below its true value).
 SchluesselTabelle notenschluessel_tabelle(double max_p, const Schluessel& schluessel);
 
 // The dictation limits in table order. Columns: Fehler bis, Note.

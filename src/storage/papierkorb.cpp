@@ -114,8 +114,13 @@ bool papierkorb_moeglich(const QString& pfad) {
     if (!dateisystem)
         return false;
     const Papierkorb korb = _papierkorb_fuer(datei.absoluteFilePath());
-    // The move is a rename within one file system; the trash keeps the file
-    // in "files" and its description in "info".
+    // The move is a rename within one file system, and within one mount of
+    // it: a folder bound in from elsewhere (a bind mount) has the same device
+    // but refuses the rename ("cross-device").
+    const QString einhaengung = QStorageInfo(datei.absolutePath()).rootPath();
+    if (QStorageInfo(_vorhanden_bis(korb.ordner)).rootPath() != einhaengung)
+        return false;
+    // The trash keeps the file in "files" and its description in "info".
     return _anlegbar_auf(korb.ordner + QStringLiteral("/files"), *dateisystem) &&
            _anlegbar_auf(korb.ordner + QStringLiteral("/info"), *dateisystem);
 }
@@ -129,6 +134,17 @@ void in_papierkorb(const QString& pfad) {
                                     "werden: Für diesen Ordner gibt es keinen Papierkorb.")
                          .arg(name));
     const Papierkorb korb = _papierkorb_fuer(QFileInfo(pfad).absoluteFilePath());
+    // A link in the trash's place that leads nowhere: said as it is, not as
+    // the "file exists" that creating the folder there would report.
+    for (const QString& teil : {korb.ordner, korb.ordner + QStringLiteral("/files"),
+                                korb.ordner + QStringLiteral("/info")}) {
+        const QFileInfo info(teil);
+        if (info.isSymLink() && !info.exists())
+            throw Fehler(QStringLiteral("Die Datei „%1“ konnte nicht in den Papierkorb verschoben "
+                                        "werden: Der Ordner „%2“ des Papierkorbs ist ein Verweis "
+                                        "(Link) auf einen Ordner, den es nicht gibt.")
+                             .arg(name, QDir::toNativeSeparators(teil)));
+    }
     if (korb.im_home)
         _lege_an(korb.ordner); // QFile::moveToTrash creates only the last level
     _verschiebe(pfad);

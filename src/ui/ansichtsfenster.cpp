@@ -1,5 +1,7 @@
 #include "ui/ansichtsfenster.h"
 
+#include "ui/fenster_tasten.h"
+
 #include <QFrame>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -31,6 +33,8 @@ QPushButton* schliessen_knopf(const AnsichtsFenster& f) {
     auto* knopf = new QPushButton(QStringLiteral("Schließen"), f.flaeche);
     knopf->setObjectName(QStringLiteral("btn_schliessen"));
     QObject::connect(knopf, &QPushButton::clicked, f.fenster, &QWidget::close);
+    // The window's keys: Escape and Ctrl+W close it, Tab reaches this button.
+    richte_fenstertasten_ein(f.fenster, knopf);
     return knopf;
 }
 

@@ -24,7 +24,10 @@ enum class Groesse { Fest, Frei };
 AnsichtsFenster baue_ansichtsfenster(QWidget* root, const QString& name, const QString& titel,
                                      Groesse groesse);
 
-// The window's "Schließen" button (btn_schliessen), on `flaeche`.
+// The window's "Schließen" button (btn_schliessen), on `flaeche`, made last:
+// it holds the focus at first, and with it Escape and Ctrl+W close the
+// window and Tab moves between its tables or text areas and its buttons
+// (richte_fenstertasten_ein).
 QPushButton* schliessen_knopf(const AnsichtsFenster& f);
 
 } // namespace zw

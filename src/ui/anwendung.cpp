@@ -106,6 +106,7 @@ void start_app(QWidget* root) {
 
 int main(int argc, char** argv) {
     plattform::schreibfehler_statt_abbruch_bei_groessengrenze();
+    ignoriere_relative_xdg_ordner();
     Anwendung app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zensurwerk"));
 

@@ -208,8 +208,15 @@ void gesamtuebersicht_befehl(QWidget* root) {
         return;
     }
     if (zeige_info_mit_knopf(eltern, QStringLiteral("Gesamtübersicht erstellt"),
-                             _ergebnis_text(*auftrag->ergebnis), QStringLiteral("PDF öffnen")))
-        QDesktopServices::openUrl(QUrl::fromLocalFile(datenpfad(GESAMT_PDF_FILE)));
+                             _ergebnis_text(*auftrag->ergebnis), QStringLiteral("PDF öffnen"))) {
+        // Without a viewer the teacher learns where the document is.
+        const QString pfad = datenpfad(GESAMT_PDF_FILE);
+        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(pfad)))
+            zeige_fehler(eltern, QStringLiteral("Das PDF „%1“ wurde gespeichert, konnte aber nicht "
+                                                "geöffnet werden: Es ist kein Programm für "
+                                                "PDF-Dateien eingerichtet.")
+                                     .arg(QDir::toNativeSeparators(pfad)));
+    }
 }
 
 } // namespace zw

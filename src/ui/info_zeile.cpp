@@ -97,6 +97,39 @@ void InfoZeile::keyPressEvent(QKeyEvent* e) {
     QLabel::keyPressEvent(e);
 }
 
+void InfoZeile::enterEvent(QEnterEvent* e) {
+    m_unter_zeiger = true;
+    _hebe_hervor();
+    QLabel::enterEvent(e);
+}
+
+void InfoZeile::leaveEvent(QEvent* e) {
+    m_unter_zeiger = false;
+    _hebe_hervor();
+    QLabel::leaveEvent(e);
+}
+
+void InfoZeile::focusInEvent(QFocusEvent* e) {
+    QLabel::focusInEvent(e);
+    _hebe_hervor();
+}
+
+void InfoZeile::focusOutEvent(QFocusEvent* e) {
+    QLabel::focusOutEvent(e);
+    _hebe_hervor();
+}
+
+// The underline is the line's own font: its colour and size stay the
+// designed ones, and the text's width does not change.
+void InfoZeile::_hebe_hervor() {
+    const bool an = m_klickbar && (m_unter_zeiger || hasFocus());
+    if (font().underline() == an)
+        return;
+    QFont schrift = font();
+    schrift.setUnderline(an);
+    setFont(schrift);
+}
+
 void InfoZeile::paintEvent(QPaintEvent* e) {
     QLabel::paintEvent(e);
     if (!hasFocus())

@@ -6,8 +6,9 @@ namespace zw {
 
 // The info line of a view that also opens its grading table: a label that
 // reacts to a left click and, once it has the keyboard focus (Tab), to Space
-// and Return. It shows the pointing hand and a focus frame, and screen
-// readers meet it as a button named by its accessible name whose
+// and Return. It shows the pointing hand, its text underlined while the
+// pointer is over it or it has the focus (as a link is), and a focus frame;
+// screen readers meet it as a button named by its accessible name whose
 // description is the line's text.
 class InfoZeile : public QLabel {
     Q_OBJECT
@@ -27,9 +28,16 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
+    void enterEvent(QEnterEvent* e) override;
+    void leaveEvent(QEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
 
 private:
+    void _hebe_hervor();
+
     bool m_klickbar = false;
+    bool m_unter_zeiger = false;
 };
 
 } // namespace zw

@@ -3,15 +3,18 @@
 #include "common/dateifehler.h"
 #include "common/fehler.h"
 #include "common/pfade.h"
+#include "storage/csv_lesen.h"
 #include "storage/papierkorb.h"
 #include "storage/result_logs.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 
 #include <algorithm>
 #include <cerrno>
+#include <vector>
 
 namespace zw {
 
@@ -58,6 +61,39 @@ const char* _protokoll_von(const QString& pfad) {
     return nullptr;
 }
 
+// The records after the header row of the result log `protokoll` at
+// `pfad` that have its columns (as the overview counts them); unknown when
+// the log can't be read or is not UTF-8.
+std::optional<qint64> _ergebnisse(const QString& pfad, const char* protokoll) {
+    QByteArray bytes;
+    try {
+        bytes = lies_utf8_datei(pfad);
+    } catch (const Fehler&) {
+        return std::nullopt;
+    }
+    const std::size_t spalten = qstrcmp(protokoll, DIKTAT_EXPORT_FILE) == 0 ? 7 : 6;
+    CsvLeser leser(bytes);
+    std::vector<QByteArrayView> felder;
+    qint64 anzahl = 0;
+    if (leser.naechster_datensatz(felder)) // the header row
+        while (leser.naechster_datensatz(felder))
+            anzahl += felder.size() >= spalten ? 1 : 0;
+    return anzahl;
+}
+
+// "Die Tabelle enthält 128 Ergebnisse.", added to a question where known.
+QString _mit_anzahl(const QString& frage, const LoeschLage& lage) {
+    if (!lage.ergebnisse)
+        return frage;
+    const qint64 n = *lage.ergebnisse;
+    const QString anzahl = n == 0 ? QStringLiteral("keine Ergebnisse")
+                           : n == 1
+                               ? QStringLiteral("1 Ergebnis")
+                               : QStringLiteral("%1 Ergebnisse")
+                                     .arg(QLocale(QLocale::German, QLocale::Germany).toString(n));
+    return frage + QStringLiteral("\n\nDie Tabelle enthält %1.").arg(anzahl);
+}
+
 // The part every plan shares: the files found, trash or not, and what is said
 // when nothing is there.
 LoeschPlan _plan(const LoeschLage& lage, const QString& leer_titel, const QString& leer_text) {
@@ -79,6 +115,17 @@ LoeschLage erkunde(const QStringList& dateien) {
     lage.papierkorb =
         !lage.vorhanden.isEmpty() &&
         std::all_of(lage.vorhanden.cbegin(), lage.vorhanden.cend(), papierkorb_moeglich);
+    for (const QString& pfad : std::as_const(lage.vorhanden)) {
+        const char* protokoll = _protokoll_von(pfad);
+        if (!protokoll)
+            continue;
+        const std::optional<qint64> n = _ergebnisse(pfad, protokoll);
+        if (!n) {
+            lage.ergebnisse = std::nullopt;
+            break;
+        }
+        lage.ergebnisse = lage.ergebnisse.value_or(0) + *n;
+    }
     return lage;
 }
 
@@ -92,13 +139,15 @@ LoeschPlan plane_ergebnis_loeschen(const char* dateiname, const LoeschLage& lage
     LoeschPlan plan =
         _plan(lage, QStringLiteral("Nichts zu löschen"),
               QStringLiteral("Es sind keine Ergebnisse der %1 gespeichert.").arg(welche));
-    plan.frage = {MeldungsArt::JaNein, QStringLiteral("Tabelle Endergebnis löschen"),
-                  papierkorb
-                      ? QStringLiteral("Sollen %1 in den Papierkorb verschoben werden?\n\nVon dort "
-                                       "lassen sie sich bei Bedarf wiederherstellen.")
-                            .arg(was)
-                      : QStringLiteral("Sollen %1 endgültig gelöscht werden?\n\n").arg(was) +
-                            _ohne_papierkorb()};
+    plan.frage = {
+        MeldungsArt::JaNein, QStringLiteral("Tabelle Endergebnis löschen"),
+        _mit_anzahl(papierkorb
+                        ? QStringLiteral("Sollen %1 in den Papierkorb verschoben werden?\n\nVon "
+                                         "dort lassen sie sich bei Bedarf wiederherstellen.")
+                              .arg(was)
+                        : QStringLiteral("Sollen %1 endgültig gelöscht werden?\n\n").arg(was) +
+                              _ohne_papierkorb(),
+                    lage)};
     plan.erfolg_titel = _erfolg_titel(papierkorb);
     plan.erfolg_text = QStringLiteral("Die gespeicherten Ergebnisse der %1 (%2) wurden %3.\n"
                                       "Die nächste berechnete Note beginnt eine neue Tabelle.")
@@ -134,15 +183,17 @@ LoeschPlan plane_diktat_zuruecksetzen(const LoeschLage& lage) {
     plan.art = LoeschPlan::Art::Zuruecksetzen;
     plan.frage = {
         MeldungsArt::OkAbbrechen, QStringLiteral("Notenspiegel zurücksetzen"),
-        papierkorb
-            ? QStringLiteral("Die gespeicherten Diktatergebnisse (%1) werden in den Papierkorb "
-                             "verschoben, der Notenspiegel beginnt wieder bei 0.\n\nAus dem "
-                             "Papierkorb lassen sie sich bei Bedarf wiederherstellen.")
-                  .arg(datei)
-            : QStringLiteral("Alle gespeicherten Diktatergebnisse (%1) werden gelöscht, der "
-                             "Notenspiegel beginnt wieder bei 0.\n\n")
-                      .arg(datei) +
-                  _ohne_papierkorb()};
+        _mit_anzahl(
+            papierkorb
+                ? QStringLiteral("Die gespeicherten Diktatergebnisse (%1) werden in den Papierkorb "
+                                 "verschoben, der Notenspiegel beginnt wieder bei 0.\n\nAus dem "
+                                 "Papierkorb lassen sie sich bei Bedarf wiederherstellen.")
+                      .arg(datei)
+                : QStringLiteral("Alle gespeicherten Diktatergebnisse (%1) werden gelöscht, der "
+                                 "Notenspiegel beginnt wieder bei 0.\n\n")
+                          .arg(datei) +
+                      _ohne_papierkorb(),
+            lage)};
     plan.erfolg_titel = QStringLiteral("Zurückgesetzt");
     plan.erfolg_text = QStringLiteral("Die bisherigen Diktatergebnisse wurden %1.\n"
                                       "Der Notenspiegel steht wieder auf 0.")
@@ -163,6 +214,7 @@ QStringList fuehre_aus(const LoeschPlan& plan) {
         }
         return fehler;
     }
+    QStringList erledigt;
     for (const QString& pfad : plan.dateien) {
         try {
             // A result log goes under its lock; the overview's files have none.
@@ -172,10 +224,18 @@ QStringList fuehre_aus(const LoeschPlan& plan) {
                 in_papierkorb(pfad);
             else
                 _entferne(pfad);
+            erledigt.append(QStringLiteral("„%1“").arg(QFileInfo(pfad).fileName()));
         } catch (const Fehler& f) {
             fehler.append(f.beschreibung());
         }
     }
+    // A step done only in part says what it did before the failure.
+    if (!fehler.isEmpty() && !erledigt.isEmpty())
+        fehler.prepend(
+            QStringLiteral("%1 %2 %3.")
+                .arg(erledigt.join(QStringLiteral(" und ")),
+                     erledigt.size() == 1 ? QStringLiteral("wurde") : QStringLiteral("wurden"),
+                     _wohin(plan.papierkorb)));
     return fehler;
 }
 

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace zw {
 
 // The menu commands that remove saved data, in three steps: a plan says
@@ -30,9 +32,16 @@ struct LoeschPlan {
 struct LoeschLage {
     QStringList vorhanden;
     bool papierkorb = false;
+    // The results (records after the header row) in the result logs among
+    // them; unknown when a log can't be read.
+    std::optional<qint64> ergebnisse = std::nullopt;
 };
 LoeschLage erkunde(const QStringList& dateien);
 
+// The questions of "Tabelle Endergebnis löschen" and "Notenspiegel
+// zurücksetzen" add, where it is known, how many results the step moves:
+// "Die Tabelle enthält 128 Ergebnisse."
+//
 // "Tabelle Endergebnis löschen": a result log (EXPORT_FILE or
 // DIKTAT_EXPORT_FILE) at `pfad` goes to the trash or is deleted.
 LoeschPlan plane_ergebnis_loeschen(const char* dateiname, const LoeschLage& lage);
@@ -43,7 +52,9 @@ LoeschPlan plane_gesamtuebersicht_loeschen(const LoeschLage& lage);
 LoeschPlan plane_diktat_zuruecksetzen(const LoeschLage& lage);
 
 // Does what the plan says, file by file: one refusal does not keep the other
-// files. Returns the failures' descriptions, empty when all went well.
+// files. Returns the failures' descriptions, empty when all went well; when
+// some files were removed before others failed, the first line says which
+// ("„gesamt_export_demo.csv“ wurde in den Papierkorb verschoben.").
 QStringList fuehre_aus(const LoeschPlan& plan);
 
 } // namespace zw

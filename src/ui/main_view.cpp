@@ -9,13 +9,17 @@
 #include "ui/noten_gui.h"
 #include "ui/stil.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace zw {
 
@@ -25,6 +29,7 @@ QString fenstertitel() {
 
 MainView::MainView(QWidget* root) : QObject(root), m_root(root) {
     setze_hauptfenster(root); // the question dialogs belong to it
+    root->installEventFilter(this);
     root->setWindowTitle(fenstertitel());
     _style();
 
@@ -111,6 +116,60 @@ void MainView::wechsel_modus(const QString& modus) {
         new DiktatGUI(m_content);
     else
         _show_start();
+    _passe_an_bildschirm();
+}
+
+// The window can't be resized and takes the width of its content, which the
+// view's one-line info line sets: the dictation view's is wider than a
+// 1024-pixel screen, whose right edge (with the title bar's close button)
+// would then lie off the screen. Only there the line wraps, its text
+// unchanged, to the width that keeps the window on the screen; on a wider
+// screen the layout stays as it is.
+// A window that a new view's size pushes past the screen's edge moves back
+// onto it (the window manager keeps its top left corner).
+bool MainView::eventFilter(QObject* objekt, QEvent* ereignis) {
+    if (objekt == m_root && ereignis->type() == QEvent::Resize && m_root->isVisible() &&
+        m_root->screen()) {
+        const QRect verfuegbar = m_root->screen()->availableGeometry();
+        QRect f = m_root->frameGeometry();
+        if (f.right() > verfuegbar.right())
+            f.moveRight(verfuegbar.right());
+        if (f.bottom() > verfuegbar.bottom())
+            f.moveBottom(verfuegbar.bottom());
+        if (f.left() < verfuegbar.left())
+            f.moveLeft(verfuegbar.left());
+        if (f.top() < verfuegbar.top())
+            f.moveTop(verfuegbar.top());
+        if (f.topLeft() != m_root->frameGeometry().topLeft())
+            m_root->move(f.topLeft());
+    }
+    return QObject::eventFilter(objekt, ereignis);
+}
+
+void MainView::_passe_an_bildschirm() {
+    auto* info = m_content->findChild<QLabel*>(QStringLiteral("lbl_info"));
+    QScreen* schirm = m_root->screen();
+    if (!info || !schirm)
+        return;
+    const QRect verfuegbar = schirm->availableGeometry();
+    // A layout shows the widgets added to a visible window only on the next
+    // turn of the event loop; until then it does not count them. Shown now,
+    // they are measured now, and the window takes its size once.
+    for (QWidget* w : m_content->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (!w->isWindow() && !w->testAttribute(Qt::WA_WState_ExplicitShowHide))
+            w->show();
+    // The window manager's frame, once the window has one; else a guess.
+    const int rahmen = m_root->isVisible() && m_root->frameGeometry().width() > m_root->width()
+                           ? m_root->frameGeometry().width() - m_root->width()
+                           : 2 * 8;
+    m_root->layout()->activate();
+    const int zu_breit = m_root->sizeHint().width() + rahmen - verfuegbar.width();
+    if (zu_breit > 0) {
+        const int breite = info->sizeHint().width();
+        info->setWordWrap(true);
+        info->setFixedWidth(std::max(breite - zu_breit, breite / 3));
+        m_root->layout()->activate();
+    }
 }
 
 void MainView::_show_start() {

@@ -23,9 +23,13 @@ public:
     QWidget* root() const { return m_root; }
     QFrame* content() const { return m_content; }
 
+protected:
+    bool eventFilter(QObject* objekt, QEvent* ereignis) override;
+
 private:
     void _clear_content();
     void _show_start();
+    void _passe_an_bildschirm();
 
     QWidget* m_root;
     QFrame* m_content = nullptr;

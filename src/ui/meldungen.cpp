@@ -33,9 +33,9 @@ QPointer<QWidget>& _hauptfenster() {
 }
 
 // A plain window, not a QDialog: a QDialog would make its buttons answer
-// Return (autoDefault) and close on Escape, and a question has no keys of its
-// own. A box answers Return and Escape itself (see keyPressEvent). Closing
-// the window in any way ends the waiting loop.
+// Return (autoDefault). A question's one key is Escape, its negative answer
+// (as closing the window is); a box answers Return and Escape itself (see
+// keyPressEvent). Closing the window in any way ends the waiting loop.
 class DialogFenster : public QWidget {
 public:
     DialogFenster(QWidget* eltern, QEventLoop* schleife)
@@ -52,7 +52,10 @@ protected:
     }
     void keyPressEvent(QKeyEvent* ereignis) override {
         if (!vorgabe) {
-            QWidget::keyPressEvent(ereignis);
+            if (ereignis->key() == Qt::Key_Escape && ereignis->modifiers() == Qt::NoModifier)
+                close(); // a question's answer stays negative
+            else
+                QWidget::keyPressEvent(ereignis);
             return;
         }
         switch (ereignis->key()) {
@@ -154,10 +157,9 @@ bool _frage(const Meldung& frage) {
         fenster->close();
     });
 
-    // No button holds the focus at first, so a stray Space or Return answers
-    // nothing; Tab walks to "Ja" (or "OK") and on to the other button.
-    fenster->setFocusPolicy(Qt::StrongFocus);
-    fenster->setFocus();
+    // The focus starts on the negative answer, so a stray Space never deletes
+    // anything; Return answers nothing, Tab walks to the other button.
+    nein->setFocus();
     _warte(fenster, schleife);
     return antwort;
 }

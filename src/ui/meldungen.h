@@ -39,8 +39,9 @@ bool zeige_info_mit_knopf(QWidget* eltern, const QString& titel, const QString& 
 // and returns true only for "Ja" or "OK". Closing it with the window manager
 // answers false.
 //
-// The question has no default button and no key bindings of its own: Return
-// answers nothing, Tab walks to the buttons and Space presses the focused one.
+// The question has no default button: Return answers nothing, Escape answers
+// negatively (as closing it does), the focus starts on the negative button,
+// Tab walks to the other one and Space presses the focused one.
 bool frage_ja_nein(const QString& titel, const QString& text);
 bool frage_ok_abbrechen(const QString& titel, const QString& text);
 // The question `frage` (JaNein or OkAbbrechen) describes.

@@ -3,6 +3,7 @@
 #include "common/fehler.h"
 #include "storage/schluessel_pdf.h"
 #include "ui/ansichtsfenster.h"
+#include "ui/fenster_tasten.h"
 #include "ui/meldungen.h"
 #include "ui/stil.h"
 
@@ -15,6 +16,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStandardItemModel>
@@ -23,6 +25,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 
 namespace zw {
 
@@ -118,6 +121,13 @@ void _als_pdf(QWidget* fenster, QLabel* status, const SchluesselTabelle& t, cons
 
 QWidget* zeige_schluessel_fenster(QWidget* root, const QString& titel, const QString& name,
                                   const SchluesselTabelle& tabelle, const char* pdf_datei) {
+    // One key window per view: a window already open gives way to one with
+    // the table of this moment, in its place.
+    QPointer<QWidget> alt = root->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
+    const std::optional<QPoint> alter_platz =
+        alt && alt->isVisible() ? std::optional(alt->pos()) : std::nullopt;
+    delete alt.data();
+
     const AnsichtsFenster f = baue_ansichtsfenster(root, name, titel, Groesse::Fest);
     QWidget* fenster = f.fenster;
     QWidget* flaeche = f.flaeche;
@@ -167,7 +177,12 @@ QWidget* zeige_schluessel_fenster(QWidget* root, const QString& titel, const QSt
         _als_pdf(fenster, status, tabelle, pdf_datei);
     });
 
+    gehoert_zum_hauptfenster(fenster);
+    if (alter_platz)
+        fenster->move(*alter_platz);
     fenster->show();
+    fenster->raise();
+    fenster->activateWindow();
     return fenster;
 }
 

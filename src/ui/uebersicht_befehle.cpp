@@ -5,10 +5,11 @@
 #include "common/fehler.h"
 #include "common/konstanten.h"
 #include "common/pfade.h"
-#include "plattform/plattform.h"
 #include "common/text.h"
+#include "plattform/plattform.h"
 #include "ui/ansichtsfenster.h"
 #include "ui/meldungen.h"
+#include "ui/vervollstaendigung.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -167,6 +168,8 @@ void loesche_nach_frage(QWidget* root, const LoeschPlan& plan) {
     if (!stelle_frage(plan.frage))
         return;
     const QStringList fehler = fuehre_aus(plan);
+    // Whatever became of a log, the names offered follow what is there.
+    Vervollstaendigung::aktualisiere_alle(root);
     if (fehler.isEmpty())
         zeige_info(root, plan.erfolg_titel, plan.erfolg_text);
     else

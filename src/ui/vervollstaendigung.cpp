@@ -1,7 +1,9 @@
 #include "ui/vervollstaendigung.h"
 
+#include <QAbstractItemView>
 #include <QCompleter>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
 #include <QPointer>
@@ -12,21 +14,107 @@
 namespace zw {
 
 Vervollstaendigung::Vervollstaendigung(QObject* eltern) : QObject(eltern) {
-    for (auto& modell : m_modelle)
-        modell = new QStringListModel(this);
     QTimer::singleShot(0, this, &Vervollstaendigung::aktualisiere);
 }
 
 void Vervollstaendigung::verbinde(QLineEdit* feld, Art art) {
-    auto* vervollstaendiger = new QCompleter(modell(art), feld);
+    // The completer is not the field's own (QLineEdit::setCompleter): the
+    // field would filter the popup by its own rule and take Return itself.
+    // The popup shows the model as it is, already matched and ordered, with
+    // nothing highlighted until an arrow key is pressed.
+    auto* treffer = new QStringListModel(feld);
+    auto* vervollstaendiger = new QCompleter(treffer, feld);
+    vervollstaendiger->setWidget(feld);
     vervollstaendiger->setCompletionMode(QCompleter::PopupCompletion);
-    vervollstaendiger->setCaseSensitivity(Qt::CaseInsensitive);
-    vervollstaendiger->setFilterMode(Qt::MatchContains);
-    vervollstaendiger->setModelSorting(QCompleter::UnsortedModel); // most recent first
+    vervollstaendiger->setModelSorting(QCompleter::UnsortedModel);
     // Rows of one height: the list does not measure each of hundreds of matches.
     if (auto* liste = qobject_cast<QListView*>(vervollstaendiger->popup()))
         liste->setUniformItemSizes(true);
-    feld->setCompleter(vervollstaendiger);
+    // Installed after the completer's own filter, so it sees the keys first.
+    vervollstaendiger->popup()->installEventFilter(this);
+    m_felder.push_back({feld, art, vervollstaendiger, treffer});
+
+    connect(feld, &QLineEdit::textEdited, this, [this, feld] {
+        for (Feld& f : m_felder)
+            if (f.feld == feld)
+                _zeige(f);
+    });
+    connect(vervollstaendiger, qOverload<const QString&>(&QCompleter::activated), feld,
+            &QLineEdit::setText);
+}
+
+void Vervollstaendigung::aktualisiere_alle(QWidget* widget) {
+    if (!widget)
+        return;
+    for (Vervollstaendigung* v : widget->window()->findChildren<Vervollstaendigung*>())
+        v->aktualisiere();
+}
+
+QCompleter* Vervollstaendigung::vervollstaendiger(const QLineEdit* feld) {
+    return feld->findChild<QCompleter*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+void Vervollstaendigung::_zeige(Feld& f) {
+    const QString text = f.feld->text();
+    QStringList treffer = m_listen[std::size_t(f.art)].treffer(text);
+    // A popup that would only repeat what is typed offers nothing.
+    if (treffer.size() == 1 && treffer.front() == text)
+        treffer.clear();
+    f.treffer->setStringList(treffer);
+    QAbstractItemView* popup = f.vervollstaendiger->popup();
+    if (treffer.isEmpty()) {
+        popup->hide();
+        return;
+    }
+    f.vervollstaendiger->complete();
+    popup->setCurrentIndex(QModelIndex());
+}
+
+Vervollstaendigung::Feld* Vervollstaendigung::_feld_mit_popup(QObject* popup) {
+    for (Feld& f : m_felder)
+        if (f.vervollstaendiger->popup() == popup)
+            return &f;
+    return nullptr;
+}
+
+bool Vervollstaendigung::eventFilter(QObject* objekt, QEvent* ereignis) {
+    if (ereignis->type() != QEvent::KeyPress)
+        return false;
+    Feld* f = _feld_mit_popup(objekt);
+    if (!f || !f->vervollstaendiger->popup()->isVisible())
+        return false;
+    const auto* taste = static_cast<QKeyEvent*>(ereignis);
+    QAbstractItemView* popup = f->vervollstaendiger->popup();
+    const QModelIndex markiert = popup->currentIndex();
+    const Qt::KeyboardModifiers zusatz = taste->modifiers() & ~Qt::KeypadModifier;
+    switch (taste->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (zusatz != Qt::NoModifier)
+            return false;
+        popup->hide();
+        if (markiert.isValid())
+            f->feld->setText(markiert.data().toString());
+        return true; // never also the field's own Return (which may grade)
+    case Qt::Key_Tab: {
+        if (zusatz != Qt::NoModifier)
+            return false;
+        QString wahl;
+        if (markiert.isValid())
+            wahl = markiert.data().toString();
+        else if (f->treffer->rowCount() == 1)
+            wahl = f->treffer->index(0).data().toString();
+        popup->hide();
+        if (!wahl.isNull())
+            f->feld->setText(wahl);
+        // On to the next field, as Tab does without a popup.
+        QKeyEvent weiter(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QCoreApplication::sendEvent(f->feld, &weiter);
+        return true;
+    }
+    default:
+        return false;
+    }
 }
 
 void Vervollstaendigung::aktualisiere() {
@@ -39,26 +127,30 @@ void Vervollstaendigung::aktualisiere() {
     // result goes through the application object, which outlives every
     // view; whether this view still exists is asked on the GUI thread only.
     QThreadPool::globalInstance()->start([ziel = QPointer<Vervollstaendigung>(this)]() mutable {
-        Vorschlaege v;
+        std::array<Suchliste, 3> listen;
         try {
-            v = lies_vorschlaege();
+            Vorschlaege v = lies_vorschlaege();
+            listen = {Suchliste(std::move(v.namen)), Suchliste(std::move(v.faecher)),
+                      Suchliste(std::move(v.themen))};
         } catch (...) { // out of memory: no completions, as for an unreadable log
         }
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [ziel = std::move(ziel), v = std::move(v)] {
+            [ziel = std::move(ziel), listen = std::move(listen)]() mutable {
                 if (ziel)
-                    ziel->_uebernimm(v);
+                    ziel->_uebernimm(std::move(listen));
             },
             Qt::QueuedConnection);
     });
 }
 
-void Vervollstaendigung::_uebernimm(const Vorschlaege& v) {
-    m_modelle[std::size_t(Art::Namen)]->setStringList(v.namen);
-    m_modelle[std::size_t(Art::Faecher)]->setStringList(v.faecher);
-    m_modelle[std::size_t(Art::Themen)]->setStringList(v.themen);
+void Vervollstaendigung::_uebernimm(std::array<Suchliste, 3> listen) {
+    m_listen = std::move(listen);
     m_laeuft = false;
+    // An open popup shows the new lists at once.
+    for (Feld& f : m_felder)
+        if (f.vervollstaendiger->popup()->isVisible())
+            _zeige(f);
     if (m_nochmal) {
         m_nochmal = false;
         aktualisiere();

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 
 #include <csignal>
 #include <sys/file.h>
@@ -54,6 +55,8 @@ private Q_SLOTS:
     void dateigroessengrenze();
     void reste_aufraeumen();
     void programmstart();
+    void relative_xdg_ordner_data();
+    void relative_xdg_ordner();
 };
 
 // On a really full disk every whole-file save reports the German reason and
@@ -244,6 +247,44 @@ void TestDatei::programmstart() {
 
     QVERIFY(ignoriert & (quint64(1) << (SIGXFSZ - 1)));
     QCOMPARE(eintraege(ordner), QStringList{QStringLiteral("noten_schluessel.json.kopie")});
+}
+
+// A relative desktop folder is ignored, as the base directory rules ask:
+// the data and the trash then lie below the home folder, never below the
+// working directory.
+void TestDatei::relative_xdg_ordner_data() {
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QByteArray>("wert");
+    QTest::addColumn<QByteArray>("danach"); // empty: not set
+    QTest::newRow("relativ") << QByteArray("XDG_DATA_HOME") << QByteArray("daten") << QByteArray();
+    QTest::newRow("mit punkt") << QByteArray("XDG_CONFIG_HOME") << QByteArray("./einstellungen")
+                               << QByteArray();
+    QTest::newRow("absolut bleibt") << QByteArray("XDG_CACHE_HOME") << QByteArray("/tmp/zw-cache")
+                                    << QByteArray("/tmp/zw-cache");
+    QTest::newRow("liste ohne relative")
+        << QByteArray("XDG_DATA_DIRS") << QByteArray("/usr/share:teile:/opt/share")
+        << QByteArray("/usr/share:/opt/share");
+    QTest::newRow("liste nur relativ")
+        << QByteArray("XDG_CONFIG_DIRS") << QByteArray("a:b") << QByteArray();
+}
+
+void TestDatei::relative_xdg_ordner() {
+    QFETCH(QByteArray, name);
+    QFETCH(QByteArray, wert);
+    QFETCH(QByteArray, danach);
+    const QByteArray vorher = qgetenv(name.constData());
+    const bool war_gesetzt = qEnvironmentVariableIsSet(name.constData());
+    qputenv(name.constData(), wert);
+    ignoriere_relative_xdg_ordner();
+    QCOMPARE(qEnvironmentVariableIsSet(name.constData()), !danach.isEmpty());
+    QCOMPARE(qgetenv(name.constData()), danach);
+    if (name == "XDG_DATA_HOME")
+        QCOMPARE(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation),
+                 QDir::homePath() + QStringLiteral("/.local/share"));
+    if (war_gesetzt)
+        qputenv(name.constData(), vorher);
+    else
+        qunsetenv(name.constData());
 }
 
 ZW_TEST_MAIN(TestDatei)

@@ -5,6 +5,7 @@
 
 #include "absturz_tabellen.h"
 #include "common/datei.h"
+#include "common/dateifehler.h"
 #include "common/pfade.h"
 #include "test_umgebung.h"
 
@@ -12,6 +13,9 @@
 #include <QProcess>
 
 #include <sys/file.h>
+#include <cerrno>
+#include <cstring>
+#include <system_error>
 
 using namespace zw;
 
@@ -23,6 +27,9 @@ const QByteArray ALTES_PROTOKOLL =
 const QString EIO_TEXT = QStringLiteral("Ein-/Ausgabefehler des Datenträgers.");
 const QString VOLL = QStringLiteral("Auf dem Datenträger ist kein Speicherplatz mehr frei.");
 const QString KONTINGENT = QStringLiteral("Das Speicherkontingent ist erschöpft.");
+const QString EXDEV_TEXT = QStringLiteral(
+    "Quelle und Ziel liegen auf verschiedenen Dateisystemen; dorthin kann nichts verschoben "
+    "werden.");
 
 enum class Fall { Tabelle, Protokoll, NeuesProtokoll };
 
@@ -43,6 +50,9 @@ private Q_SLOTS:
     void satz_nach_kill_data();
     void satz_nach_kill();
     void journal_nicht_zu_ende();
+    void texte_data();
+    void texte();
+    void jeder_fehler_auf_deutsch();
 };
 
 void TestSystemfehler::fehler_data() {
@@ -57,6 +67,12 @@ void TestSystemfehler::fehler_data() {
     QTest::newRow("tabelle, einhaengen EIO")
         << Fall::Tabelle << "linkat=EIO,rename=EIO" << EIO_TEXT;
     QTest::newRow("tabelle, umbenennen EIO") << Fall::Tabelle << "rename=EIO" << EIO_TEXT;
+    // A folder bound from another file system into the data folder.
+    QTest::newRow("tabelle, umbenennen EXDEV") << Fall::Tabelle << "rename=EXDEV" << EXDEV_TEXT;
+    QTest::newRow("tabelle, umbenennen ESTALE")
+        << Fall::Tabelle << "rename=ESTALE"
+        << QStringLiteral("Die Datei auf dem Netzlaufwerk ist nicht mehr gültig; bitte das "
+                          "Laufwerk neu verbinden.");
     QTest::newRow("protokoll, fdatasync EIO") << Fall::Protokoll << "fdatasync=EIO" << EIO_TEXT;
     QTest::newRow("protokoll, write EIO nach 10 bytes")
         << Fall::Protokoll << "write=EIO@10" << EIO_TEXT;
@@ -288,6 +304,52 @@ void TestSystemfehler::journal_nicht_zu_ende() {
     entferne_temporaere_reste_im_datenverzeichnis();
     QCOMPARE(stand_des_satzes(), QStringLiteral("alt"));
     QCOMPARE(im_datenverzeichnis(), DER_SATZ);
+}
+
+// The texts that tell apart what the C library's names tell apart.
+void TestSystemfehler::texte_data() {
+    QTest::addColumn<int>("nummer");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("EXDEV") << EXDEV << EXDEV_TEXT;
+    QTest::newRow("EEXIST") << EEXIST << QStringLiteral("Die Datei gibt es schon.");
+    QTest::newRow("ENOTDIR") << ENOTDIR
+                             << QStringLiteral("Eine Datei steht an der Stelle eines Ordners.");
+    QTest::newRow("EISDIR") << EISDIR << QStringLiteral("Das Ziel ist ein Ordner.");
+    QTest::newRow("ENOTEMPTY") << ENOTEMPTY << QStringLiteral("Der Ordner ist nicht leer.");
+    QTest::newRow("EWOULDBLOCK")
+        << EWOULDBLOCK
+        << QStringLiteral("Die Datei ist gerade nicht verfügbar. Bitte versuche es gleich noch "
+                          "einmal.");
+    QTest::newRow("ENOTSUP") << ENOTSUP
+                             << QStringLiteral("Das Dateisystem unterstützt diesen Vorgang nicht.");
+    QTest::newRow("unbekannt") << 4711 << QStringLiteral("Systemfehler 4711.");
+}
+
+void TestSystemfehler::texte() {
+    QFETCH(int, nummer);
+    QFETCH(QString, text);
+    QCOMPARE(systemfehler_text(nummer), text);
+    QCOMPARE(systemfehler_text(std::make_error_code(std::errc(nummer))), text);
+}
+
+// Every error that opening, reading, writing, syncing, locking, linking,
+// renaming, moving into the trash or creating a folder can end in has a
+// German text of its own, never the number alone or the C library's English.
+void TestSystemfehler::jeder_fehler_auf_deutsch() {
+    const int nummern[] = {
+        EACCES,       EPERM,     EEXIST,      ENOTDIR,      EISDIR,      ENOTEMPTY,    EXDEV,
+        ENOSPC,       EFBIG,     EOVERFLOW,   EDQUOT,       EROFS,       ENOENT,       ENAMETOOLONG,
+        EINVAL,       EIO,       EUCLEAN,     EBADMSG,      ELOOP,       EMLINK,       EBUSY,
+        ETXTBSY,      EAGAIN,    ENOLCK,      EDEADLK,      EINTR,       ECANCELED,    EMFILE,
+        ENFILE,       ENOMEM,    EOPNOTSUPP,  ENOSYS,       ENXIO,       ENODEV,       ENOMEDIUM,
+        ESTALE,       ETIMEDOUT, ENOTCONN,    ECONNREFUSED, ECONNRESET,  ECONNABORTED, EHOSTDOWN,
+        EHOSTUNREACH, ENETDOWN,  ENETUNREACH, ENOKEY,       EKEYEXPIRED, EKEYREVOKED,  EKEYREJECTED,
+        EBADF};
+    for (const int nummer : nummern) {
+        const QString text = systemfehler_text(nummer);
+        QVERIFY2(!text.startsWith(QStringLiteral("Systemfehler")), qPrintable(text));
+        QVERIFY2(text != QString::fromLocal8Bit(std::strerror(nummer)), qPrintable(text));
+    }
 }
 
 ZW_TEST_MAIN(TestSystemfehler)

@@ -64,6 +64,14 @@ done
 echo "Hauptfenster $haupt des installierten Programms erschienen"
 if grep -qF "[Splash Warning]" "$arbeit/ausgabe"; then fehler "das installierte Programm fand seine Dateien nicht"; fi
 
+# Desktop shells link a running window to its menu entry (and its icon) by
+# the class of WM_CLASS, which the entry names as StartupWMClass.
+klasse=$(sed -n 's/^StartupWMClass=//p' "$prefix/share/applications/$app_id.desktop")
+[ -n "$klasse" ] || fehler "der Menüeintrag nennt keine StartupWMClass"
+wm_class=$(xprop -id "$haupt" WM_CLASS)
+echo "$wm_class"
+[[ "$wm_class" == *", \"$klasse\"" ]] || fehler "WM_CLASS $wm_class passt nicht zu StartupWMClass=$klasse"
+
 "$schliessen" "$haupt"
 for _ in $(seq 200); do kill -0 "$pid" 2>/dev/null && sleep 0.05 || break; done
 kill -0 "$pid" 2>/dev/null && fehler "das Programm läuft nach dem Schließen weiter"

@@ -52,6 +52,8 @@ private Q_SLOTS:
     void zeilen_wie_berechne_data();
     void zeilen_wie_berechne();
     void tabelle_fuer_50_punkte();
+    void prozent_ab_data();
+    void prozent_ab();
     void ungueltiges_maximum_data();
     void ungueltiges_maximum();
     void deutsche_zahl_data();
@@ -121,6 +123,44 @@ void TestNotenschluessel::tabelle_fuer_50_punkte() {
     QVERIFY(t1.hinweise.last().contains(QStringLiteral("„–“")));
     QCOMPARE(notenschluessel_tabelle(42.5, DEFAULT_SCHLUESSEL).titel,
              QStringLiteral("Notenschlüssel – 42,5 Punkte"));
+}
+
+// "Prozent ab" is a lower bound: never shown below the share it stands for.
+void TestNotenschluessel::prozent_ab_data() {
+    QTest::addColumn<double>("max_p");
+    QTest::addColumn<QString>("titel");
+    QTest::addColumn<QStringList>("prozent_ab"); // of the rows "1" to "3+"
+    QTest::newRow("40: zwei stellen, wo der anteil sie hat")
+        << 40.0 << "Notenschlüssel – 40 Punkte"
+        << QStringList{"98,75", "–", "93,75", "85,0", "80,0", "76,25"};
+    QTest::newRow("30: aufgerundet, wo er mehr hat")
+        << 30.0 << "Notenschlüssel – 30 Punkte"
+        << QStringList{"100,0", "98,34", "95,0", "85,0", "80,0", "76,67"};
+    QTest::newRow("47,3: das maximum selbst krumm")
+        << 47.3 << "Notenschlüssel – 47,3 Punkte"
+        << QStringList{"99,37", "98,31", "94,09", "84,57", "80,34", "77,17"};
+    QTest::newRow("1: ein punkt") << 1.0 << "Notenschlüssel – 1 Punkt"
+                                  << QStringList{"100,0", "–", "–", "–", "–", "–"};
+}
+
+void TestNotenschluessel::prozent_ab() {
+    QFETCH(double, max_p);
+    QFETCH(QString, titel);
+    QFETCH(QStringList, prozent_ab);
+    const SchluesselTabelle t = notenschluessel_tabelle(max_p, DEFAULT_SCHLUESSEL);
+    QCOMPARE(t.titel, titel);
+    const std::vector<SchluesselZeile> zeilen = schluessel_zeilen(max_p, DEFAULT_SCHLUESSEL);
+    for (qsizetype i = 0; i < prozent_ab.size(); ++i) {
+        QCOMPARE(t.zeilen[i][3], prozent_ab[i]);
+        // The bound shown is at least the true share, and less than a
+        // hundredth above it.
+        if (zeilen[std::size_t(i)].von) {
+            const double wahr = *zeilen[std::size_t(i)].von / max_p * 100.0;
+            const double gezeigt = QString(prozent_ab[i]).replace(u',', u'.').toDouble();
+            QVERIFY2(gezeigt >= wahr - 1e-9 && gezeigt < wahr + 0.01,
+                     qPrintable(QString::number(wahr, 'g', 17)));
+        }
+    }
 }
 
 void TestNotenschluessel::ungueltiges_maximum_data() {

@@ -5,10 +5,12 @@
 //   fsync=ERRNO  fdatasync=ERRNO  link=ERRNO  linkat=ERRNO  rename=ERRNO
 //   tmpfile=ERRNO  open(2) of an unnamed temporary file (O_TMPFILE) fails,
 //                  as on a file system without them
-// with ERRNO one of ENOSPC, EDQUOT, EFBIG, EIO, EPERM, EOPNOTSUPP, and
+// with ERRNO one of ENOSPC, EDQUOT, EFBIG, EIO, EPERM, EOPNOTSUPP, EXDEV, EEXIST,
+// ESTALE, EROFS, ENOTCONN, EAGAIN, and
 //   kill=N   the process kills itself (SIGKILL) at its N-th rename into the
 //            data directory (rename or renameat2), before that rename
 // Only files whose path contains "/.zensurwerk_demo/" are affected.
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdarg>
@@ -24,18 +26,18 @@ namespace {
 const char ORDNER[] = "/.zensurwerk_demo";
 
 int fehlernummer(const char* name) {
-    if (strncmp(name, "ENOSPC", 6) == 0)
-        return ENOSPC;
-    if (strncmp(name, "EDQUOT", 6) == 0)
-        return EDQUOT;
-    if (strncmp(name, "EFBIG", 5) == 0)
-        return EFBIG;
-    if (strncmp(name, "EIO", 3) == 0)
-        return EIO;
-    if (strncmp(name, "EPERM", 5) == 0)
-        return EPERM;
-    if (strncmp(name, "EOPNOTSUPP", 10) == 0)
-        return EOPNOTSUPP;
+    static const struct {
+        const char* name;
+        int nummer;
+    } nummern[] = {{"ENOSPC", ENOSPC}, {"EDQUOT", EDQUOT},     {"EFBIG", EFBIG},
+                   {"EIO", EIO},       {"EPERM", EPERM},       {"EOPNOTSUPP", EOPNOTSUPP},
+                   {"EXDEV", EXDEV},   {"EEXIST", EEXIST},     {"ESTALE", ESTALE},
+                   {"EROFS", EROFS},   {"ENOTCONN", ENOTCONN}, {"EAGAIN", EAGAIN}};
+    for (const auto& n : nummern) {
+        const size_t laenge = strlen(n.name);
+        if (strncmp(name, n.name, laenge) == 0 && !isalnum((unsigned char)name[laenge]))
+            return n.nummer;
+    }
     return 0;
 }
 

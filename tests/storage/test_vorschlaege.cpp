@@ -7,6 +7,8 @@
 
 using namespace zw;
 
+Q_DECLARE_METATYPE(zw::Treffer)
+
 namespace {
 
 const QByteArray NOTEN_KOPF = "Datum;Name;Fach;Punkte;Note;Beschreibung\r\n";
@@ -32,6 +34,10 @@ private Q_SLOTS:
     void aus_den_bytes_data();
     void aus_den_bytes();
     void aus_den_dateien();
+    void vergleich_data();
+    void vergleich();
+    void rangfolge_data();
+    void rangfolge();
 };
 
 void TestVorschlaege::aus_den_bytes_data() {
@@ -62,18 +68,41 @@ void TestVorschlaege::aus_den_bytes_data() {
         << DIKTAT_KOPF + diktat("7.3.2025 14:05", "Dora", "Igel")
         << QStringList{"Dora", "Ben", "Anna", "Carl"} << QStringList{"Kunst", "Musik"}
         << QStringList{"Igel"};
-    // Exactly as logged: case and spaces kept, quoted fields unquoted; the
+    // As logged: case and spaces kept, quoted fields unquoted; the
     // placeholder, blank values and values with line breaks left out; the
     // header row and short records skipped.
-    QTest::newRow("genau wie protokolliert")
+    QTest::newRow("wie protokolliert")
         << NOTEN_KOPF + noten("01.03.2025 08:00", "lena", "-") +
                noten("02.03.2025 08:00", "Lena", "") +
                noten("03.03.2025 08:00", " Anna  Lena", "  ") +
                noten("04.03.2025 08:00", "-", "\"Physik; Optik\"") +
                noten("05.03.2025 08:00", "\"Zwei\nZeilen\"", "\"Sag \"\"Hallo\"\"\"") +
                "06.03.2025 08:00;Kurz;Fach;1.0;1\r\n"
-        << QByteArray() << QStringList{" Anna  Lena", "Lena", "lena"}
+        << QByteArray() << QStringList{" Anna  Lena", "Lena"}
         << QStringList{"Sag \"Hallo\"", "Physik; Optik"} << QStringList();
+    // Spellings that differ only in case, white space or Unicode form are
+    // offered once: in the spelling used most often (of equals, the latest),
+    // at the place of the group's latest use. "Mueller" is another name.
+    QTest::newRow("ähnliche schreibweisen")
+        << NOTEN_KOPF + noten("01.03.2025 08:00", "Lena Müller", "Deutsch") +
+               noten("02.03.2025 08:00", "Lena Müller", "deutsch") +
+               noten("03.03.2025 08:00", "Paul Schmitz", "Deutsch") +
+               noten("04.03.2025 08:00", "Lena Mu\xCC\x88ller", "Mathe") +
+               noten("05.03.2025 08:00", "Paul  Schmitz", "Mathe") +
+               noten("06.03.2025 08:00", "lena müller ", "MATHE") +
+               noten("06.03.2025 09:00", "Lena Mueller", "Kunst")
+        << DIKTAT_KOPF + diktat("07.03.2025 08:00", "Paul  Schmitz", "Igel")
+        << QStringList{"Paul  Schmitz", "Lena Mueller", QStringLiteral("Lena Müller")}
+        << QStringList{"Kunst", "Mathe", "Deutsch"} << QStringList{"Igel"};
+    // Values over 200 characters are left out, however they are spelt.
+    const QByteArray umlaute_200 = QString(200, QChar(0xFC)).toUtf8();
+    QTest::newRow("lange werte")
+        << NOTEN_KOPF + noten("01.03.2025 08:00", QByteArray(200, 'a'), QByteArray(201, 'b')) +
+               noten("02.03.2025 08:00", umlaute_200, umlaute_200 + "x") +
+               noten("03.03.2025 08:00", QByteArray(1 << 20, 'c'), "Sport")
+        << QByteArray()
+        << QStringList{QString::fromUtf8(umlaute_200), QString(200, QLatin1Char('a'))}
+        << QStringList{"Sport"} << QStringList();
     // More distinct values than a list holds: the oldest ones go.
     QByteArray viele = NOTEN_KOPF;
     QStringList juengste;
@@ -115,6 +144,85 @@ void TestVorschlaege::aus_den_dateien() {
     QCOMPARE(test::lies_datendatei(EXPORT_FILE), inhalt);
     QCOMPARE(QFileInfo(datenpfad(EXPORT_FILE)).lastModified(), geaendert);
     QCOMPARE(QDir(config_dir()).entryList(QDir::Files), QStringList{EXPORT_FILE});
+}
+
+// The comparison of a typed text with one value.
+void TestVorschlaege::vergleich_data() {
+    QTest::addColumn<QString>("eingabe");
+    QTest::addColumn<QString>("wert");
+    QTest::addColumn<Treffer>("treffer");
+    const auto zeile = [](const char* name, const char* eingabe, const char* wert, Treffer t) {
+        QTest::newRow(name) << QString::fromUtf8(eingabe) << QString::fromUtf8(wert) << t;
+    };
+    zeile("anfang des namens", "len", "Lena Müller", Treffer::Anfang);
+    zeile("anfang eines wortes", "mül", "Lena Müller", Treffer::Anfang);
+    zeile("wort nach bindestrich", "lena", "Anna-Lena Weiß", Treffer::Anfang);
+    zeile("innen", "ena", "Lena Müller", Treffer::Innen);
+    zeile("innen und später am wortanfang", "le", "Helene Lehmann", Treffer::Anfang);
+    zeile("keiner", "xy", "Lena Müller", Treffer::Keiner);
+    zeile("groß und klein", "LENA mÜL", "lena müller", Treffer::Anfang);
+    zeile("ü als u", "mul", "Lena Müller", Treffer::Anfang);
+    zeile("ü als ue", "mue", "Lena Müller", Treffer::Anfang);
+    zeile("ü als ue, ganz", "mueller", "Lena Müller", Treffer::Anfang);
+    zeile("ue als ü", "mül", "Lena Mueller", Treffer::Anfang);
+    zeile("u ist nicht ue", "Mul", "Lena Mueller", Treffer::Keiner);
+    zeile("ü als u im wert", "mü", "Mulder", Treffer::Anfang);
+    zeile("beide schreibweisen in einer eingabe", "juergen mul", "Jürgen Müller", Treffer::Anfang);
+    zeile("ä als ae", "baer", "Bär", Treffer::Anfang);
+    zeile("ae als ä", "bär", "Baer", Treffer::Anfang);
+    zeile("ö als o", "jor", "Björn Köhler", Treffer::Innen);
+    zeile("ö als oe", "koeh", "Björn Köhler", Treffer::Anfang);
+    zeile("großes umlaut", "OE", "Öztürk", Treffer::Anfang);
+    zeile("zerlegtes ü", "mül", "Mu\xCC\x88ller", Treffer::Anfang);
+    zeile("zerlegtes ü eingegeben", "mue", "Mu\xCC\x88ller", Treffer::Anfang);
+    zeile("ss als ß", "strasse", "Straße", Treffer::Anfang);
+    zeile("ß als ss", "straß", "Strasse", Treffer::Anfang);
+    zeile("großes ß", "STRAẞE", "Straße", Treffer::Anfang);
+    zeile("ein s trifft ß", "stras", "Straße", Treffer::Anfang);
+    zeile("andere diakritika", "rene", "René Çelik", Treffer::Anfang);
+    zeile("cedille", "cel", "René Çelik", Treffer::Anfang);
+    zeile("u ist kein ue", "mue", "Mustermann", Treffer::Keiner);
+    zeile("ue im wort", "mue", "Samuel", Treffer::Innen);
+    zeile("leerraum zusammengefasst", "paul s", "Paul  Schmitz", Treffer::Anfang);
+    zeile("leerraum am anfang heißt wortanfang", " sch", "Paul Schmitz", Treffer::Anfang);
+    zeile("leerraum am ende heißt wortende", "paul ", "Paula Schmitz", Treffer::Keiner);
+    zeile("nur leerraum", "  ", "Paul Schmitz", Treffer::Keiner);
+    zeile("leer", "", "Paul Schmitz", Treffer::Keiner);
+    zeile("länger als der wert", "lena müller x", "Lena Müller", Treffer::Keiner);
+    zeile("emoji", "🌟", "Stern 🌟 Klasse", Treffer::Anfang);
+    zeile("ziffern", "7b", "Klasse 7b", Treffer::Anfang);
+}
+
+void TestVorschlaege::vergleich() {
+    QFETCH(QString, eingabe);
+    QFETCH(QString, wert);
+    QFETCH(Treffer, treffer);
+    QCOMPARE(vergleiche(eingabe, wert), treffer);
+}
+
+// The list a key press shows: matches at a start first, then inside, each
+// group in the list's order (the most recent first).
+void TestVorschlaege::rangfolge_data() {
+    QTest::addColumn<QStringList>("werte");
+    QTest::addColumn<QString>("eingabe");
+    QTest::addColumn<QStringList>("treffer");
+    const QStringList namen{"Björn Köhler", "Samuel Roth",  "Jörg Schäfer", "Lena Müller",
+                            "Mia Mueller",  "Muhammed Ali", "Jonas Straßer"};
+    QTest::newRow("jör") << namen << "jör" << QStringList{"Jörg Schäfer", "Björn Köhler"};
+    QTest::newRow("mu") << namen << "mu"
+                        << QStringList{"Lena Müller", "Mia Mueller", "Muhammed Ali", "Samuel Roth"};
+    QTest::newRow("mue") << namen << "mue"
+                         << QStringList{"Lena Müller", "Mia Mueller", "Samuel Roth"};
+    QTest::newRow("ss") << namen << "ss" << QStringList{"Jonas Straßer"};
+    QTest::newRow("nichts") << namen << "zz" << QStringList();
+    QTest::newRow("leere liste") << QStringList() << "a" << QStringList();
+}
+
+void TestVorschlaege::rangfolge() {
+    QFETCH(QStringList, werte);
+    QFETCH(QString, eingabe);
+    QFETCH(QStringList, treffer);
+    QCOMPARE(Suchliste(werte).treffer(eingabe), treffer);
 }
 
 ZW_TEST_MAIN(TestVorschlaege)

@@ -94,7 +94,7 @@ private:
     }
     // The completions the field's popup offers right now.
     QStringList angeboten(const QString& feld) {
-        QCompleter* c = finde<QLineEdit>(feld)->completer();
+        QCompleter* c = Vervollstaendigung::vervollstaendiger(finde<QLineEdit>(feld));
         QStringList l;
         if (!c || !c->popup()->isVisible())
             return l;
@@ -497,12 +497,12 @@ void TestAnsichten::notenschluessel_stimmt_mit_benotung() {
     }
     QVERIFY(m_meldungen.isEmpty());
 
-    // A changed maximum and key show in the next window; open ones keep theirs.
+    // A changed maximum and key show at the next click, in the one window
+    // of the view.
     tippe(QStringLiteral("e_max"), QStringLiteral("42,5"));
     noten_gui()->_update_schluessel({{1, 95}, {2, 80}, {3, 65}, {4, 48}, {5, 21}, {6, 0}});
     QTest::mouseClick(info, Qt::LeftButton);
-    QCOMPARE(fenster(QStringLiteral("notenschluessel")).size(), 2);
-    QCOMPARE(zellen(f), tabelle);
+    QCOMPARE(fenster(QStringLiteral("notenschluessel")).size(), 1);
     QWidget* neu = fenster(QStringLiteral("notenschluessel")).last();
     QCOMPARE(neu->findChild<QLabel*>(QStringLiteral("lbl_titel"))->text(),
              QStringLiteral("Notenschlüssel – 42,5 Punkte"));
@@ -526,11 +526,11 @@ void TestAnsichten::notenschluessel_tastatur_und_vorleser() {
     QTest::keyClick(info, Qt::Key_Space);
     QTest::keyClick(info, Qt::Key_Return);
     QTest::keyClick(info, Qt::Key_A); // other keys do nothing
-    QCOMPARE(fenster(QStringLiteral("notenschluessel")).size(), 2);
+    QCOMPARE(fenster(QStringLiteral("notenschluessel")).size(), 1);
     // Released outside the line: no click.
     QTest::mousePress(info, Qt::LeftButton);
     QTest::mouseRelease(info, Qt::LeftButton, {}, QPoint(-5, -5));
-    QCOMPARE(fenster(QStringLiteral("notenschluessel")).size(), 2);
+    QCOMPARE(fenster(QStringLiteral("notenschluessel")).size(), 1);
 
     QAccessibleInterface* zugang = QAccessible::queryAccessibleInterface(info);
     QVERIFY(zugang);
@@ -539,7 +539,7 @@ void TestAnsichten::notenschluessel_tastatur_und_vorleser() {
     QCOMPARE(zugang->text(QAccessible::Description), info->text());
     QVERIFY(zugang->actionInterface());
     zugang->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    QCOMPARE(fenster(QStringLiteral("notenschluessel")).size(), 3);
+    QCOMPARE(fenster(QStringLiteral("notenschluessel")).size(), 1);
 
     druecke(QStringLiteral("btn_diktat"));
     auto* diktat_info = finde<QLabel>(QStringLiteral("lbl_info"));
@@ -636,8 +636,9 @@ void TestAnsichten::fehlergrenzen_fenster() {
 }
 
 // Names from an earlier session's logs complete: case-insensitive, anywhere
-// in the name, the most recent first; the choice is the name as logged. A
-// new result is offered after it is logged.
+// in the name, those that begin with the text first, each group the most
+// recent first; the choice is the name as logged. A new result is offered
+// after it is logged.
 void TestAnsichten::vervollstaendigung_aus_den_protokollen() {
     test::lege_datendatei_an(EXPORT_FILE, "Datum;Name;Fach;Punkte;Note;Beschreibung\r\n"
                                           "01.03.2025 08:00;Lena;Mathematik;42.0;2-;gut (2-)\r\n"
@@ -654,17 +655,18 @@ void TestAnsichten::vervollstaendigung_aus_den_protokollen() {
     auto* name = finde<QLineEdit>(QStringLiteral("e_name"));
     name->setFocus();
     QTest::keyClicks(name, QStringLiteral("le"));
-    QTRY_COMPARE(angeboten(QStringLiteral("e_name")), (QStringList{"Helene", "Lena"}));
-    QTest::keyClick(name->completer()->popup(), Qt::Key_Down);
-    QTest::keyClick(name->completer()->popup(), Qt::Key_Down);
-    QTest::keyClick(name->completer()->popup(), Qt::Key_Return);
-    QCOMPARE(name->text(), QStringLiteral("Lena"));
+    QTRY_COMPARE(angeboten(QStringLiteral("e_name")), (QStringList{"Lena", "Helene"}));
+    QAbstractItemView* popup = Vervollstaendigung::vervollstaendiger(name)->popup();
+    QTest::keyClick(popup, Qt::Key_Down);
+    QTest::keyClick(popup, Qt::Key_Down);
+    QTest::keyClick(popup, Qt::Key_Return);
+    QCOMPARE(name->text(), QStringLiteral("Helene"));
     // Subjects come from the points log, MatchContains ignoring case.
     auto* fach = finde<QLineEdit>(QStringLiteral("e_fach"));
     fach->setFocus();
     QTest::keyClicks(fach, QStringLiteral("THE"));
     QTRY_COMPARE(angeboten(QStringLiteral("e_fach")), QStringList{"Mathematik"});
-    QTest::keyClick(fach->completer()->popup(), Qt::Key_Escape);
+    QTest::keyClick(Vervollstaendigung::vervollstaendiger(fach)->popup(), Qt::Key_Escape);
 
     // A new name is offered once its result is logged.
     tippe(QStringLiteral("e_name"), QStringLiteral("Olek"));
@@ -673,7 +675,7 @@ void TestAnsichten::vervollstaendigung_aus_den_protokollen() {
                      &Vervollstaendigung::aktualisiert);
     return_in(QStringLiteral("e_punkte"));
     QVERIFY(spion.wait(5000));
-    QCOMPARE(qobject_cast<QStringListModel*>(name->completer()->model())->stringList(),
+    QCOMPARE(noten_gui()->findChild<Vervollstaendigung*>()->werte(Vervollstaendigung::Art::Namen),
              (QStringList{"Olek", "Helene", "Jonas", "Lena"}));
 
     // The dictation view completes topics from the dictation log.
@@ -696,7 +698,12 @@ void TestAnsichten::vervollstaendigung_ohne_lesbares_protokoll() {
     druecke(QStringLiteral("btn_punkte"));
     warte_auf_vorschlaege(noten_gui());
     auto* name = finde<QLineEdit>(QStringLiteral("e_name"));
-    QCOMPARE(name->completer()->model()->rowCount(), 0);
+    QVERIFY(noten_gui()
+                ->findChild<Vervollstaendigung*>()
+                ->werte(Vervollstaendigung::Art::Namen)
+                .isEmpty());
+    QTest::keyClicks(name, QStringLiteral("j"));
+    QVERIFY(!Vervollstaendigung::vervollstaendiger(name)->popup()->isVisible());
     QVERIFY(m_meldungen.isEmpty());
     QCOMPARE(test::lies_datendatei(EXPORT_FILE), kaputt);
 }

@@ -5,6 +5,7 @@
 #include "test_umgebung.h"
 #include "ui/loeschplan.h"
 
+#include <QDir>
 #include <QFile>
 
 using namespace zw;
@@ -19,6 +20,10 @@ private Q_SLOTS:
     void ausfuehren_data();
     void ausfuehren();
     void erkunden();
+    void anzahl_data();
+    void anzahl();
+    void teilweise();
+    void papierkorb_mit_totem_verweis();
 };
 
 namespace {
@@ -151,6 +156,84 @@ void TestLoeschplan::erkunden() {
     QCOMPARE(lage.vorhanden, QStringList{datenpfad(GESAMT_CSV_FILE)});
     QVERIFY(!erkunde({datenpfad(GESAMT_PDF_FILE)}).papierkorb);
     QVERIFY(erkunde({}).vorhanden.isEmpty());
+}
+
+// The questions that move results say how many, counted in the logs: the
+// records after the header row with the log's columns.
+void TestLoeschplan::anzahl_data() {
+    QTest::addColumn<QString>("befehl");
+    QTest::addColumn<QByteArray>("protokoll"); // empty: not UTF-8
+    QTest::addColumn<QString>("satz");         // empty: none
+    const QByteArray noten = "Datum;Name;Fach;Punkte;Note;Beschreibung\r\n";
+    const QByteArray zeile = "01.02.2025 10:00;Lena;-;42.0;2-;gut (2-)\r\n";
+    QByteArray viele = noten;
+    for (int i = 0; i < 1280; ++i)
+        viele += zeile;
+    QTest::newRow("eines") << "punkte" << noten + zeile << "\n\nDie Tabelle enthält 1 Ergebnis.";
+    QTest::newRow("viele") << "punkte" << viele << "\n\nDie Tabelle enthält 1.280 Ergebnisse.";
+    QTest::newRow("kurze zeilen zählen nicht")
+        << "punkte" << noten + zeile + "01.02.2025 10:00;Lena\r\n" + zeile
+        << "\n\nDie Tabelle enthält 2 Ergebnisse.";
+    QTest::newRow("nur die kopfzeile")
+        << "punkte" << noten << "\n\nDie Tabelle enthält keine Ergebnisse.";
+    QTest::newRow("nicht lesbar") << "punkte" << QByteArray() << QString();
+    QTest::newRow("zurücksetzen") << "zuruecksetzen"
+                                  << QByteArray(
+                                         "Datum;Name;Diktat-Thema;Art;Fehler;Note;Beschreibung\r\n"
+                                         "01.02.2025 10:00;Lena;Igel;Diktat;1.0;2;gut (2)\r\n"
+                                         "01.02.2025 10:00;Ben;Igel;Diktat;1.0;2;gut (2)\r\n")
+                                  << "\n\nDie Tabelle enthält 2 Ergebnisse.";
+}
+
+void TestLoeschplan::anzahl() {
+    QFETCH(QString, befehl);
+    QFETCH(QByteArray, protokoll);
+    QFETCH(QString, satz);
+    const char* datei = befehl == QLatin1String("punkte") ? EXPORT_FILE : DIKTAT_EXPORT_FILE;
+    test::lege_datendatei_an(datei, protokoll.isEmpty() ? QByteArray("J\xF6rg;") : protokoll);
+    const LoeschLage lage = erkunde({datenpfad(datei)});
+    const LoeschPlan plan = plan_fuer(befehl, lage);
+    const LoeschPlan ohne = plan_fuer(befehl, {lage.vorhanden, lage.papierkorb});
+    // The sentence is added to the designed question, which stays as it is.
+    QCOMPARE(plan.frage.text, ohne.frage.text + satz);
+    QCOMPARE(test::lies_datendatei(datei),
+             protokoll.isEmpty() ? QByteArray("J\xF6rg;") : protokoll);
+}
+
+// A step done in part says what it did before the failure: the table went,
+// the document (a folder in its place) stayed.
+void TestLoeschplan::teilweise() {
+    test::lege_datendatei_an(GESAMT_CSV_FILE, "x");
+    QVERIFY(QDir().mkpath(datenpfad(GESAMT_PDF_FILE) + QStringLiteral("/drin")));
+    const LoeschPlan plan = plane_gesamtuebersicht_loeschen(
+        {{datenpfad(GESAMT_CSV_FILE), datenpfad(GESAMT_PDF_FILE)}, false});
+    const QStringList fehler = fuehre_aus(plan);
+    QCOMPARE(fehler.size(), 2);
+    QCOMPARE(fehler[0], QStringLiteral("„gesamt_export_demo.csv“ wurde gelöscht."));
+    QVERIFY2(fehler[1].contains(QDir::toNativeSeparators(datenpfad(GESAMT_PDF_FILE))),
+             qPrintable(fehler[1]));
+    QVERIFY(!QFile::exists(datenpfad(GESAMT_CSV_FILE)));
+}
+
+// A trash whose "files" is a link that leads nowhere: the failure says so,
+// and the file stays.
+void TestLoeschplan::papierkorb_mit_totem_verweis() {
+    const QString korb = QDir::homePath() + QStringLiteral("/.local/share/Trash");
+    QDir(korb).removeRecursively();
+    QVERIFY(QDir().mkpath(korb));
+    QVERIFY(QFile::link(korb + QStringLiteral("/nirgends"), korb + QStringLiteral("/files")));
+    test::lege_datendatei_an(GESAMT_CSV_FILE, "x");
+    const LoeschLage lage = erkunde({datenpfad(GESAMT_CSV_FILE)});
+    QVERIFY(lage.papierkorb);
+    const QStringList fehler = fuehre_aus(plane_gesamtuebersicht_loeschen(lage));
+    QCOMPARE(fehler,
+             QStringList{QStringLiteral("Die Datei „%1“ konnte nicht in den Papierkorb verschoben "
+                                        "werden: Der Ordner „%2“ des Papierkorbs ist ein Verweis "
+                                        "(Link) auf einen Ordner, den es nicht gibt.")
+                             .arg(QDir::toNativeSeparators(datenpfad(GESAMT_CSV_FILE)),
+                                  QDir::toNativeSeparators(korb + QStringLiteral("/files")))});
+    QCOMPARE(test::lies_datendatei(GESAMT_CSV_FILE), QByteArray("x"));
+    QDir(korb).removeRecursively();
 }
 
 ZW_TEST_MAIN(TestLoeschplan)

@@ -91,7 +91,7 @@ void TestSchluesselX11::name_aus_frueherer_sitzung() {
     m_root->activateWindow();
     QTRY_VERIFY(name->hasFocus());
     QTest::keyClicks(name, QStringLiteral("le"));
-    QAbstractItemView* popup = name->completer()->popup();
+    QAbstractItemView* popup = Vervollstaendigung::vervollstaendiger(name)->popup();
     QTRY_VERIFY(popup->isVisible());
     QCOMPARE(popup->model()->rowCount(), 1);
     QCOMPARE(popup->model()->index(0, 0).data().toString(), QStringLiteral("Lena"));

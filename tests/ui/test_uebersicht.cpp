@@ -441,6 +441,9 @@ void TestUebersicht::frage_antworten_data() {
     QTest::newRow("Tab Tab Leertaste") << false << "tab tab leer" << false;
     QTest::newRow("Eingabetaste antwortet nicht")
         << true << "eingabe tab eingabe schliessen" << false;
+    QTest::newRow("Escape heißt nein") << true << "escape" << false;
+    QTest::newRow("Escape heißt abbrechen") << false << "escape" << false;
+    QTest::newRow("Leertaste trifft zuerst nein") << true << "leer" << false;
 }
 
 void TestUebersicht::frage_antworten() {
@@ -462,8 +465,9 @@ void TestUebersicht::frage_antworten() {
             else if (schritt == QLatin1String("eingabe")) {
                 QTest::keyClick(ziel, Qt::Key_Return);
                 QTest::keyClick(ziel, Qt::Key_Enter);
-                QTest::keyClick(ziel, Qt::Key_Escape);
                 QVERIFY(w->isVisible()); // still waiting for an answer
+            } else if (schritt == QLatin1String("escape")) {
+                QTest::keyClick(ziel, Qt::Key_Escape); // the negative answer
             } else if (schritt == QLatin1String("schliessen"))
                 QVERIFY(w->close()); // what the window manager's close control sends
             else
@@ -505,9 +509,10 @@ void TestUebersicht::frage_fenster() {
             QVERIFY(!k->autoDefault() && !k->isDefault());
             QVERIFY(k->width() >= QFontMetrics(k->font()).horizontalAdvance(QLatin1Char('0')) * 10);
         }
-        // No button has the focus at first, so no key answers by accident.
+        // The negative button has the focus at first, so no key deletes by accident.
         QApplication::setActiveWindow(w);
-        QVERIFY(!qobject_cast<QPushButton*>(QApplication::focusWidget()));
+        QCOMPARE(QApplication::focusWidget(),
+                 w->findChild<QPushButton*>(QStringLiteral("btn_nein")));
         // The main window takes no input meanwhile.
         QVERIFY(QApplication::activeModalWidget() == w);
         w->findChild<QPushButton*>(QStringLiteral("btn_ja"))->click();

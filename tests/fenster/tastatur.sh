@@ -1,0 +1,229 @@
+#!/usr/bin/env bash
+# The program used with the keyboard alone, as a teacher would, on an X
+# server (run by tests/mit_x_server.sh) under a window manager (Openbox):
+#
+# - in each key window ("Notenschlüssel", "Fehlergrenzen") Tab reaches
+#   "Kopieren", "Als PDF öffnen" and "Schließen" (60 Tabs come back to the
+#   start), Escape and Ctrl+W close it, a second use of the info line keeps
+#   one window, and the window belongs to the main window (WM_TRANSIENT_FOR);
+# - Escape answers the question before a delete negatively and changes
+#   nothing;
+# - completion: "mu" offers "Lena Müller" (a start, the umlaut folded) before
+#   "Samuel Roth" (inside); Tab takes the only suggestion; after the log is
+#   deleted none of its names is offered.
+#
+#     tastatur.sh PROGRAMM
+set -euo pipefail
+
+programm=$(readlink -f "$1")
+arbeit=$(mktemp -d)
+pid= wm=
+aufraeumen() {
+    if [ -n "$pid" ]; then kill -9 "$pid" 2>/dev/null || true; fi
+    if [ -n "$wm" ]; then kill "$wm" 2>/dev/null || true; fi
+    rm -rf "$arbeit"
+}
+trap aufraeumen EXIT
+fehler() {
+    echo "FEHLER: $*" >&2
+    [ -f "$arbeit/ausgabe" ] && sed 's/^/  Programm: /' "$arbeit/ausgabe" >&2
+    exit 1
+}
+
+export HOME="$arbeit/home" XDG_RUNTIME_DIR="$arbeit/laufzeit"
+mkdir -p "$HOME"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+unset QT_QPA_PLATFORM
+daten="$HOME/.zensurwerk_demo"
+openbox --sm-disable >"$arbeit/openbox.log" 2>&1 &
+wm=$!
+for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.05
+done
+cd "$arbeit"
+
+# Waits up to $1 seconds until the command in the remaining arguments succeeds.
+warte_bis() {
+    local frist=$(($(date +%s%N) + $1 * 1000000000))
+    shift
+    until "$@"; do
+        [ "$(date +%s%N)" -lt "$frist" ] || return 1
+        sleep 0.05
+    done
+}
+# The visible windows of the program whose title matches $1, one id a line.
+fenster() { xdotool search --all --onlyvisible --pid "$pid" --name "$1" 2>/dev/null || true; }
+anzahl() { fenster "$1" | grep -c . || true; }
+offen() { [ "$(anzahl "$1")" -ge 1 ]; }
+zu() { [ "$(anzahl "$1")" -eq 0 ]; }
+tasten() {
+    # shellcheck disable=SC2068
+    xdotool key --delay 30 $@
+    sleep 0.2
+}
+
+starte() {
+    "$programm" >"$arbeit/ausgabe" 2>&1 &
+    pid=$!
+    warte_bis 20 offen '^Zensurwerk - Kreidelicht  ' || fehler "kein Hauptfenster"
+    haupt=$(fenster '^Zensurwerk - Kreidelicht  ' | head -n 1)
+    xdotool windowactivate --sync "$haupt"
+}
+beende() {
+    kill "$pid"
+    wait "$pid" 2>/dev/null || true
+    pid=
+}
+
+# ---- The key windows --------------------------------------------------------
+# The focus starts on "Lernzielkontrolle (Punkte)", Tab leads on to "Diktat
+# (Fehler)"; in a view the name field has the focus, and the seventh Tab
+# reaches the info line.
+pruefe_schluesselfenster() {
+    local ansicht=$1 umschalten=$2 titel=$3 pdf=$4
+    starte
+    tasten $umschalten
+    tasten Tab Tab Tab Tab Tab Tab Tab
+    local fall tasten_dann erwartet
+    # Keys in the freshly opened key window, and what must follow. The focus
+    # starts on "Schließen"; the Tab chain is the table, "Kopieren", "Als PDF
+    # öffnen", "Schließen".
+    while IFS='|' read -r fall tasten_dann erwartet; do
+        [ -n "$fall" ] || continue
+        xdotool windowactivate --sync "$haupt"
+        tasten Return
+        warte_bis 5 offen "^$titel\$" || fehler "$ansicht, $fall: kein Fenster „$titel“"
+        local f
+        f=$(fenster "^$titel\$" | head -n 1)
+        [ "$(anzahl "^$titel\$")" -eq 1 ] || fehler "$ansicht, $fall: mehr als ein Fenster „$titel“"
+        rm -f "$daten/$pdf"
+        printf '' | xclip -selection clipboard
+        # shellcheck disable=SC2086
+        tasten $tasten_dann
+        case $erwartet in
+        zu) warte_bis 3 zu "^$titel\$" || fehler "$ansicht, $fall: das Fenster blieb offen" ;;
+        kopiert)
+            warte_bis 3 bash -c "xclip -o -selection clipboard 2>/dev/null | grep -q 'Punkte von\|Fehler bis'" ||
+                fehler "$ansicht, $fall: nichts kopiert"
+            offen "^$titel\$" || fehler "$ansicht, $fall: das Fenster ging zu"
+            tasten Escape
+            ;;
+        pdf)
+            warte_bis 5 test -s "$daten/$pdf" || fehler "$ansicht, $fall: kein PDF geschrieben"
+            # Without a PDF viewer a box says where the file is.
+            if offen '^Fehler$'; then tasten Return; fi
+            tasten Escape
+            ;;
+        transient)
+            local fuer
+            fuer=$(xprop -id "$f" WM_TRANSIENT_FOR | sed -n 's/.*window id # //p')
+            [ "$((fuer))" -eq "$((haupt))" ] ||
+                fehler "$ansicht: WM_TRANSIENT_FOR ist „$fuer“, nicht das Hauptfenster $haupt"
+            # A second use of the info line keeps one window.
+            xdotool windowactivate --sync "$haupt"
+            tasten Return
+            [ "$(anzahl "^$titel\$")" -eq 1 ] || fehler "$ansicht: ein zweites Fenster „$titel“"
+            tasten Escape
+            ;;
+        esac
+        warte_bis 3 zu "^$titel\$" || fehler "$ansicht, $fall: das Fenster ging nicht zu"
+        echo "$ansicht, $fall: gut"
+    done <<TABELLE
+Escape|Escape|zu
+Strg+W|ctrl+w|zu
+Leertaste auf Schließen|space|zu
+60 Tabs führen zurück|$(printf 'Tab %.0s' $(seq 60)) space|zu
+Shift+Tab zu Als PDF öffnen|shift+Tab space|pdf
+zwei Tabs zu Kopieren|Tab Tab space|kopiert
+drei Tabs zu Als PDF öffnen|Tab Tab Tab space|pdf
+gehört zum Hauptfenster|Tab|transient
+TABELLE
+    beende
+}
+
+pruefe_schluesselfenster Punkte space Notenschlüssel notenschluessel.pdf
+pruefe_schluesselfenster Diktat "Tab space" Fehlergrenzen diktatgrenzen.pdf
+
+# ---- Questions before a delete ---------------------------------------------
+# The menu button is the sixth Tab from the name field; Space opens the menu,
+# whose seventh entry is "Tabelle Endergebnis löschen" and eighth
+# "Gesamtübersicht löschen". The focus starts on the question's negative
+# button; Escape answers it too.
+protokoll="$daten/noten_export_demo.csv"
+lege_daten_an() {
+    mkdir -p "$daten"
+    printf 'Datum;Name;Fach;Punkte;Note;Beschreibung\r\n%s\r\n%s\r\n' \
+        '05.03.2025 08:00;Lena Müller;Mathe;42.0;2-;gut (2-)' \
+        '06.03.2025 08:00;Samuel Roth;Mathe;42.0;2-;gut (2-)' >"$protokoll"
+    printf 'Datum;Name\r\nalt;alt\r\n' >"$daten/gesamt_export_demo.csv"
+    printf '%%PDF-1.4 alt' >"$daten/gesamt_export_demo.pdf"
+}
+lege_daten_an
+(cd "$daten" && sha256sum ./* >"$arbeit/vorher")
+starte
+tasten space
+tasten Tab Tab Tab Tab Tab Tab
+while IFS='|' read -r fall eintrag titel antwort; do
+    [ -n "$fall" ] || continue
+    # shellcheck disable=SC2046
+    tasten space $(printf 'Down %.0s' $(seq "$eintrag")) Return
+    warte_bis 5 offen "^$titel\$" || fehler "$fall: keine Frage „$titel“"
+    tasten $antwort
+    warte_bis 3 zu "^$titel\$" || fehler "$fall: die Frage blieb offen"
+    sleep 0.3
+    offen '^(Fehler|Gelöscht|In den Papierkorb verschoben)' && fehler "$fall: eine Meldung erschien"
+    (cd "$daten" && sha256sum -c --quiet "$arbeit/vorher") || fehler "$fall: Dateien haben sich geändert"
+    echo "Frage, $fall: gut"
+done <<TABELLE
+Escape beim Ergebnis|7|Tabelle Endergebnis löschen|Escape
+Leertaste beim Ergebnis|7|Tabelle Endergebnis löschen|space
+Escape bei der Gesamtübersicht|8|Gesamtübersicht löschen|Escape
+TABELLE
+beende
+
+# ---- Completion -------------------------------------------------------------
+# The name field has the focus in a fresh view; the points field is three
+# Tabs on. "Lena Müller" is offered for "mu" before the more recent "Samuel
+# Roth" (inside the name).
+letzter_name() { tail -n 1 "$protokoll" | cut -d ';' -f 2; }
+starte
+tasten space
+warte_bis 5 true
+sleep 1 # the logs are read on a worker after the view is shown
+xdotool type --delay 40 mu
+tasten Down Return Tab Tab Tab
+xdotool type --delay 40 40
+tasten Return
+warte_bis 5 test "$(letzter_name)" = "Lena Müller" ||
+    fehler "„mu“, Pfeil runter, Return: „$(letzter_name)“ statt „Lena Müller“"
+echo "Vervollständigung, mu zuerst Lena Müller: gut"
+# Tab takes the only suggestion and moves on to the subject.
+tasten shift+Tab shift+Tab shift+Tab ctrl+a BackSpace
+xdotool type --delay 40 'lena m'
+tasten Tab Tab Tab ctrl+a
+xdotool type --delay 40 41
+tasten Return
+warte_bis 5 test "$(tail -n 1 "$protokoll" | cut -d ';' -f 2,4)" = "Lena Müller;41.0" ||
+    fehler "„lena m“ und Tab: $(tail -n 1 "$protokoll")"
+echo "Vervollständigung, Tab nimmt den einzigen Vorschlag: gut"
+# The points log deleted ("Ja" is one Shift+Tab before "Nein"): none of its
+# names is offered any more, and Tab leaves "lena m" as typed.
+tasten Tab Tab Tab space
+# shellcheck disable=SC2046
+tasten $(printf 'Down %.0s' $(seq 7)) Return
+warte_bis 5 offen '^Tabelle Endergebnis löschen$' || fehler "keine Frage vor dem Löschen"
+tasten shift+Tab space
+warte_bis 5 offen '^(Gelöscht|In den Papierkorb verschoben)$' || fehler "keine Meldung nach dem Löschen"
+tasten Return
+warte_bis 3 test ! -e "$protokoll" || fehler "das Protokoll ist noch da"
+sleep 0.5
+tasten shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab ctrl+a BackSpace
+xdotool type --delay 40 'lena m'
+tasten Tab Tab Tab ctrl+a
+xdotool type --delay 40 42
+tasten Return
+warte_bis 5 test -e "$protokoll" || fehler "keine neue Note protokolliert"
+[ "$(letzter_name)" = "lena m" ] || fehler "nach dem Löschen: „$(letzter_name)“ statt „lena m“"
+echo "Vervollständigung nach dem Löschen: gut"
+beende
