@@ -403,9 +403,14 @@ void KlassenarbeitFenster::_layout() {
     auto* mitte = new QHBoxLayout();
     m_tabelle = new KlassenTabelle(this);
     m_tabelle->setModel(m_modell);
+    // The name cells complete from the logged names; the list follows each
+    // reading of the logs.
     m_vervollstaendigung = new Vervollstaendigung(this);
-    m_tabelle->setItemDelegate(
-        new ZellenDelegat(m_tabelle, m_vervollstaendigung->modell(Vervollstaendigung::Art::Namen)));
+    auto* namen = new QStringListModel(this);
+    connect(m_vervollstaendigung, &Vervollstaendigung::aktualisiert, namen, [this, namen] {
+        namen->setStringList(m_vervollstaendigung->werte(Vervollstaendigung::Art::Namen));
+    });
+    m_tabelle->setItemDelegate(new ZellenDelegat(m_tabelle, namen));
     mitte->addWidget(m_tabelle, 3);
 
     auto* zahlen = new QGroupBox(QStringLiteral("Auswertung"), this);
