@@ -945,7 +945,6 @@ void KlassenarbeitFenster::als_excel_speichern() {
         !frage_ja_nein(TITEL, QStringLiteral("Die Datei „%1“ gibt es schon. Ersetzen?")
                                   .arg(QDir::toNativeSeparators(pfad))))
         return;
-    ordner = QFileInfo(pfad).absolutePath();
     try {
         const std::vector<mappe::Kuerzung> gekuerzt =
             speichere_klassenarbeit_mappe(pfad, blatt(), m_modell->bewertungen(),
@@ -962,6 +961,7 @@ void KlassenarbeitFenster::als_excel_speichern() {
                                  : QStringLiteral("%1 Texte wurden").arg(gekuerzt.size()),
                              QLocale(QLocale::German).toString(mappe::HOECHSTE_TEXTLAENGE),
                              mappe::kuerzungen_text(gekuerzt));
+        ordner = QFileInfo(pfad).absolutePath();
         lbl_status->setText(QStringLiteral("Als Excel-Arbeitsmappe gespeichert: %1")
                                 .arg(QFileInfo(pfad).fileName()));
         zeige_info(this, QStringLiteral("Als Excel-Datei gespeichert"), text);
