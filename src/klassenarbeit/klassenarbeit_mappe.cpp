@@ -214,8 +214,9 @@ std::vector<mappe::Blatt> klassenarbeit_mappen_blaetter(const Klassenarbeit& bla
                                             : std::nullopt,
                            QStringLiteral("0.0%")));
     }
-    zeile(_beschriftung(QStringLiteral("Genehmigungsgrenze")),
-          Zelle::als_text(grenze_text(grenze)));
+    // Texts stand in the first column only, so the columns of numbers stay narrow.
+    zeile(_beschriftung(QStringLiteral("Genehmigungsgrenze: %1").arg(grenze_text(grenze))),
+          Zelle::leer());
     if (grenze != Genehmigungsgrenze::Keine) {
         const QString warnung = QStringLiteral("⚠ Anteil der Noten 5 und 6 %1 – die Klassenarbeit "
                                                "braucht die Genehmigung der Schulleitung.")
@@ -231,7 +232,7 @@ std::vector<mappe::Blatt> klassenarbeit_mappen_blaetter(const Klassenarbeit& bla
 
     // The head, so the file says which test it is.
     b.darunter.push_back(std::vector<Zelle>(spalten));
-    zeile(_beschriftung(QStringLiteral("Klassenarbeit")), Zelle::als_text(kopf_text(blatt)));
+    zeile(_beschriftung(kopf_text(blatt), true), Zelle::leer());
     if (punkte) {
         try {
             zeile(_beschriftung(QStringLiteral("Maximalpunkte")), Zelle::als_zahl(maximum(blatt)));
