@@ -293,11 +293,14 @@ private Q_SLOTS:
         } else {
             QVERIFY(!werte.contains(QStringLiteral("Mittel Punkte")));
         }
-        QCOMPARE(werte.value(QStringLiteral("Genehmigungsgrenze")), grenze_text(f.grenze));
+        QVERIFY(werte.contains(QStringLiteral("Genehmigungsgrenze: ") + grenze_text(f.grenze)));
         QCOMPARE(!warnung.isEmpty(), k.ueber_grenze);
         if (k.ueber_grenze)
             QVERIFY(warnung.contains(QStringLiteral("Genehmigung der Schulleitung")));
-        QCOMPARE(werte.value(QStringLiteral("Klassenarbeit")), kopf_text(f.blatt));
+        QVERIFY(werte.contains(kopf_text(f.blatt)));
+        if (f.blatt.modus == Modus::Punkte)
+            QCOMPARE(werte.value(QStringLiteral("Maximalpunkte")),
+                     QString::number(maximum(f.blatt)));
     }
 
     // The half-way average is rounded up, as the window rounds it, also when
