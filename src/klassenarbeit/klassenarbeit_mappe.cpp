@@ -3,8 +3,6 @@
 #include "common/fehler.h"
 #include "common/zahlen.h"
 
-#include <QFileInfo>
-
 #include <memory>
 
 namespace zw {
@@ -175,9 +173,9 @@ std::vector<mappe::Blatt> klassenarbeit_mappen_blaetter(const Klassenarbeit& bla
     zeile(_beschriftung(QStringLiteral("Notenspiegel"), true), Zelle::leer());
     for (int n = 1; n <= 6; ++n)
         zeile(_beschriftung(QStringLiteral("Note %1").arg(n)),
-              _mit_format(Zelle::als_formel(
-                              QStringLiteral("=SUMPRODUCT(--(ROUND(%1,0)=%2))").arg(werte).arg(n),
-                              k.spiegel[std::size_t(n - 1)]),
+              _mit_format(Zelle::als_formel(QStringLiteral("=SUMPRODUCT(--(ROUND(%1,0)=%2))")
+                                                .arg(werte, QString::number(n)),
+                                            k.spiegel[std::size_t(n - 1)]),
                           QStringLiteral("0")));
     zeile(_beschriftung(QStringLiteral("Durchschnitt (%1)").arg(form_text(blatt.form))),
           _oder_strich(QStringLiteral("ROUND(AVERAGE(%1),2)").arg(werte),
