@@ -153,6 +153,8 @@ private Q_SLOTS:
                                                << "General";
         QTest::newRow("Note 2 bleibt Text") << 1 << 2 << text(QStringLiteral("2")) << "s"
                                             << "@";
+        QTest::newRow("Note 2- bleibt Text") << 2 << 2 << text(QStringLiteral("2-")) << "s"
+                                             << "@";
         QTest::newRow("Notenwert in Vierteln") << 1 << 3 << QVariant(2.0) << "n"
                                                << "0.00";
         QTest::newRow("Prozent als Anteil") << 1 << 5 << QVariant(0.87) << "n"
