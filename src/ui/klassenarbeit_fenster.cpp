@@ -7,6 +7,7 @@
 #include "grading/notenschluessel.h"
 #include "klassenarbeit/eintragen.h"
 #include "klassenarbeit/klassenarbeit_datei.h"
+#include "klassenarbeit/klassenarbeit_mappe.h"
 #include "klassenarbeit/klassenarbeit_modell.h"
 #include "klassenarbeit/klassenarbeit_pdf.h"
 #include "klassenarbeit/klassenliste.h"
@@ -25,6 +26,7 @@
 #include <QDateEdit>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -37,10 +39,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QMimeData>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QStringListModel>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -511,6 +515,9 @@ void KlassenarbeitFenster::_layout() {
                            &KlassenarbeitFenster::einleger));
     unten->addWidget(knopf(QStringLiteral("btn_kopieren"), QStringLiteral("Kopieren"),
                            &KlassenarbeitFenster::kopieren));
+    unten->addWidget(knopf(QStringLiteral("btn_excel"),
+                           QStringLiteral("Als Excel-Datei speichern…"),
+                           &KlassenarbeitFenster::als_excel_speichern));
     unten->addStretch(1);
     unten->addWidget(
         knopf(QStringLiteral("btn_schliessen"), QStringLiteral("Schließen"), &QWidget::close));
@@ -534,6 +541,7 @@ void KlassenarbeitFenster::_layout() {
           << findChild<QPushButton*>(QStringLiteral("btn_pdf")) << chk_namensliste
           << findChild<QPushButton*>(QStringLiteral("btn_einleger"))
           << findChild<QPushButton*>(QStringLiteral("btn_kopieren"))
+          << findChild<QPushButton*>(QStringLiteral("btn_excel"))
           << findChild<QPushButton*>(QStringLiteral("btn_schliessen"));
     for (qsizetype i = 0; i + 1 < folge.size(); ++i)
         QWidget::setTabOrder(folge[i], folge[i + 1]);
@@ -914,6 +922,54 @@ void KlassenarbeitFenster::kopieren() {
     QGuiApplication::clipboard()->setMimeData(daten);
     lbl_status->setText(
         QStringLiteral("%1 Zeilen in die Zwischenablage kopiert.").arg(t.zeilen.size()));
+}
+
+void KlassenarbeitFenster::als_excel_speichern() {
+    speichere_jetzt();
+    static const QString TITEL = QStringLiteral("Als Excel-Datei speichern");
+    // The folder chosen last (in this run), at first the documents.
+    static QString ordner;
+    if (ordner.isEmpty() || !QFileInfo(ordner).isDir()) {
+        ordner = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        if (ordner.isEmpty() || !QFileInfo(ordner).isDir())
+            ordner = QDir::homePath();
+    }
+    const QString gewaehlt = frage_speicherort(
+        this, TITEL, ordner + QLatin1Char('/') + klassenarbeit_mappen_name(blatt()),
+        QStringLiteral("Excel-Arbeitsmappe (*.xlsx)"));
+    if (gewaehlt.isEmpty())
+        return;
+    const QString pfad = mit_xlsx_endung(gewaehlt);
+    // The dialog asked about the name as typed, not about the one with ".xlsx".
+    if (pfad != gewaehlt && QFileInfo::exists(pfad) &&
+        !frage_ja_nein(TITEL, QStringLiteral("Die Datei „%1“ gibt es schon. Ersetzen?")
+                                  .arg(QDir::toNativeSeparators(pfad))))
+        return;
+    try {
+        const std::vector<mappe::Kuerzung> gekuerzt =
+            speichere_klassenarbeit_mappe(pfad, blatt(), m_modell->bewertungen(),
+                                          Genehmigungsgrenze(cmb_grenze->currentData().toInt()));
+        QString text =
+            QStringLiteral("Die Klassenarbeit wurde als Excel-Arbeitsmappe gespeichert:\n%1")
+                .arg(QDir::toNativeSeparators(pfad));
+        if (!gekuerzt.empty())
+            text += QStringLiteral("\n\nHinweis: %1 mit „…“ gekürzt, weil eine Zelle höchstens %2 "
+                                   "Zeichen fasst (die Klassenarbeit selbst behält den ganzen "
+                                   "Text): %3.")
+                        .arg(gekuerzt.size() == 1
+                                 ? QStringLiteral("Ein Text wurde")
+                                 : QStringLiteral("%1 Texte wurden").arg(gekuerzt.size()),
+                             QLocale(QLocale::German).toString(mappe::HOECHSTE_TEXTLAENGE),
+                             mappe::kuerzungen_text(gekuerzt));
+        ordner = QFileInfo(pfad).absolutePath();
+        lbl_status->setText(QStringLiteral("Als Excel-Arbeitsmappe gespeichert: %1")
+                                .arg(QFileInfo(pfad).fileName()));
+        zeige_info(this, QStringLiteral("Als Excel-Datei gespeichert"), text);
+    } catch (const Fehler& f) {
+        zeige_fehler(this, f.beschreibung() +
+                               QStringLiteral("\n\nEine frühere Datei dieses Namens bleibt "
+                                              "unverändert."));
+    }
 }
 
 KlassenarbeitFenster* oeffne_klassenarbeit(QWidget* hauptfenster,

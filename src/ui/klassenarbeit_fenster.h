@@ -79,6 +79,8 @@ public:
     void als_pdf_oeffnen();
     void einleger();
     void kopieren();
+    // Asks for a file name and writes the rows and figures as a workbook.
+    void als_excel_speichern();
 
     // Writes the sheet now if it has unsaved changes; false when that failed
     // (the reason is shown in the window's status line).

@@ -46,6 +46,7 @@ private Q_SLOTS:
     void klassenliste_und_bildschirmfoto();
     void schluessel_aufgaben_und_kopieren();
     void speichern_fehlgeschlagen();
+    void als_excel_speichern();
 
 private:
     KlassenarbeitFenster* oeffne(const char* modus_knopf) {
@@ -79,6 +80,7 @@ void TestKlassenarbeitX11::cleanup() {
         if (KlassenarbeitFenster* f = offene_klassenarbeit(m))
             delete f;
     }
+    setze_speicherort_abfang({});
     baue_ab();
 }
 
@@ -399,6 +401,90 @@ void TestKlassenarbeitX11::speichern_fehlgeschlagen() {
     QVERIFY(f->close());
     QCOMPARE(m_fragen.size(), 1);
     QCOMPARE(liste_klassenarbeiten().size(), std::size_t(1));
+}
+
+// "Als Excel-Datei speichern…" follows "Kopieren" for the keyboard; it
+// offers a name from the head, appends ".xlsx", asks before replacing a
+// file the dialog did not ask about, and says where it saved or why not.
+void TestKlassenarbeitX11::als_excel_speichern() {
+    KlassenarbeitFenster* f = oeffne("btn_punkte");
+    QTest::keyClicks(in<QLineEdit>(f, "e_titel"), QStringLiteral("Klassenarbeit Nr. 2"));
+    QTest::keyClicks(in<QLineEdit>(f, "e_klasse"), QStringLiteral("7b"));
+    f->modell()->fuege_ein(0, 0, {{"Anton", "43,5"}, {"Berit", ""}});
+    QStringList vorschlaege;
+    QString antwort; // empty: cancelled
+    setze_speicherort_abfang([&](const QString& vorschlag) {
+        vorschlaege << vorschlag;
+        return antwort;
+    });
+
+    auto* knopf = in<QPushButton>(f, "btn_excel");
+    QVERIFY(knopf);
+    QCOMPARE(knopf->text(), QStringLiteral("Als Excel-Datei speichern…"));
+    auto* kopieren = in<QPushButton>(f, "btn_kopieren");
+    f->activateWindow();
+    kopieren->setFocus();
+    QTRY_VERIFY(kopieren->hasFocus());
+    QTest::keyClick(kopieren, Qt::Key_Tab);
+    QTRY_VERIFY(knopf->hasFocus());
+    QTest::keyClick(knopf, Qt::Key_Space);
+    // No documents folder in the test's home: the home itself.
+    QCOMPARE(vorschlaege,
+             QStringList{QDir::homePath() + QStringLiteral("/Klassenarbeit Nr 2 – 7b – %1.xlsx")
+                                                .arg(f->blatt().datum.toString(u"yyyy-MM-dd"))});
+    QVERIFY(m_meldungen.isEmpty());
+
+    antwort = QDir::homePath() + QStringLiteral("/arbeit");
+    const QString ziel = antwort + QStringLiteral(".xlsx");
+    QTest::keyClick(knopf, Qt::Key_Space);
+    QFile datei(ziel);
+    QVERIFY(datei.open(QIODevice::ReadOnly));
+    const QByteArray mappe = datei.readAll();
+    QVERIFY(mappe.startsWith("PK"));
+    QCOMPARE(m_meldungen.size(), 1);
+    QCOMPARE(m_meldungen[0].art, MeldungsArt::Info);
+    QCOMPARE(m_meldungen[0].text,
+             QStringLiteral("Die Klassenarbeit wurde als Excel-Arbeitsmappe gespeichert:\n") +
+                 ziel);
+
+    // "arbeit.xlsx" now exists and the dialog asked about "arbeit": asked
+    // here; "Nein" leaves the file alone.
+    f->modell()->setData(f->modell()->index(1, 1), QStringLiteral("12"));
+    m_antwort = false;
+    QTest::keyClick(knopf, Qt::Key_Space);
+    QCOMPARE(m_fragen.size(), 1);
+    QCOMPARE(m_fragen[0].text, QStringLiteral("Die Datei „%1“ gibt es schon. Ersetzen?").arg(ziel));
+    QCOMPARE(m_meldungen.size(), 1);
+    QVERIFY(datei.seek(0));
+    QCOMPARE(datei.readAll(), mappe);
+
+    // A folder that is not there: the reason, nothing written.
+    antwort = QDir::homePath() + QStringLiteral("/fehlt/arbeit.xlsx");
+    QTest::keyClick(knopf, Qt::Key_Space);
+    QCOMPARE(m_meldungen.size(), 2);
+    QCOMPARE(m_meldungen[1].art, MeldungsArt::Fehler);
+    QVERIFY2(m_meldungen[1].text.startsWith(
+                 QStringLiteral("Die Datei „%1“ konnte nicht gespeichert werden: ").arg(antwort)),
+             qPrintable(m_meldungen[1].text));
+    QVERIFY(m_meldungen[1].text.endsWith(
+        QStringLiteral("Eine frühere Datei dieses Namens bleibt unverändert.")));
+    QVERIFY(!QFileInfo::exists(QDir::homePath() + QStringLiteral("/fehlt")));
+
+    // A name longer than a cell holds is cut, and the box says where; the
+    // next offer is in the folder saved to last.
+    QVERIFY(QDir().mkpath(QDir::homePath() + QStringLiteral("/mappen")));
+    f->modell()->setData(f->modell()->index(0, 0), QString(40000, QLatin1Char('x')));
+    antwort = QDir::homePath() + QStringLiteral("/mappen/lang.xlsx");
+    QTest::keyClick(knopf, Qt::Key_Space);
+    QCOMPARE(m_meldungen.size(), 3);
+    QVERIFY2(m_meldungen[2].text.endsWith(
+                 QStringLiteral("Hinweis: Ein Text wurde mit „…“ gekürzt, weil eine Zelle "
+                                "höchstens 32.767 Zeichen fasst (die Klassenarbeit selbst behält "
+                                "den ganzen Text): Blatt „Klassenarbeit“, Zeile 2, „Name“.")),
+             qPrintable(m_meldungen[2].text));
+    antwort.clear();
+    QTest::keyClick(knopf, Qt::Key_Space);
+    QVERIFY(vorschlaege.last().startsWith(QDir::homePath() + QStringLiteral("/mappen/")));
 }
 
 ZW_TEST_MAIN(TestKlassenarbeitX11)
