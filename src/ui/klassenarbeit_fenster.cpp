@@ -934,7 +934,7 @@ void KlassenarbeitFenster::als_excel_speichern() {
         if (ordner.isEmpty() || !QFileInfo(ordner).isDir())
             ordner = QDir::homePath();
     }
-    const QString gewaehlt = frage_speicherort(
+    const QString gewaehlt = QFileDialog::getSaveFileName(
         this, TITEL, ordner + QLatin1Char('/') + klassenarbeit_mappen_name(blatt()),
         QStringLiteral("Excel-Arbeitsmappe (*.xlsx)"));
     if (gewaehlt.isEmpty())

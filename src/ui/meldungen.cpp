@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
-#include <QFileDialog>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -288,24 +287,6 @@ void setze_hauptfenster(QWidget* fenster) {
 
 void setze_meldungs_abfang(std::function<std::optional<bool>(const Meldung&)> abfang) {
     _abfang() = std::move(abfang);
-}
-
-namespace {
-std::function<QString(const QString&)>& _speicherort_abfang() {
-    static std::function<QString(const QString&)> abfang;
-    return abfang;
-}
-} // namespace
-
-QString frage_speicherort(QWidget* eltern, const QString& titel, const QString& vorschlag,
-                          const QString& filter) {
-    if (_speicherort_abfang())
-        return _speicherort_abfang()(vorschlag);
-    return QFileDialog::getSaveFileName(eltern, titel, vorschlag, filter);
-}
-
-void setze_speicherort_abfang(std::function<QString(const QString& vorschlag)> abfang) {
-    _speicherort_abfang() = std::move(abfang);
 }
 
 } // namespace zw

@@ -51,20 +51,10 @@ bool stelle_frage(const Meldung& frage);
 // destroyed main window is forgotten.
 void setze_hauptfenster(QWidget* fenster);
 
-// The test hook of boxes and questions: while set, every box and question is first handed to
+// The one test hook: while set, every box and question is first handed to
 // this function. An answer it returns is taken instead of showing anything
 // ("Ja" or "OK" for a question, the extra button for a box with one; a plain
 // box ignores its value); without an answer the window is shown as usual.
 void setze_meldungs_abfang(std::function<std::optional<bool>(const Meldung&)> abfang);
-
-// The file dialog "save as": the path the user chose, empty when cancelled.
-// `vorschlag` is the folder and file name offered, `filter` the dialog's
-// file types ("Excel-Arbeitsmappe (*.xlsx)").
-QString frage_speicherort(QWidget* eltern, const QString& titel, const QString& vorschlag,
-                          const QString& filter);
-
-// The test hook of the file dialog: while set, it answers instead of the
-// dialog (with the offered path as its argument; empty: cancelled).
-void setze_speicherort_abfang(std::function<QString(const QString& vorschlag)> abfang);
 
 } // namespace zw

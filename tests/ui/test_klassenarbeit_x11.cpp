@@ -19,12 +19,14 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 
 #include <memory>
@@ -49,6 +51,32 @@ private Q_SLOTS:
     void als_excel_speichern();
 
 private:
+    // Presses `knopf` and answers the file dialog it opens as a user would:
+    // notes the path it offers, then types `antwort` into its name field and
+    // presses Return (empty: Escape, cancelled).
+    static void druecke_mit_dateidialog(QPushButton* knopf, QStringList& angeboten,
+                                        const QString& antwort) {
+        QTimer warten;
+        warten.setInterval(10);
+        QObject::connect(&warten, &QTimer::timeout, &warten, [&warten, &angeboten, antwort] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible())
+                return;
+            warten.stop();
+            angeboten << dialog->selectedFiles().value(0);
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (antwort.isEmpty() || !name) {
+                QTest::keyClick(dialog, Qt::Key_Escape);
+                return;
+            }
+            name->setText(antwort);
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        warten.start();
+        // The dialog runs its own event loop inside this press, and the timer with it.
+        QTest::keyClick(knopf, Qt::Key_Space);
+    }
+
     KlassenarbeitFenster* oeffne(const char* modus_knopf) {
         druecke(QString::fromLatin1(modus_knopf));
         waehle(EINTRAG_KLASSENARBEIT);
@@ -80,7 +108,6 @@ void TestKlassenarbeitX11::cleanup() {
         if (KlassenarbeitFenster* f = offene_klassenarbeit(m))
             delete f;
     }
-    setze_speicherort_abfang({});
     baue_ab();
 }
 
@@ -413,10 +440,6 @@ void TestKlassenarbeitX11::als_excel_speichern() {
     f->modell()->fuege_ein(0, 0, {{"Anton", "43,5"}, {"Berit", ""}});
     QStringList vorschlaege;
     QString antwort; // empty: cancelled
-    setze_speicherort_abfang([&](const QString& vorschlag) {
-        vorschlaege << vorschlag;
-        return antwort;
-    });
 
     auto* knopf = in<QPushButton>(f, "btn_excel");
     QVERIFY(knopf);
@@ -427,7 +450,7 @@ void TestKlassenarbeitX11::als_excel_speichern() {
     QTRY_VERIFY(kopieren->hasFocus());
     QTest::keyClick(kopieren, Qt::Key_Tab);
     QTRY_VERIFY(knopf->hasFocus());
-    QTest::keyClick(knopf, Qt::Key_Space);
+    druecke_mit_dateidialog(knopf, vorschlaege, antwort);
     // No documents folder in the test's home: the home itself.
     QCOMPARE(vorschlaege,
              QStringList{QDir::homePath() + QStringLiteral("/Klassenarbeit Nr 2 – 7b – %1.xlsx")
@@ -436,7 +459,7 @@ void TestKlassenarbeitX11::als_excel_speichern() {
 
     antwort = QDir::homePath() + QStringLiteral("/arbeit");
     const QString ziel = antwort + QStringLiteral(".xlsx");
-    QTest::keyClick(knopf, Qt::Key_Space);
+    druecke_mit_dateidialog(knopf, vorschlaege, antwort);
     QFile datei(ziel);
     QVERIFY(datei.open(QIODevice::ReadOnly));
     const QByteArray mappe = datei.readAll();
@@ -451,7 +474,7 @@ void TestKlassenarbeitX11::als_excel_speichern() {
     // here; "Nein" leaves the file alone.
     f->modell()->setData(f->modell()->index(1, 1), QStringLiteral("12"));
     m_antwort = false;
-    QTest::keyClick(knopf, Qt::Key_Space);
+    druecke_mit_dateidialog(knopf, vorschlaege, antwort);
     QCOMPARE(m_fragen.size(), 1);
     QCOMPARE(m_fragen[0].text, QStringLiteral("Die Datei „%1“ gibt es schon. Ersetzen?").arg(ziel));
     QCOMPARE(m_meldungen.size(), 1);
@@ -460,7 +483,7 @@ void TestKlassenarbeitX11::als_excel_speichern() {
 
     // A folder that is not there: the reason, nothing written.
     antwort = QDir::homePath() + QStringLiteral("/fehlt/arbeit.xlsx");
-    QTest::keyClick(knopf, Qt::Key_Space);
+    druecke_mit_dateidialog(knopf, vorschlaege, antwort);
     QCOMPARE(m_meldungen.size(), 2);
     QCOMPARE(m_meldungen[1].art, MeldungsArt::Fehler);
     QVERIFY2(m_meldungen[1].text.startsWith(
@@ -475,7 +498,7 @@ void TestKlassenarbeitX11::als_excel_speichern() {
     QVERIFY(QDir().mkpath(QDir::homePath() + QStringLiteral("/mappen")));
     f->modell()->setData(f->modell()->index(0, 0), QString(40000, QLatin1Char('x')));
     antwort = QDir::homePath() + QStringLiteral("/mappen/lang.xlsx");
-    QTest::keyClick(knopf, Qt::Key_Space);
+    druecke_mit_dateidialog(knopf, vorschlaege, antwort);
     QCOMPARE(m_meldungen.size(), 3);
     QVERIFY2(m_meldungen[2].text.endsWith(
                  QStringLiteral("Hinweis: Ein Text wurde mit „…“ gekürzt, weil eine Zelle "
@@ -483,7 +506,7 @@ void TestKlassenarbeitX11::als_excel_speichern() {
                                 "den ganzen Text): Blatt „Klassenarbeit“, Zeile 2, „Name“.")),
              qPrintable(m_meldungen[2].text));
     antwort.clear();
-    QTest::keyClick(knopf, Qt::Key_Space);
+    druecke_mit_dateidialog(knopf, vorschlaege, antwort);
     QVERIFY(vorschlaege.last().startsWith(QDir::homePath() + QStringLiteral("/mappen/")));
 }
 
