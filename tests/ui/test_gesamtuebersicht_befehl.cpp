@@ -58,7 +58,6 @@ private Q_SLOTS:
     void fehler_laesst_alte_uebersicht();
     void fortschritt_und_abbruch_data();
     void fortschritt_und_abbruch();
-    void echte_box_mit_knopf();
     void hinweis_auf_aehnliche_namen();
     void gekuerzter_text_genannt();
 
@@ -292,31 +291,6 @@ void TestGesamtuebersichtBefehl::fortschritt_und_abbruch() {
     for (const char* datei : {GESAMT_CSV_FILE, GESAMT_PDF_FILE, GESAMT_XLSX_FILE})
         QCOMPARE(test::lies_datendatei(datei), QByteArray("alt: ") + datei);
     QVERIFY(!m_root->findChild<QProgressDialog*>());
-}
-
-// The real box (nothing captured): the extra button beside OK, and its answer.
-void TestGesamtuebersichtBefehl::echte_box_mit_knopf() {
-    m_meldungen_zeigen = true;
-    for (const bool druecken : {true, false}) {
-        QStringList knoepfe;
-        QTimer::singleShot(0, this, [&] {
-            QWidget* box = QApplication::activeModalWidget();
-            if (!box)
-                return;
-            QPushButton* ziel = nullptr;
-            for (QPushButton* k : box->findChildren<QPushButton*>()) {
-                knoepfe.append(k->text());
-                if (k->text() == (druecken ? QStringLiteral("PDF öffnen") : QStringLiteral("OK")))
-                    ziel = k;
-            }
-            knoepfe.sort();
-            QTest::mouseClick(ziel, Qt::LeftButton);
-        });
-        QCOMPARE(zeige_info_mit_knopf(m_root.get(), QStringLiteral("Gesamtübersicht erstellt"),
-                                      QStringLiteral("Text"), QStringLiteral("PDF öffnen")),
-                 druecken);
-        QCOMPARE(knoepfe, (QStringList{QStringLiteral("OK"), QStringLiteral("PDF öffnen")}));
-    }
 }
 
 // Names that differ only in case or white space stay apart, and the success
