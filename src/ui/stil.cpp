@@ -69,10 +69,10 @@ void _style() {
     // Labels take size 10 as the application's font for their class, not
     // from the style sheet: a rule there would outweigh a label's own font
     // (setze_schrift). Set after the style, which resets the class fonts.
-    QFont label_schrift = QApplication::font();
-    label_schrift.setPointSize(10);
-    if (QApplication::font("QLabel") != label_schrift)
-        QApplication::setFont(label_schrift, "QLabel");
+    QFont schrift = QApplication::font();
+    schrift.setPointSize(10);
+    if (QApplication::font("QLabel") != schrift)
+        QApplication::setFont(schrift, "QLabel");
 }
 
 void setze_schrift(QWidget* widget, int punkt, bool fett) {
