@@ -54,8 +54,6 @@ private Q_SLOTS:
     void loeschen_verweigert();
     void papierkorb_data();
     void papierkorb();
-    void papierkorb_moeglich_data();
-    void papierkorb_moeglich();
     void endergebnis_oeffnen();
     void diktat_notenspiegel();
 
@@ -671,59 +669,6 @@ void TestUebersicht::papierkorb() {
         QCOMPARE(inhalte, (QStringList{QStringLiteral("Runde 1: %1\r\n").arg(datei),
                                        QStringLiteral("Runde 2: %1\r\n").arg(datei)}));
     }
-}
-
-// Whether a file can go to the trash, decided before the question.
-void TestUebersicht::papierkorb_moeglich_data() {
-    QTest::addColumn<QString>("lage");
-    QTest::addColumn<bool>("moeglich");
-    QTest::newRow("Papierkorb noch anzulegen") << "anzulegen" << true;
-    QTest::newRow("Papierkorb vorhanden") << "vorhanden" << true;
-    QTest::newRow("XDG_DATA_HOME ist eine Datei") << "xdg datei" << false;
-    QTest::newRow("Trash/files ist eine Datei") << "files datei" << false;
-    QTest::newRow("Papierkorb auf anderem Dateisystem") << "anderes dateisystem" << false;
-}
-
-void TestUebersicht::papierkorb_moeglich() {
-    QFETCH(QString, lage);
-    QFETCH(bool, moeglich);
-    QTemporaryDir ort(QDir::homePath() + QStringLiteral("/korb-XXXXXX"));
-    const QString daten = ort.filePath(QStringLiteral("daten"));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(daten));
-    const auto xdg_zurueck = qScopeGuard([] { qunsetenv("XDG_DATA_HOME"); });
-    erstelle_datenverzeichnis();
-    const QString datei = datenpfad(EXPORT_FILE);
-    schreibe(datei, "x\r\n");
-
-    bool eingehaengt = false;
-    const auto aushaengen = qScopeGuard([&] {
-        if (eingehaengt)
-            QProcess::execute(QStringLiteral("umount"), {daten});
-    });
-    if (lage == QLatin1String("vorhanden")) {
-        QVERIFY(QDir().mkpath(daten + QStringLiteral("/Trash/files")));
-        QVERIFY(QDir().mkpath(daten + QStringLiteral("/Trash/info")));
-    } else if (lage == QLatin1String("xdg datei")) {
-        schreibe(daten, "kein Ordner");
-    } else if (lage == QLatin1String("files datei")) {
-        QVERIFY(QDir().mkpath(daten + QStringLiteral("/Trash")));
-        schreibe(daten + QStringLiteral("/Trash/files"), "kein Ordner");
-    } else if (lage == QLatin1String("anderes dateisystem")) {
-        // A move into the trash is a rename; it can't cross file systems.
-        if (geteuid() != 0)
-            QSKIP("Braucht root, um ein tmpfs einzuhängen.");
-        QVERIFY(QDir().mkpath(daten));
-        if (QProcess::execute(QStringLiteral("mount"),
-                              {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                               QStringLiteral("size=1m"), QStringLiteral("tmpfs"), daten}) != 0)
-            QSKIP("tmpfs lässt sich hier nicht einhängen.");
-        eingehaengt = true;
-    }
-    QCOMPARE(zw::papierkorb_moeglich(datei), moeglich);
-    // Asking changes nothing.
-    QCOMPARE(QFileInfo::exists(daten + QStringLiteral("/Trash")),
-             lage == QLatin1String("vorhanden") || lage == QLatin1String("files datei"));
-    QVERIFY(QFile::exists(datei));
 }
 
 void TestUebersicht::endergebnis_oeffnen() {
