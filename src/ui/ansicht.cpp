@@ -65,15 +65,15 @@ void Ansicht::_verbinde(const Felder& felder) {
 
     connect(m_geruest.btn_tabelle, &QPushButton::clicked, this, felder.oeffne_tabelle);
     connect(m_geruest.btn_berechnen, &QPushButton::clicked, this, [this] { _berechnen(); });
-    connect(felder.return_feld, &QLineEdit::returnPressed, this, [this] { _berechnen(); });
+    connect(felder.eingabetaste_feld, &QLineEdit::returnPressed, this, [this] { _berechnen(); });
     connect(m_geruest.lbl_info, &InfoZeile::geklickt, this, felder.zeige_tabelle);
 }
 
-void Ansicht::_vorschlaege_aktualisieren() {
+void Ansicht::_aktualisiere_vorschlaege() {
     m_vervollstaendigung->aktualisiere();
 }
 
-void Ansicht::_info_aktualisieren() {
+void Ansicht::_aktualisiere_info() {
     m_geruest.lbl_info->setText(_format_info());
 }
 

@@ -72,7 +72,7 @@ protected:
         QLineEdit* name_feld = nullptr;
         QLineEdit* text_feld = nullptr;
         Vervollstaendigung::Art text_art = Vervollstaendigung::Art::Faecher;
-        QLineEdit* return_feld = nullptr;
+        QLineEdit* eingabetaste_feld = nullptr;
         QString info_tipp;
         QString info_name;
         // The table button (the key's or the limits' dialog) and a click on
@@ -85,9 +85,9 @@ protected:
     void _verbinde(const Felder& felder);
 
     // After a grade was added to the result log.
-    void _vorschlaege_aktualisieren();
+    void _aktualisiere_vorschlaege();
     // After the key or limits changed.
-    void _info_aktualisieren();
+    void _aktualisiere_info();
 
     QWidget* m_root;
     AnsichtGeruest m_geruest;

@@ -63,7 +63,7 @@ DiktatGUI::DiktatGUI(QWidget* root)
         .name_feld = e_name,
         .text_feld = e_thema,
         .text_art = Vervollstaendigung::Art::Themen,
-        .return_feld = e_fehler,
+        .eingabetaste_feld = e_fehler,
         .info_tipp = QStringLiteral("Klicken: Fehlergrenzen als Tabelle"),
         .info_name = QStringLiteral("Fehlergrenzen als Tabelle anzeigen"),
         .oeffne_tabelle = [this] { _open_grenzen(); },
@@ -107,7 +107,7 @@ void DiktatGUI::_berechnen() {
             QStringLiteral("%1  –  %2 Fehler").arg(text, zahl_text(fehler)));
         // A failing append leaves the result shown.
         diktat_csv_zeile(name, thema, art, fehler, note, text);
-        _vorschlaege_aktualisieren();
+        _aktualisiere_vorschlaege();
     } catch (const Fehler& f) {
         zeige_fehler(m_root, f.beschreibung());
     }
@@ -129,7 +129,7 @@ void DiktatGUI::_open_grenzen() {
 
 void DiktatGUI::_update_grenzen(const DiktatGrenzen& s) {
     m_grenzen = s;
-    _info_aktualisieren();
+    _aktualisiere_info();
 }
 
 // The dictation view counts nothing in memory: its distribution is the one

@@ -3,6 +3,7 @@
 #include "common/fehler.h"
 #include "common/pfade.h"
 #include "storage/gesamtuebersicht.h"
+#include "ui/gesamtuebersicht_text.h"
 #include "ui/meldungen.h"
 
 #include <QDesktopServices>
@@ -10,7 +11,6 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QFutureWatcher>
-#include <QLocale>
 #include <QPointer>
 #include <QProgressBar>
 #include <QProgressDialog>
@@ -19,7 +19,6 @@
 #include <QWidget>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include <algorithm>
 #include <functional>
 #include <memory>
 #include <new>
@@ -39,13 +38,21 @@ struct Auftrag {
     std::optional<QString> fehler;
 };
 
+// Set by tests only, before a command starts; read by its worker.
+std::function<void(int)>& _fortschritts_haken() {
+    static std::function<void(int)> haken;
+    return haken;
+}
+
 // Runs on a worker thread: progress goes out through the promise (the
 // watcher hands it to the GUI thread as signals), a cancel comes in through it.
-void _arbeite(Auftrag& a, QPromise<void>& versprechen) {
+void _arbeite(Auftrag& a, QPromise<void>& versprechen, const std::function<void(int)>& haken) {
     versprechen.setProgressRange(0, 1000);
     try {
         a.ergebnis = combine_csvs_and_export_pdf_grouped_by_student(
-            [&versprechen](int promille, const QString& schritt) {
+            [&versprechen, &haken](int promille, const QString& schritt) {
+                if (haken)
+                    haken(promille);
                 if (versprechen.isCanceled())
                     throw Abbruch{};
                 versprechen.setProgressValueAndText(promille, schritt);
@@ -58,57 +65,6 @@ void _arbeite(Auftrag& a, QPromise<void>& versprechen) {
     } catch (const std::exception& e) {
         a.fehler = QString::fromUtf8(e.what());
     }
-}
-
-// A count in German form: "40.000".
-QString _anzahl(qint64 n) {
-    return QLocale(QLocale::German, QLocale::Germany).toString(n);
-}
-
-// Names that differ only in letter case or white space: at most ten sets,
-// each on a line of its own, "…" for more.
-QString _namenshinweis(const QList<QStringList>& saetze) {
-    if (saetze.isEmpty())
-        return QString();
-    constexpr qsizetype HOECHSTENS = 10;
-    QString text =
-        QStringLiteral("\n\nHinweis: Diese Namen unterscheiden sich nur in Groß- und "
-                       "Kleinschreibung oder in Leerzeichen und stehen deshalb getrennt:");
-    for (qsizetype i = 0; i < std::min(saetze.size(), HOECHSTENS); ++i) {
-        QStringList namen;
-        for (const QString& name : saetze[i])
-            namen.append(QStringLiteral("„%1“").arg(name));
-        text += u'\n' + namen.join(QStringLiteral(", "));
-    }
-    if (saetze.size() > HOECHSTENS)
-        text += QStringLiteral("\n…");
-    return text + QStringLiteral("\nIst dieselbe Person gemeint, bitte den Namen in der "
-                                 "Ergebnistabelle angleichen.");
-}
-
-// Texts longer than a cell holds, cut in the workbook (the table and the
-// PDF keep them whole).
-QString _kuerzungshinweis(const std::vector<mappe::Kuerzung>& gekuerzt) {
-    if (gekuerzt.empty())
-        return QString();
-    return QStringLiteral("\n\nHinweis: In der Arbeitsmappe %1 mit „…“ gekürzt, weil eine Zelle "
-                          "höchstens %2 Zeichen fasst (Tabelle und PDF enthalten den ganzen "
-                          "Text): %3.")
-        .arg(gekuerzt.size() == 1
-                 ? QStringLiteral("wurde ein Text")
-                 : QStringLiteral("wurden %1 Texte").arg(_anzahl(qint64(gekuerzt.size()))),
-             _anzahl(mappe::HOECHSTE_TEXTLAENGE), mappe::kuerzungen_text(gekuerzt));
-}
-
-QString _ergebnis_text(const GesamtErgebnis& e) {
-    return QStringLiteral("Die Gesamtübersicht wurde erstellt.\n\n"
-                          "Ergebnisse: %1\nSchülerinnen und Schüler: %2\nSeiten im PDF: %3\n\n"
-                          "Tabelle:\n%4\n\nArbeitsmappe:\n%5\n\nPDF:\n%6")
-               .arg(_anzahl(e.zeilen), _anzahl(e.schueler), _anzahl(e.seiten))
-               .arg(QDir::toNativeSeparators(datenpfad(GESAMT_CSV_FILE)),
-                    QDir::toNativeSeparators(datenpfad(GESAMT_XLSX_FILE)),
-                    QDir::toNativeSeparators(datenpfad(GESAMT_PDF_FILE))) +
-           _kuerzungshinweis(e.gekuerzt) + _namenshinweis(e.aehnliche_namen);
 }
 
 // Calls `wechsel` when the watched widget is shown or hidden.
@@ -128,6 +84,10 @@ private:
 };
 
 } // namespace
+
+void setze_fortschritts_haken(std::function<void(int promille)> haken) {
+    _fortschritts_haken() = std::move(haken);
+}
 
 void gesamtuebersicht_befehl(QWidget* root) {
     const QPointer<QWidget> eltern = root ? root->window() : nullptr;
@@ -182,8 +142,10 @@ void gesamtuebersicht_befehl(QWidget* root) {
     });
     SichtWaechter waechter([&schleife] { schleife.quit(); });
     dialog->installEventFilter(&waechter);
-    beobachter.setFuture(QtConcurrent::run(
-        [auftrag](QPromise<void>& versprechen) { _arbeite(*auftrag, versprechen); }));
+    beobachter.setFuture(
+        QtConcurrent::run([auftrag, haken = _fortschritts_haken()](QPromise<void>& versprechen) {
+            _arbeite(*auftrag, versprechen, haken);
+        }));
     while (!fertig) {
         const bool mit_eingaben = dialog && dialog->isVisible();
         schleife.exec(mit_eingaben ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
@@ -208,7 +170,7 @@ void gesamtuebersicht_befehl(QWidget* root) {
         return;
     }
     if (zeige_info_mit_knopf(eltern, QStringLiteral("Gesamtübersicht erstellt"),
-                             _ergebnis_text(*auftrag->ergebnis), QStringLiteral("PDF öffnen"))) {
+                             ergebnis_text(*auftrag->ergebnis), QStringLiteral("PDF öffnen"))) {
         // Without a viewer the teacher learns where the document is.
         const QString pfad = datenpfad(GESAMT_PDF_FILE);
         if (!QDesktopServices::openUrl(QUrl::fromLocalFile(pfad)))

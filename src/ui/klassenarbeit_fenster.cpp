@@ -303,7 +303,7 @@ void KlassenarbeitFenster::_layout() {
         auto* f = new QLineEdit(this);
         f->setObjectName(name);
         setze_breite_zeichen(f, zeichen);
-        connect(f, &QLineEdit::textEdited, this, &KlassenarbeitFenster::_kopf_uebernehmen);
+        connect(f, &QLineEdit::textEdited, this, &KlassenarbeitFenster::_uebernimm_kopf);
         return f;
     };
     const auto beschriftet = [&](int zeile, int spalte, const QString& text, QWidget* w) {
@@ -325,7 +325,7 @@ void KlassenarbeitFenster::_layout() {
         cmb_art->setObjectName(QStringLiteral("cmb_art"));
         cmb_art->addItems(_arten());
         connect(cmb_art, &QComboBox::currentTextChanged, this,
-                &KlassenarbeitFenster::_kopf_uebernehmen);
+                &KlassenarbeitFenster::_uebernimm_kopf);
         beschriftet(1, 2, QStringLiteral("&Art:"), cmb_art);
     }
     e_klasse = feld(QStringLiteral("e_klasse"), 6);
@@ -334,7 +334,7 @@ void KlassenarbeitFenster::_layout() {
     e_datum->setObjectName(QStringLiteral("e_datum"));
     e_datum->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     e_datum->setCalendarPopup(true);
-    connect(e_datum, &QDateEdit::dateChanged, this, &KlassenarbeitFenster::_kopf_uebernehmen);
+    connect(e_datum, &QDateEdit::dateChanged, this, &KlassenarbeitFenster::_uebernimm_kopf);
     beschriftet(0, 6, QStringLiteral("&Datum:"), e_datum);
     if (punkte) {
         e_max = feld(QStringLiteral("e_max"), 6);
@@ -358,10 +358,10 @@ void KlassenarbeitFenster::_layout() {
     haupt->addLayout(schluessel_zeile);
 
     auto* knoepfe_oben = new QHBoxLayout();
-    const auto knopf = [this](const QString& name, const QString& text, auto&& handler) {
+    const auto knopf = [this](const QString& name, const QString& text, auto&& befehl) {
         auto* k = new QPushButton(text, this);
         k->setObjectName(name);
-        connect(k, &QPushButton::clicked, this, handler);
+        connect(k, &QPushButton::clicked, this, befehl);
         return k;
     };
     knoepfe_oben->addWidget(
@@ -456,10 +456,10 @@ void KlassenarbeitFenster::_layout() {
     lbl_anteil->setObjectName(QStringLiteral("lbl_anteil"));
     zl->addWidget(lbl_anteil);
     auto* grenze_zeile = new QHBoxLayout();
-    auto* grenze_label = new QLabel(QStringLiteral("&Genehmigungsgrenze:"), zahlen);
+    auto* lbl_grenze = new QLabel(QStringLiteral("&Genehmigungsgrenze:"), zahlen);
     cmb_grenze = new QComboBox(zahlen);
     cmb_grenze->setObjectName(QStringLiteral("cmb_grenze"));
-    grenze_label->setBuddy(cmb_grenze);
+    lbl_grenze->setBuddy(cmb_grenze);
     for (const Genehmigungsgrenze g : {Genehmigungsgrenze::Keine, Genehmigungsgrenze::Dreissig,
                                        Genehmigungsgrenze::Drittel, Genehmigungsgrenze::Haelfte})
         cmb_grenze->addItem(grenze_text(g), int(g));
@@ -470,9 +470,9 @@ void KlassenarbeitFenster::_layout() {
         } catch (const Fehler& f) {
             lbl_status->setText(f.beschreibung());
         }
-        _kennzahlen_anzeigen();
+        _zeige_kennzahlen();
     });
-    grenze_zeile->addWidget(grenze_label);
+    grenze_zeile->addWidget(lbl_grenze);
     grenze_zeile->addWidget(cmb_grenze);
     zl->addLayout(grenze_zeile);
     lbl_warnung = new QLabel(zahlen);
@@ -553,8 +553,8 @@ void KlassenarbeitFenster::zeige_blatt(const Klassenarbeit& neu) {
     speichere_jetzt();
     m_modell->setze_blatt(neu);
     m_ungespeichert = false;
-    _kopf_anzeigen();
-    _kennzahlen_anzeigen();
+    _zeige_kopf();
+    _zeige_kennzahlen();
     if (m_modell->rowCount() == 0)
         m_modell->haenge_zeile_an();
     m_ungespeichert = false; // an empty row alone is nothing to save
@@ -563,7 +563,7 @@ void KlassenarbeitFenster::zeige_blatt(const Klassenarbeit& neu) {
     lbl_status->clear();
 }
 
-void KlassenarbeitFenster::_titel_setzen() {
+void KlassenarbeitFenster::_setze_titel() {
     const Klassenarbeit& b = blatt();
     const QString was = b.modus == Modus::Punkte ? trimme(b.fach) : trimme(b.thema);
     QStringList teile;
@@ -576,7 +576,7 @@ void KlassenarbeitFenster::_titel_setzen() {
                        : QStringLiteral("Klassenarbeit – ") + teile.join(QLatin1Char(' ')));
 }
 
-void KlassenarbeitFenster::_kopf_anzeigen() {
+void KlassenarbeitFenster::_zeige_kopf() {
     m_zeigt_kopf = true;
     const Klassenarbeit& b = blatt();
     e_titel->setText(b.titel);
@@ -598,10 +598,10 @@ void KlassenarbeitFenster::_kopf_anzeigen() {
     cmb_form->setCurrentIndex(cmb_form->findData(int(b.form)));
     chk_namensliste->setChecked(b.mit_namensliste);
     m_zeigt_kopf = false;
-    _titel_setzen();
+    _setze_titel();
 }
 
-void KlassenarbeitFenster::_kopf_uebernehmen() {
+void KlassenarbeitFenster::_uebernimm_kopf() {
     if (m_zeigt_kopf)
         return;
     // Only the maximum changes grades; the other head fields are text.
@@ -621,7 +621,7 @@ void KlassenarbeitFenster::_kopf_uebernehmen() {
                 b.maximalpunkte = e_max->text();
         },
         werte);
-    _titel_setzen();
+    _setze_titel();
 }
 
 void KlassenarbeitFenster::_geaendert() {
@@ -630,10 +630,10 @@ void KlassenarbeitFenster::_geaendert() {
     // restarted by further typing.
     if (!m_speichern->isActive())
         m_speichern->start();
-    _kennzahlen_anzeigen();
+    _zeige_kennzahlen();
 }
 
-void KlassenarbeitFenster::_kennzahlen_anzeigen() {
+void KlassenarbeitFenster::_zeige_kennzahlen() {
     const Klassenarbeit& b = blatt();
     const auto grenze = Genehmigungsgrenze(cmb_grenze->currentData().toInt());
     const Kennzahlen k = berechne_kennzahlen(b, m_modell->bewertungen(), grenze);
@@ -763,7 +763,7 @@ void KlassenarbeitFenster::aufgabe_hinzufuegen(double max) {
     m_modell->aendere_kopf([max](Klassenarbeit& b) {
         b.aufgaben.push_back({QStringLiteral("Aufgabe %1").arg(b.aufgaben.size() + 1), max});
     });
-    _kopf_anzeigen();
+    _zeige_kopf();
 }
 
 void KlassenarbeitFenster::ergebnisse_eintragen() {

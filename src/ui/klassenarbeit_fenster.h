@@ -92,11 +92,11 @@ protected:
 
 private:
     void _layout();
-    void _kopf_anzeigen();
-    void _kopf_uebernehmen();
+    void _zeige_kopf();
+    void _uebernimm_kopf();
     void _geaendert();
-    void _kennzahlen_anzeigen();
-    void _titel_setzen();
+    void _zeige_kennzahlen();
+    void _setze_titel();
 
     KlassenarbeitVorlage m_vorlage;
     KlassenarbeitModell* m_modell = nullptr;

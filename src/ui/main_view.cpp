@@ -83,8 +83,8 @@ MainView::MainView(QWidget* root) : QObject(root), m_root(root) {
 
     m_content = new QFrame(aussen);
     m_content->setObjectName(QStringLiteral("content"));
-    auto* content_raster = new QGridLayout(m_content);
-    content_raster->setContentsMargins(0, 0, 0, 0);
+    auto* inhalt_raster = new QGridLayout(m_content);
+    inhalt_raster->setContentsMargins(0, 0, 0, 0);
     raster->addWidget(m_content, 1, 0, Qt::AlignHCenter);
 
     auto* fuss = new QLabel(FUSSZEILE, aussen);

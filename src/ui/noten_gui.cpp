@@ -45,7 +45,7 @@ NotenGUI::NotenGUI(QWidget* root)
         .name_feld = e_name,
         .text_feld = e_fach,
         .text_art = Vervollstaendigung::Art::Faecher,
-        .return_feld = e_punkte,
+        .eingabetaste_feld = e_punkte,
         .info_tipp =
             QStringLiteral("Klicken: Notenschlüssel für die eingetragene Maximalpunktzahl"),
         .info_name = QStringLiteral("Notenschlüssel anzeigen"),
@@ -95,7 +95,7 @@ void NotenGUI::_berechnen() {
         ++m_statistik[static_cast<std::size_t>(note[0].unicode() - u'1')];
         // A failing append leaves the grade shown and counted.
         schreibe_csv_zeile(name, fach, punkte, note, text);
-        _vorschlaege_aktualisieren();
+        _aktualisiere_vorschlaege();
     } catch (const Fehler& f) {
         zeige_fehler(m_root, f.beschreibung());
     }
@@ -122,7 +122,7 @@ void NotenGUI::_open_prozente() {
 
 void NotenGUI::_update_schluessel(const Schluessel& s) {
     m_schluessel = s;
-    _info_aktualisieren();
+    _aktualisiere_info();
 }
 
 void NotenGUI::_zeige_spiegel() {

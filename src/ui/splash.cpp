@@ -51,7 +51,8 @@ SplashScreen::SplashScreen(QWidget* root, std::function<void()> start_app)
     // padding adds space of its own to the label's size. Horizontally every
     // label is centred on the same grey, so side spacing would not show.
     for (QLabel* label : {logo, version, start}) {
-        label->setStyleSheet(QString::fromLatin1(HINTERGRUND) + QStringLiteral("font-size: 10pt;"));
+        label->setStyleSheet(QString::fromLatin1(HINTERGRUND));
+        setze_schrift(label, 10, false);
         label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     }
     if (bild.isNull())

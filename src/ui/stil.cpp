@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFont>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QStyle>
@@ -47,7 +49,6 @@ QString stil_blatt() {
     // The ".QFrame ..." forms outweigh ".QFrame QLabel" for labels that also
     // have a plain frame further up.
     return QStringLiteral(".QFrame { background-color: #f9f9f9; }\n"
-                          "QLabel { font-size: 10pt; }\n"
                           ".QFrame QLabel { background-color: #f9f9f9; }\n"
                           ".QFrame QGroupBox QLabel, QGroupBox QLabel, .QFrame QMessageBox QLabel, "
                           "QMessageBox QLabel "
@@ -65,17 +66,28 @@ void _style() {
     }
     if (qApp->styleSheet() != stil_blatt())
         qApp->setStyleSheet(stil_blatt());
+    // Labels take size 10 as the application's font for their class, not
+    // from the style sheet: a rule there would outweigh a label's own font
+    // (setze_schrift). Set after the style, which resets the class fonts.
+    QFont schrift = QApplication::font();
+    schrift.setPointSize(10);
+    if (QApplication::font("QLabel") != schrift)
+        QApplication::setFont(schrift, "QLabel");
 }
 
 void setze_schrift(QWidget* widget, int punkt, bool fett) {
-    widget->setStyleSheet(widget->styleSheet() +
-                          QStringLiteral("font-size: %1pt; font-weight: %2;")
-                              .arg(punkt)
-                              .arg(fett ? QStringLiteral("bold") : QStringLiteral("normal")));
+    // Only size and weight: the family still comes from the application.
+    QFont schrift;
+    schrift.setPointSize(punkt);
+    schrift.setWeight(fett ? QFont::Bold : QFont::Normal);
+    widget->setFont(schrift);
 }
 
 void setze_farbe(QLabel* label, const QString& farbe) {
-    label->setStyleSheet(label->styleSheet() + QStringLiteral("color: %1;").arg(farbe));
+    // In every state, as a colour in a style sheet would be.
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, QColor(farbe));
+    label->setPalette(palette);
 }
 
 int dialog_knopf_breite(const QWidget* knopf) {

@@ -17,8 +17,8 @@ void _style();
 // The application style sheet behind _style, exposed for tests.
 QString stil_blatt();
 
-// Font tweaks for single widgets; a widget's own style sheet wins over the
-// application's.
+// A label's own font (size in points, bold or not) and text colour, set
+// before it is first shown. (Buttons take their size from the style sheet.)
 void setze_schrift(QWidget* widget, int punkt, bool fett);
 void setze_farbe(QLabel* label, const QString& farbe);
 

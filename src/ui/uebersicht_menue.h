@@ -1,16 +1,13 @@
 #pragma once
 
-#include <QIcon>
 #include <QList>
 #include <QMenu>
-#include <QPushButton>
 #include <QString>
 #include <QStringList>
 #include <QToolButton>
 
 #include <functional>
 
-class QStyleOptionButton;
 class QStyleOptionMenuItem;
 class QStyleOptionToolButton;
 
@@ -50,16 +47,6 @@ QString ohne_mnemonik(const QString& text);
 // screen compare.
 QStringList menue_texte(const QMenu* menue);
 
-// The emoji at the start of a label ("📊  Notenspiegel anzeigen" → "📊",
-// "⬇️  Jetzt herunterladen" → "⬇️") and the words after it; a label that does
-// not start with a symbol has no emoji.
-QString emoji_von(const QString& text);
-QString worte_von(const QString& text);
-
-// A colour picture of the emoji, `seite` pixels square (device independent),
-// drawn with the colour emoji font; a null icon when that font is missing.
-QIcon emoji_bild(const QString& emoji, int seite);
-
 // The menu and its button draw a label's emoji as a colour picture of icon
 // size in front of the words: drawn as text, colour emoji come out smaller
 // than the letters beside them. Their texts stay the full labels.
@@ -92,18 +79,6 @@ protected:
 
 private:
     mutable int m_hoehe = -1; // a push button's height with this font; -1: not measured
-};
-
-// A push button whose label starts with an emoji: the emoji is drawn as a
-// colour picture of the letters' height, as in the menu, so that symbols
-// that also exist as black text glyphs ("⬇️", "❌") come out in colour too.
-// text() stays the full label.
-class EmojiKnopf : public QPushButton {
-public:
-    using QPushButton::QPushButton;
-
-protected:
-    void initStyleOption(QStyleOptionButton* option) const override;
 };
 
 } // namespace zw

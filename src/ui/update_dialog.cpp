@@ -1,13 +1,14 @@
 #include "ui/update_dialog.h"
 
+#include "ui/emoji.h"
 #include "ui/stil.h"
-#include "ui/uebersicht_menue.h"
 
 #include <QDesktopServices>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyleOptionButton>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -16,6 +17,20 @@
 namespace zw {
 
 namespace {
+
+// A push button whose label starts with an emoji: the emoji is drawn as a
+// colour picture of the letters' height, as in the views' menu. text() stays
+// the full label.
+class EmojiKnopf : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void initStyleOption(QStyleOptionButton* option) const override {
+        QPushButton::initStyleOption(option);
+        emoji_als_bild(*option, font(), text());
+    }
+};
 
 QLabel* _label(QWidget* eltern, const char* name, const QString& text) {
     auto* label = new QLabel(text, eltern);

@@ -11,15 +11,19 @@
 #include "ui/uebersicht_menue.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 namespace zw::test {
@@ -70,6 +74,35 @@ public:
     bool m_fragen_zeigen = false;
     bool m_meldungen_zeigen = false;
 };
+
+// Answers the next question window with `handlung` once it is shown. A
+// watchdog closes a window that nobody answers, so a failing test never hangs.
+inline void beantworte(std::function<void(QWidget*)> handlung) {
+    auto* suche = new QTimer;
+    auto* frist = new QElapsedTimer;
+    frist->start();
+    QObject::connect(suche, &QTimer::timeout, [suche, frist, handlung] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->objectName() == QLatin1String("frage") && w->isVisible()) {
+                suche->deleteLater();
+                delete frist;
+                // Should a check inside fail and leave the window open, close it.
+                QTimer::singleShot(3000, w, [w] {
+                    qWarning("Fragefenster blieb offen und wird geschlossen");
+                    w->close();
+                });
+                handlung(w);
+                return;
+            }
+        }
+        if (frist->elapsed() > 5000) {
+            suche->deleteLater();
+            delete frist;
+            qWarning("Kein Fragefenster erschienen");
+        }
+    });
+    suche->start(10);
+}
 
 class AnsichtUmgebung : public MeldungsFang {
 public:

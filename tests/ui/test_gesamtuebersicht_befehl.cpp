@@ -2,21 +2,27 @@
 #include "common/pfade.h"
 #include "common/uhr.h"
 #include "test_umgebung.h"
+#include "ui/gesamtuebersicht_befehl.h"
 #include "ui/main_view.h"
 #include "ui/meldungen.h"
 
 #include <QDesktopServices>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QProcess>
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSemaphore>
 #include <QTimer>
 #include <QToolButton>
 
+#include <atomic>
 #include <memory>
 
 using namespace zw;
@@ -24,6 +30,17 @@ using namespace zw;
 namespace {
 
 const QString EINTRAG = QStringLiteral("📘  Gesamtübersicht (CSV + PDF) erstellen");
+
+// Real input through the X server (xdotool): `argumente` as one call.
+bool xdotool(const QStringList& argumente) {
+    return QProcess::execute(QStringLiteral("xdotool"), argumente) == 0;
+}
+
+// Where to click `w` on the screen, for xdotool.
+QStringList mitte(QWidget* w) {
+    const QPoint p = w->mapToGlobal(w->rect().center());
+    return {QString::number(p.x()), QString::number(p.y())};
+}
 
 } // namespace
 
@@ -39,9 +56,8 @@ private Q_SLOTS:
     void erfolg();
     void keine_ergebnisse();
     void fehler_laesst_alte_uebersicht();
+    void fortschritt_und_abbruch_data();
     void fortschritt_und_abbruch();
-    void echte_box_mit_knopf();
-    void hinweis_auf_aehnliche_namen_data();
     void hinweis_auf_aehnliche_namen();
     void gekuerzter_text_genannt();
 
@@ -59,6 +75,7 @@ void TestGesamtuebersichtBefehl::init() {
 }
 
 void TestGesamtuebersichtBefehl::cleanup() {
+    setze_fortschritts_haken({});
     baue_ab();
     setze_uhr({});
 }
@@ -152,115 +169,149 @@ void TestGesamtuebersichtBefehl::fehler_laesst_alte_uebersicht() {
     QCOMPARE(test::lies_datendatei(GESAMT_PDF_FILE), QByteArray("altes PDF"));
 }
 
-// A long overview shows the window-modal progress dialog while the event
-// loop goes on; cancelling it writes nothing and shows no box.
+void TestGesamtuebersichtBefehl::fortschritt_und_abbruch_data() {
+    QTest::addColumn<int>("halt_bei");
+    QTest::newRow("vor dem Lesen") << 0;
+    QTest::newRow("beim Speichern der Dateien") << 960;
+}
+
+// The worker is held at a step (not left to be slow): the window takes no
+// input from the first moment, the window-modal progress dialog shows after
+// half a second, a second overview can't start while it is up, and a cancel
+// writes nothing and shows no box; the old files stay.
 void TestGesamtuebersichtBefehl::fortschritt_und_abbruch() {
+    QFETCH(int, halt_bei);
     QByteArray noten = "Datum;Name;Fach;Punkte;Note;Beschreibung\r\n";
-    for (int i = 0; i < 60000; ++i)
-        noten += "07.03.2025 14:05;Sch\xC3\xBCler " + QByteArray::number(i % 500) +
+    for (int i = 0; i < 50; ++i)
+        noten += "07.03.2025 14:05;Sch\xC3\xBCler " + QByteArray::number(i % 5) +
                  ";Mathematik;42.0;2-;gut (2-)\r\n";
     test::lege_datendatei_an(EXPORT_FILE, noten);
+    for (const char* datei : {GESAMT_CSV_FILE, GESAMT_PDF_FILE, GESAMT_XLSX_FILE})
+        test::lege_datendatei_an(datei, QByteArray("alt: ") + datei);
 
-    bool gesehen = false;
+    druecke(QStringLiteral("btn_punkte"));
+    auto* e_name = finde<QLineEdit>(QStringLiteral("e_name"));
+    m_root->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_root.get()));
+    e_name->setFocus();
+    // The way in works: a key typed now arrives.
+    QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("a")}));
+    QTRY_COMPARE(e_name->text(), QStringLiteral("a"));
+
+    QSemaphore angehalten;
+    QSemaphore weiter;
+    std::atomic_bool gehalten = false;
+    setze_fortschritts_haken([&](int promille) {
+        if (promille >= halt_bei && !gehalten.exchange(true)) {
+            angehalten.release();
+            // Never forever: a failed test must still end.
+            weiter.tryAcquire(1, 60000);
+        }
+    });
+
+    // Steps, each on a timer tick of the command's own event loop.
+    enum class Schritt { Halten, Dialog, Abbrechen, Fertig } schritt = Schritt::Halten;
+    QElapsedTimer seit_start;
+    qint64 erschienen_nach = -1;
+    QString text_waehrenddessen;
     Qt::WindowModality modalitaet = Qt::NonModal;
     QWidget* eltern = nullptr;
     QString prozent;
-    QTimer beobachter;
-    beobachter.setInterval(20);
-    connect(&beobachter, &QTimer::timeout, this, [&] {
+    bool menue_offen = false;
+    qsizetype dialoge = 0;
+    QTimer takt;
+    takt.setInterval(20);
+    connect(&takt, &QTimer::timeout, this, [&] {
         auto* dialog =
             m_root->findChild<QProgressDialog*>(QStringLiteral("fortschritt_gesamtuebersicht"));
-        if (gesehen || !dialog || !dialog->isVisible())
+        switch (schritt) {
+        case Schritt::Halten:
+            if (!angehalten.tryAcquire())
+                return;
+            // Typed before the dialog is up: held back.
+            xdotool({QStringLiteral("type"), QStringLiteral("b")});
+            schritt = Schritt::Dialog;
             return;
-        gesehen = true;
-        modalitaet = dialog->windowModality();
-        eltern = dialog->parentWidget();
-        prozent = dialog->findChild<QProgressBar*>()->text();
-        QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton);
+        case Schritt::Dialog:
+            if (!dialog || !dialog->isVisible())
+                return;
+            erschienen_nach = seit_start.elapsed();
+            text_waehrenddessen = e_name->text();
+            modalitaet = dialog->windowModality();
+            eltern = dialog->parentWidget();
+            prozent = dialog->findChild<QProgressBar*>()->text();
+            // A click on the view's menu, then one on "Abbrechen": the menu
+            // stays shut (a second overview can't start), the cancel works.
+            xdotool(QStringList{QStringLiteral("mousemove")} +
+                    mitte(finde<QToolButton>(QStringLiteral("btn_uebersicht"))) +
+                    QStringList{QStringLiteral("click"), QStringLiteral("1")});
+            xdotool(QStringList{QStringLiteral("mousemove")} +
+                    mitte(dialog->findChild<QPushButton*>()) +
+                    QStringList{QStringLiteral("click"), QStringLiteral("1")});
+            schritt = Schritt::Abbrechen;
+            return;
+        case Schritt::Abbrechen:
+            if (dialog && !dialog->wasCanceled() && seit_start.elapsed() < 30000)
+                return;
+            menue_offen = menue()->isVisible();
+            dialoge = m_root->findChildren<QProgressDialog*>().size();
+            schritt = Schritt::Fertig;
+            weiter.release();
+            return;
+        case Schritt::Fertig:
+            return;
+        }
     });
-    beobachter.start();
-    waehle_gesamtuebersicht(QStringLiteral("btn_punkte"));
-    beobachter.stop();
+    // Whatever happens, the worker is let go in the end.
+    QTimer notbremse;
+    notbremse.setSingleShot(true);
+    connect(&notbremse, &QTimer::timeout, this, [&] { weiter.release(); });
+    notbremse.start(60000);
 
-    QVERIFY(gesehen);
+    takt.start();
+    seit_start.start();
+    waehle(EINTRAG);
+    takt.stop();
+    notbremse.stop();
+    setze_fortschritts_haken({});
+
+    QCOMPARE(schritt, Schritt::Fertig);
+    QVERIFY(erschienen_nach >= 0);
+    // Coarse timers may fire a little early.
+    QVERIFY2(erschienen_nach >= 450, qPrintable(QString::number(erschienen_nach)));
+    QCOMPARE(text_waehrenddessen, QStringLiteral("a"));
     QCOMPARE(modalitaet, Qt::WindowModal);
     QCOMPARE(eltern, m_root.get());
     // German writes a space between the number and "%".
     QVERIFY2(QRegularExpression(QStringLiteral("^\\d{1,3}\u00A0%$")).match(prozent).hasMatch(),
              qPrintable(prozent));
+    QVERIFY(!menue_offen);
+    QCOMPARE(dialoge, 1);
     QVERIFY(m_meldungen.isEmpty());
-    QVERIFY(!QFile::exists(datenpfad(GESAMT_CSV_FILE)));
-    QVERIFY(!QFile::exists(datenpfad(GESAMT_PDF_FILE)));
+    for (const char* datei : {GESAMT_CSV_FILE, GESAMT_PDF_FILE, GESAMT_XLSX_FILE})
+        QCOMPARE(test::lies_datendatei(datei), QByteArray("alt: ") + datei);
     QVERIFY(!m_root->findChild<QProgressDialog*>());
 }
 
-// The real box (nothing captured): the extra button beside OK, and its answer.
-void TestGesamtuebersichtBefehl::echte_box_mit_knopf() {
-    m_meldungen_zeigen = true;
-    for (const bool druecken : {true, false}) {
-        QStringList knoepfe;
-        QTimer::singleShot(0, this, [&] {
-            QWidget* box = QApplication::activeModalWidget();
-            if (!box)
-                return;
-            QPushButton* ziel = nullptr;
-            for (QPushButton* k : box->findChildren<QPushButton*>()) {
-                knoepfe.append(k->text());
-                if (k->text() == (druecken ? QStringLiteral("PDF öffnen") : QStringLiteral("OK")))
-                    ziel = k;
-            }
-            knoepfe.sort();
-            QTest::mouseClick(ziel, Qt::LeftButton);
-        });
-        QCOMPARE(zeige_info_mit_knopf(m_root.get(), QStringLiteral("Gesamtübersicht erstellt"),
-                                      QStringLiteral("Text"), QStringLiteral("PDF öffnen")),
-                 druecken);
-        QCOMPARE(knoepfe, (QStringList{QStringLiteral("OK"), QStringLiteral("PDF öffnen")}));
-    }
-}
-
-void TestGesamtuebersichtBefehl::hinweis_auf_aehnliche_namen_data() {
-    QTest::addColumn<QStringList>("namen");
-    QTest::addColumn<QString>("hinweis");
-    const QString anfang = QStringLiteral(
-        "\n\nHinweis: Diese Namen unterscheiden sich nur in Groß- und Kleinschreibung oder in "
-        "Leerzeichen und stehen deshalb getrennt:\n");
-    const QString ende =
-        QStringLiteral("\nIst dieselbe Person gemeint, bitte den Namen in der Ergebnistabelle "
-                       "angleichen.");
-    QTest::newRow("Lena und lena")
-        << QStringList{"Lena", "Jonas", "lena"} << anfang + QStringLiteral("„lena“, „Lena“") + ende;
-    QStringList viele;
-    QStringList zeilen;
-    for (int i = 1; i <= 12; ++i) {
-        const QString name = QStringLiteral("Kind %1").arg(i, 2, 10, QLatin1Char('0'));
-        viele << name << name.toLower()
-              << QStringLiteral("Kind  %1").arg(i, 2, 10, QLatin1Char('0'));
-        if (i <= 10)
-            zeilen << QStringLiteral("„Kind  %1“, „kind %1“, „Kind %1“")
-                          .arg(i, 2, 10, QLatin1Char('0'));
-    }
-    QTest::newRow("höchstens zehn Sätze")
-        << viele << anfang + zeilen.join(u'\n') + QStringLiteral("\n…") + ende;
-    QTest::newRow("keine ähnlichen Namen") << QStringList{"Lena", "Lene"} << QString();
-}
-
 // Names that differ only in case or white space stay apart, and the success
-// box lists them, in the overview's order, so the teacher can correct the log.
+// box lists them, in the overview's order, so the teacher can correct the
+// log (the hint's forms: tests/ui/test_gesamtuebersicht_text.cpp).
 void TestGesamtuebersichtBefehl::hinweis_auf_aehnliche_namen() {
-    QFETCH(QStringList, namen);
-    QFETCH(QString, hinweis);
-    QByteArray noten = "Datum;Name;Fach;Punkte;Note;Beschreibung\r\n";
-    for (const QString& name : namen)
-        noten += "07.03.2025 14:05;" + name.toUtf8() + ";Mathematik;42.0;2-;gut (2-)\r\n";
-    test::lege_datendatei_an(EXPORT_FILE, noten);
+    test::lege_datendatei_an(EXPORT_FILE, "Datum;Name;Fach;Punkte;Note;Beschreibung\r\n"
+                                          "07.03.2025 14:05;Lena;Mathematik;42.0;2-;gut (2-)\r\n"
+                                          "07.03.2025 14:05;Jonas;Mathematik;42.0;2-;gut (2-)\r\n"
+                                          "07.03.2025 14:05;lena;Mathematik;42.0;2-;gut (2-)\r\n");
     waehle_gesamtuebersicht(QStringLiteral("btn_punkte"));
     QCOMPARE(m_meldungen.size(), 1);
     const QString text = m_meldungen[0].text;
-    const qsizetype pdf = text.indexOf(QDir::toNativeSeparators(datenpfad(GESAMT_PDF_FILE)));
-    QVERIFY(pdf > 0);
-    QCOMPARE(text.mid(pdf + QDir::toNativeSeparators(datenpfad(GESAMT_PDF_FILE)).size()), hinweis);
-    QVERIFY(text.contains(QStringLiteral("Schülerinnen und Schüler: %1\n").arg(namen.size())));
+    QVERIFY(text.contains(QStringLiteral("Schülerinnen und Schüler: 3\n")));
+    QVERIFY2(text.endsWith(QDir::toNativeSeparators(datenpfad(GESAMT_PDF_FILE)) +
+                           QStringLiteral("\n\nHinweis: Diese Namen unterscheiden sich nur in "
+                                          "Groß- und Kleinschreibung oder in Leerzeichen und "
+                                          "stehen deshalb getrennt:\n„lena“, „Lena“\nIst "
+                                          "dieselbe Person gemeint, bitte den Namen in der "
+                                          "Ergebnistabelle angleichen.")),
+             qPrintable(text));
 }
 
 // A text longer than a cell of the workbook holds is cut there (the table

@@ -106,12 +106,12 @@ void TestStart::ohne_logo_warnung_und_text() {
     QCOMPARE(text.count(u'\n'), 1);
     auto* logo = splash->findChild<QLabel*>(QStringLiteral("lbl_logo"));
     QCOMPARE(logo->text(), QStringLiteral("Kreidelicht"));
-    QVERIFY(logo->styleSheet().contains(QStringLiteral("18pt")));
-    QVERIFY(logo->styleSheet().contains(QStringLiteral("bold")));
     // 28 pixels above the text and 6 below, also once the style sheets are
     // applied: the first dark row of the drawn splash lies below 28.
     splash->show();
     QCoreApplication::processEvents();
+    QCOMPARE(logo->font().pointSize(), 18);
+    QVERIFY(logo->font().bold());
     const QImage bild = splash->grab().toImage();
     int erste_dunkle_zeile = -1;
     for (int y = 0; y < bild.height() && erste_dunkle_zeile < 0; ++y) {
@@ -134,7 +134,9 @@ void TestStart::ohne_logo_warnung_und_text() {
     new MainView(&fenster);
     auto* kopf_logo = fenster.findChild<QLabel*>(QStringLiteral("lbl_logo"));
     QCOMPARE(kopf_logo->text(), QStringLiteral("Kreidelicht"));
-    QVERIFY(kopf_logo->styleSheet().contains(QStringLiteral("18pt")));
+    kopf_logo->ensurePolished();
+    QCOMPARE(kopf_logo->font().pointSize(), 18);
+    QVERIFY(kopf_logo->font().bold());
     setze_base_dir(QString());
 }
 

@@ -12,7 +12,6 @@
 #include "ui/uebersicht_menue.h"
 
 #include <QDesktopServices>
-#include <QDialogButtonBox>
 #include <QFontDatabase>
 #include <QFrame>
 #include <QGridLayout>
@@ -30,7 +29,7 @@
 
 using namespace zw;
 
-// The overview menu of both views, its commands and the question dialogs.
+// The overview menu of both views and its commands.
 class TestUebersicht : public QObject, public test::AnsichtUmgebung {
     Q_OBJECT
 
@@ -49,21 +48,12 @@ private Q_SLOTS:
     void changelog_sonderdateien();
     void changelog_lange_zeile();
     void feedback_link_und_dank();
-    void frage_antworten_data();
-    void frage_antworten();
-    void frage_fenster();
-    void meldungen_wie_fragen_data();
-    void meldungen_wie_fragen();
-    void meldung_tasten_data();
-    void meldung_tasten();
     void loeschen_nur_nach_ja_data();
     void loeschen_nur_nach_ja();
     void loeschen_ohne_dateien();
     void loeschen_verweigert();
     void papierkorb_data();
     void papierkorb();
-    void papierkorb_moeglich_data();
-    void papierkorb_moeglich();
     void endergebnis_oeffnen();
     void diktat_notenspiegel();
 
@@ -80,35 +70,6 @@ private:
 
     QTemporaryDir m_ressourcen;
 };
-
-// Answers the next question window with `handlung` once it is shown. A
-// watchdog closes a window that nobody answers, so a failing test never hangs.
-static void beantworte(std::function<void(QWidget*)> handlung) {
-    auto* suche = new QTimer;
-    auto* frist = new QElapsedTimer;
-    frist->start();
-    QObject::connect(suche, &QTimer::timeout, [suche, frist, handlung] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (w->objectName() == QLatin1String("frage") && w->isVisible()) {
-                suche->deleteLater();
-                delete frist;
-                // Should a check inside fail and leave the window open, close it.
-                QTimer::singleShot(3000, w, [w] {
-                    qWarning("Fragefenster blieb offen und wird geschlossen");
-                    w->close();
-                });
-                handlung(w);
-                return;
-            }
-        }
-        if (frist->elapsed() > 5000) {
-            suche->deleteLater();
-            delete frist;
-            qWarning("Kein Fragefenster erschienen");
-        }
-    });
-    suche->start(10);
-}
 
 void TestUebersicht::init() {
     baue_auf();
@@ -427,223 +388,6 @@ void TestUebersicht::feedback_link_und_dank() {
     QCOMPARE(m_meldungen[1].titel, QStringLiteral("Danke für dein Feedback!"));
 }
 
-void TestUebersicht::frage_antworten_data() {
-    QTest::addColumn<bool>("ja_nein");
-    QTest::addColumn<QString>("aktion"); // a button's name, "schliessen", or keys
-    QTest::addColumn<bool>("antwort");
-    QTest::newRow("Ja") << true << "btn_ja" << true;
-    QTest::newRow("Nein") << true << "btn_nein" << false;
-    QTest::newRow("OK") << false << "btn_ok" << true;
-    QTest::newRow("Abbrechen") << false << "btn_abbrechen" << false;
-    QTest::newRow("Fenstermanager ja/nein") << true << "schliessen" << false;
-    QTest::newRow("Fenstermanager ok") << false << "schliessen" << false;
-    QTest::newRow("Tab Leertaste") << true << "tab leer" << true;
-    QTest::newRow("Tab Tab Leertaste") << false << "tab tab leer" << false;
-    QTest::newRow("Eingabetaste antwortet nicht")
-        << true << "eingabe tab eingabe schliessen" << false;
-    QTest::newRow("Escape heißt nein") << true << "escape" << false;
-    QTest::newRow("Escape heißt abbrechen") << false << "escape" << false;
-    QTest::newRow("Leertaste trifft zuerst nein") << true << "leer" << false;
-}
-
-void TestUebersicht::frage_antworten() {
-    QFETCH(bool, ja_nein);
-    QFETCH(QString, aktion);
-    QFETCH(bool, antwort);
-    m_fragen_zeigen = true;
-    bool zurueck = false;
-    bool offen_beim_antworten = false;
-    beantworte([&](QWidget* w) {
-        offen_beim_antworten = !zurueck;
-        QApplication::setActiveWindow(w);
-        for (const QString& schritt : aktion.split(QLatin1Char(' '))) {
-            QWidget* ziel = QApplication::focusWidget() ? QApplication::focusWidget() : w;
-            if (schritt == QLatin1String("tab"))
-                QTest::keyClick(ziel, Qt::Key_Tab);
-            else if (schritt == QLatin1String("leer"))
-                QTest::keyClick(ziel, Qt::Key_Space);
-            else if (schritt == QLatin1String("eingabe")) {
-                QTest::keyClick(ziel, Qt::Key_Return);
-                QTest::keyClick(ziel, Qt::Key_Enter);
-                QVERIFY(w->isVisible()); // still waiting for an answer
-            } else if (schritt == QLatin1String("escape")) {
-                QTest::keyClick(ziel, Qt::Key_Escape); // the negative answer
-            } else if (schritt == QLatin1String("schliessen"))
-                QVERIFY(w->close()); // what the window manager's close control sends
-            else
-                QTest::mouseClick(w->findChild<QPushButton*>(schritt), Qt::LeftButton);
-        }
-    });
-    const bool ergebnis =
-        ja_nein ? frage_ja_nein(QStringLiteral("Titel"), QStringLiteral("Text?"))
-                : frage_ok_abbrechen(QStringLiteral("Titel"), QStringLiteral("Text?"));
-    zurueck = true;
-    QVERIFY(offen_beim_antworten);
-    QCOMPARE(ergebnis, antwort);
-    // The window is gone when the call returns.
-    for (QWidget* w : QApplication::topLevelWidgets())
-        QVERIFY(w->objectName() != QLatin1String("frage"));
-}
-
-void TestUebersicht::frage_fenster() {
-    m_fragen_zeigen = true;
-    const QString lang = QStringLiteral("Sollen wirklich alle gespeicherten Ergebnisse der "
-                                        "Lernzielkontrollen endgültig gelöscht werden? Das kann "
-                                        "nicht rückgängig gemacht werden.");
-    beantworte([&](QWidget* w) {
-        QCOMPARE(w->windowTitle(), QStringLiteral("Löschen?"));
-        QCOMPARE(w->parentWidget(), m_root.get()); // a window of the main window
-        QVERIFY(w->isWindow());
-        QCOMPARE(w->windowModality(), Qt::ApplicationModal);
-        QCOMPARE(w->minimumSize(), w->maximumSize()); // not resizable
-        auto* label = w->findChild<QLabel*>(QStringLiteral("lbl_frage"));
-        QCOMPARE(label->text(), lang);
-        QVERIFY(label->wordWrap());
-        // Wrapped at 320 pixels, plus 12 of padding on each side.
-        QVERIFY(label->width() <= 320 + 24 + 1);
-        QVERIFY(label->height() > 2 * QFontMetrics(label->font()).height() + 24);
-        QCOMPARE(label->contentsMargins(), QMargins(12, 12, 12, 12));
-        const QList<QPushButton*> knoepfe = w->findChildren<QPushButton*>();
-        QCOMPARE(knoepfe.size(), 2);
-        for (QPushButton* k : knoepfe) {
-            QVERIFY(!k->autoDefault() && !k->isDefault());
-            QVERIFY(k->width() >= QFontMetrics(k->font()).horizontalAdvance(QLatin1Char('0')) * 10);
-        }
-        // The negative button has the focus at first, so no key deletes by accident.
-        QApplication::setActiveWindow(w);
-        QCOMPARE(QApplication::focusWidget(),
-                 w->findChild<QPushButton*>(QStringLiteral("btn_nein")));
-        // The main window takes no input meanwhile.
-        QVERIFY(QApplication::activeModalWidget() == w);
-        w->findChild<QPushButton*>(QStringLiteral("btn_ja"))->click();
-    });
-    QVERIFY(frage_ja_nein(QStringLiteral("Löschen?"), lang));
-}
-
-// Message boxes look like the question dialogs: plain buttons of the same
-// size, the same space around the text and the buttons; the box keeps its
-// own information or error symbol. Measured on the shown box, after the
-// toolkit has polished it.
-void TestUebersicht::meldungen_wie_fragen_data() {
-    QTest::addColumn<QString>("art");
-    QTest::newRow("info") << "info";
-    QTest::newRow("fehler") << "fehler";
-    QTest::newRow("info mit knopf") << "knopf";
-}
-
-void TestUebersicht::meldungen_wie_fragen() {
-    QFETCH(QString, art);
-    // The question's buttons as the yardstick.
-    m_fragen_zeigen = true;
-    QSize frage_knopf;
-    int frage_mindestbreite = 0;
-    beantworte([&](QWidget* w) {
-        auto* ja = w->findChild<QPushButton*>(QStringLiteral("btn_ja"));
-        frage_knopf = ja->size();
-        frage_mindestbreite = ja->minimumWidth();
-        const int rechts =
-            w->width() -
-            w->findChild<QPushButton*>(QStringLiteral("btn_nein"))->mapTo(w, QPoint(0, 0)).x() -
-            ja->width();
-        QCOMPARE(rechts, 10);
-        ja->click();
-    });
-    QVERIFY(frage_ja_nein(QStringLiteral("Titel"), QStringLiteral("Text?")));
-    QVERIFY(frage_mindestbreite > 0);
-
-    m_meldungen_zeigen = true;
-    bool geprueft = false;
-    QTimer::singleShot(0, [&] {
-        QTRY_VERIFY(QApplication::activeModalWidget());
-        QWidget* box = QApplication::activeModalWidget();
-        QCOMPARE(box->objectName(), QStringLiteral("meldung"));
-        QTRY_VERIFY(box->isVisible());
-        const auto schliessen =
-            qScopeGuard([box] { box->findChild<QPushButton*>(QStringLiteral("btn_ok"))->click(); });
-        QVERIFY(!box->findChild<QLabel*>(QStringLiteral("lbl_symbol"))->pixmap().isNull());
-        auto* text = box->findChild<QLabel*>(QStringLiteral("lbl_meldung"));
-        QVERIFY(text);
-        QCOMPARE(text->mapTo(box, QPoint(0, 0)).y(), 12);
-        const QList<QPushButton*> knoepfe = box->findChildren<QPushButton*>();
-        QCOMPARE(knoepfe.size(), art == QLatin1String("knopf") ? 2 : 1);
-        int rechts = 0;
-        for (QAbstractButton* k : knoepfe) {
-            QVERIFY2(k->icon().isNull(), qPrintable(k->text()));
-            QCOMPARE(k->minimumWidth(), frage_mindestbreite);
-            QCOMPARE(k->height(), frage_knopf.height());
-            const QRect r(k->mapTo(box, QPoint(0, 0)), k->size());
-            QCOMPARE(r.bottom() + 1, box->height() - 10);
-            QVERIFY(r.top() >= text->mapTo(box, QPoint(0, text->height())).y());
-            rechts = std::max(rechts, r.right() + 1);
-        }
-        QCOMPARE(rechts, box->width() - 10);
-        if (knoepfe.size() == 2) {
-            const int a = knoepfe[0]->mapTo(box, QPoint(0, 0)).x();
-            const int b = knoepfe[1]->mapTo(box, QPoint(0, 0)).x();
-            QCOMPARE(std::abs(a - b), knoepfe[0]->width() + 20);
-        }
-        // Text 12 above the buttons' row.
-        QCOMPARE(
-            knoepfe[0]->mapTo(box, QPoint(0, 0)).y() -
-                text->mapTo(box, QPoint(0, text->height() - text->contentsMargins().bottom())).y(),
-            12);
-        geprueft = true;
-    });
-    const QString text = QStringLiteral("Die gespeicherten Ergebnisse wurden in den Papierkorb "
-                                        "verschoben.\nDie nächste berechnete Note beginnt eine "
-                                        "neue Tabelle.");
-    if (art == QLatin1String("info"))
-        zeige_info(m_root.get(), QStringLiteral("Gelöscht"), text);
-    else if (art == QLatin1String("fehler"))
-        zeige_fehler(m_root.get(), text);
-    else
-        zeige_info_mit_knopf(m_root.get(), QStringLiteral("Erstellt"), text,
-                             QStringLiteral("PDF öffnen"));
-    QVERIFY(geprueft);
-
-    // Every dialog button box of the program has plain buttons.
-    QDialogButtonBox leiste(QDialogButtonBox::Ok | QDialogButtonBox::Cancel |
-                            QDialogButtonBox::Yes | QDialogButtonBox::No);
-    for (QAbstractButton* k : leiste.buttons())
-        QVERIFY2(k->icon().isNull(), qPrintable(k->text()));
-}
-
-void TestUebersicht::meldung_tasten_data() {
-    QTest::addColumn<QString>("tasten");
-    QTest::addColumn<bool>("knopf"); // the extra button was pressed
-    QTest::newRow("Eingabetaste: OK") << "eingabe" << false;
-    QTest::newRow("Escape: OK") << "escape" << false;
-    QTest::newRow("Tab Leertaste: Knopf") << "tab leer" << true;
-    QTest::newRow("Tab Eingabetaste: Knopf") << "tab eingabe" << true;
-}
-
-// A box answers the keys as a message box does: OK holds the focus, Return
-// presses the focused button, Escape closes the box like OK.
-void TestUebersicht::meldung_tasten() {
-    QFETCH(QString, tasten);
-    QFETCH(bool, knopf);
-    m_meldungen_zeigen = true;
-    QTimer::singleShot(0, [&] {
-        QTRY_VERIFY(QApplication::activeModalWidget());
-        QWidget* box = QApplication::activeModalWidget();
-        QTRY_VERIFY(box->isVisible());
-        QApplication::setActiveWindow(box);
-        QCOMPARE(QApplication::focusWidget(),
-                 box->findChild<QPushButton*>(QStringLiteral("btn_ok")));
-        for (const QString& taste : tasten.split(QLatin1Char(' '))) {
-            QWidget* ziel = QApplication::focusWidget() ? QApplication::focusWidget() : box;
-            QTest::keyClick(ziel, taste == QLatin1String("tab")       ? Qt::Key_Tab
-                                  : taste == QLatin1String("leer")    ? Qt::Key_Space
-                                  : taste == QLatin1String("eingabe") ? Qt::Key_Return
-                                                                      : Qt::Key_Escape);
-        }
-    });
-    QCOMPARE(zeige_info_mit_knopf(m_root.get(), QStringLiteral("Erstellt"), QStringLiteral("Text"),
-                                  QStringLiteral("PDF öffnen")),
-             knopf);
-    QVERIFY(!QApplication::activeModalWidget());
-}
-
 // Each deleting command: nothing happens without a yes; after it the files are gone.
 void TestUebersicht::loeschen_nur_nach_ja_data() {
     QTest::addColumn<QString>("knopf");
@@ -702,7 +446,7 @@ void TestUebersicht::loeschen_nur_nach_ja() {
                  QByteArray("Datum;Name\r\n01.02.2025 10:00;Lena\r\n"));
 
     m_fragen_zeigen = true;
-    beantworte([](QWidget* w) { w->close(); });
+    test::beantworte([](QWidget* w) { w->close(); });
     waehle(eintrag);
     QVERIFY(m_meldungen.isEmpty());
     for (const QString& datei : alle)
@@ -925,59 +669,6 @@ void TestUebersicht::papierkorb() {
         QCOMPARE(inhalte, (QStringList{QStringLiteral("Runde 1: %1\r\n").arg(datei),
                                        QStringLiteral("Runde 2: %1\r\n").arg(datei)}));
     }
-}
-
-// Whether a file can go to the trash, decided before the question.
-void TestUebersicht::papierkorb_moeglich_data() {
-    QTest::addColumn<QString>("lage");
-    QTest::addColumn<bool>("moeglich");
-    QTest::newRow("Papierkorb noch anzulegen") << "anzulegen" << true;
-    QTest::newRow("Papierkorb vorhanden") << "vorhanden" << true;
-    QTest::newRow("XDG_DATA_HOME ist eine Datei") << "xdg datei" << false;
-    QTest::newRow("Trash/files ist eine Datei") << "files datei" << false;
-    QTest::newRow("Papierkorb auf anderem Dateisystem") << "anderes dateisystem" << false;
-}
-
-void TestUebersicht::papierkorb_moeglich() {
-    QFETCH(QString, lage);
-    QFETCH(bool, moeglich);
-    QTemporaryDir ort(QDir::homePath() + QStringLiteral("/korb-XXXXXX"));
-    const QString daten = ort.filePath(QStringLiteral("daten"));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(daten));
-    const auto xdg_zurueck = qScopeGuard([] { qunsetenv("XDG_DATA_HOME"); });
-    erstelle_datenverzeichnis();
-    const QString datei = datenpfad(EXPORT_FILE);
-    schreibe(datei, "x\r\n");
-
-    bool eingehaengt = false;
-    const auto aushaengen = qScopeGuard([&] {
-        if (eingehaengt)
-            QProcess::execute(QStringLiteral("umount"), {daten});
-    });
-    if (lage == QLatin1String("vorhanden")) {
-        QVERIFY(QDir().mkpath(daten + QStringLiteral("/Trash/files")));
-        QVERIFY(QDir().mkpath(daten + QStringLiteral("/Trash/info")));
-    } else if (lage == QLatin1String("xdg datei")) {
-        schreibe(daten, "kein Ordner");
-    } else if (lage == QLatin1String("files datei")) {
-        QVERIFY(QDir().mkpath(daten + QStringLiteral("/Trash")));
-        schreibe(daten + QStringLiteral("/Trash/files"), "kein Ordner");
-    } else if (lage == QLatin1String("anderes dateisystem")) {
-        // A move into the trash is a rename; it can't cross file systems.
-        if (geteuid() != 0)
-            QSKIP("Braucht root, um ein tmpfs einzuhängen.");
-        QVERIFY(QDir().mkpath(daten));
-        if (QProcess::execute(QStringLiteral("mount"),
-                              {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                               QStringLiteral("size=1m"), QStringLiteral("tmpfs"), daten}) != 0)
-            QSKIP("tmpfs lässt sich hier nicht einhängen.");
-        eingehaengt = true;
-    }
-    QCOMPARE(zw::papierkorb_moeglich(datei), moeglich);
-    // Asking changes nothing.
-    QCOMPARE(QFileInfo::exists(daten + QStringLiteral("/Trash")),
-             lage == QLatin1String("vorhanden") || lage == QLatin1String("files datei"));
-    QVERIFY(QFile::exists(datei));
 }
 
 void TestUebersicht::endergebnis_oeffnen() {
