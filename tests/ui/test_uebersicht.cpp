@@ -2,6 +2,7 @@
 #include "common/einstellungen.h"
 #include "common/konstanten.h"
 #include "common/pfade.h"
+#include "kleines_dateisystem.h"
 #include "sonderdateien.h"
 #include "storage/papierkorb.h"
 #include "storage/result_logs.h"
@@ -20,11 +21,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QToolButton>
 
 #include <memory>
+#include <optional>
 
 #include <unistd.h>
 
@@ -759,26 +760,12 @@ void TestUebersicht::loeschen_ohne_dateien() {
 
 // A file the system won't let go: the error box, and the file stays.
 void TestUebersicht::loeschen_verweigert() {
-    if (geteuid() != 0)
-        QSKIP("Braucht root, um ein schreibgeschütztes tmpfs einzuhängen.");
-    QTemporaryDir ort;
-    const QString home = ort.path();
-    if (QProcess::execute(QStringLiteral("mount"),
-                          {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                           QStringLiteral("size=1m"), QStringLiteral("tmpfs"), home}) != 0)
-        QSKIP("tmpfs lässt sich hier nicht einhängen.");
-    const QByteArray altes_home = qgetenv("HOME");
-    qputenv("HOME", home.toUtf8());
-    const auto aufraeumen = qScopeGuard([&] {
-        qputenv("HOME", altes_home);
-        QProcess::execute(QStringLiteral("umount"), {home});
-    });
+    ZW_KLEINES_DATEISYSTEM(platte, 1 << 20);
+    const test::HomeAuf home(platte.pfad());
     erstelle_datenverzeichnis();
     for (const char* datei : {EXPORT_FILE, GESAMT_CSV_FILE, GESAMT_PDF_FILE})
         schreibe(datenpfad(datei), "x\r\n");
-    QCOMPARE(QProcess::execute(QStringLiteral("mount"),
-                               {QStringLiteral("-o"), QStringLiteral("remount,ro"), home}),
-             0);
+    QVERIFY(platte.nur_lesbar());
 
     m_antwort = true;
     modus("btn_punkte");
@@ -949,11 +936,7 @@ void TestUebersicht::papierkorb_moeglich() {
     const QString datei = datenpfad(EXPORT_FILE);
     schreibe(datei, "x\r\n");
 
-    bool eingehaengt = false;
-    const auto aushaengen = qScopeGuard([&] {
-        if (eingehaengt)
-            QProcess::execute(QStringLiteral("umount"), {daten});
-    });
+    std::optional<test::KleinesDateisystem> platte;
     if (lage == QLatin1String("vorhanden")) {
         QVERIFY(QDir().mkpath(daten + QStringLiteral("/Trash/files")));
         QVERIFY(QDir().mkpath(daten + QStringLiteral("/Trash/info")));
@@ -964,14 +947,10 @@ void TestUebersicht::papierkorb_moeglich() {
         schreibe(daten + QStringLiteral("/Trash/files"), "kein Ordner");
     } else if (lage == QLatin1String("anderes dateisystem")) {
         // A move into the trash is a rename; it can't cross file systems.
-        if (geteuid() != 0)
-            QSKIP("Braucht root, um ein tmpfs einzuhängen.");
         QVERIFY(QDir().mkpath(daten));
-        if (QProcess::execute(QStringLiteral("mount"),
-                              {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                               QStringLiteral("size=1m"), QStringLiteral("tmpfs"), daten}) != 0)
-            QSKIP("tmpfs lässt sich hier nicht einhängen.");
-        eingehaengt = true;
+        platte.emplace(1 << 20, 0, daten);
+        if (!platte->eingehaengt())
+            QSKIP("Kein tmpfs einhängbar; das geht nur als root.");
     }
     QCOMPARE(zw::papierkorb_moeglich(datei), moeglich);
     // Asking changes nothing.
