@@ -12,6 +12,7 @@
 // rows are made and ordered before the clock starts) and the peak memory of
 // the whole process. bench/arbeitsmappe_vergleich.py runs both in turns.
 
+#include "bench_gemeinsam.h"
 #include "storage/gesamtuebersicht.h"
 #include "storage/uebersicht/arbeitsmappe.h"
 #include "storage/uebersicht/layout.h"
@@ -25,58 +26,15 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-#include <sys/resource.h>
-
 #include <cstdio>
 
 namespace {
 
-double cpu_ms() {
-    rusage r{};
-    getrusage(RUSAGE_SELF, &r);
-    return double(r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1e3 +
-           double(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e3;
-}
-
-long maxrss_kb() {
-    rusage r{};
-    getrusage(RUSAGE_SELF, &r);
-    return r.ru_maxrss;
-}
+using namespace zw::bench;
 
 // Half points rows, half dictation rows of about 900 pupils, as a school's
 // logs hold them.
 zw::UnifiedRows zeilen(qsizetype anzahl) {
-    const QStringList vornamen = {
-        QStringLiteral("Lena"),  QStringLiteral("Jonas"),  QStringLiteral("Ömer"),
-        QStringLiteral("Zoë"),   QStringLiteral("Jürgen"), QStringLiteral("Marie-Luise"),
-        QStringLiteral("Mats"),  QStringLiteral("Sören"),  QStringLiteral("Büşra"),
-        QStringLiteral("Luca"),  QStringLiteral("Anna"),   QStringLiteral("Ben"),
-        QStringLiteral("Fatma"), QStringLiteral("Élodie"), QStringLiteral("Paul"),
-        QStringLiteral("Greta"), QStringLiteral("Noah"),   QStringLiteral("Ida"),
-        QStringLiteral("Yusuf"), QStringLiteral("Hannah"), QStringLiteral("Till"),
-        QStringLiteral("Mia"),   QStringLiteral("Emil"),   QStringLiteral("Frieda"),
-        QStringLiteral("Milan"), QStringLiteral("Nele"),   QStringLiteral("Ole"),
-        QStringLiteral("Ida"),   QStringLiteral("Malte"),  QStringLiteral("Leonie")};
-    const QStringList nachnamen = {
-        QStringLiteral("Müller"), QStringLiteral("Schmidt"), QStringLiteral("Schröder"),
-        QStringLiteral("Weiß"),   QStringLiteral("Öztürk"),  QStringLiteral("Zimmermann"),
-        QStringLiteral("Bäcker"), QStringLiteral("Krüger"),  QStringLiteral("Hoffmann"),
-        QStringLiteral("Lange"),  QStringLiteral("Groß"),    QStringLiteral("Yılmaz"),
-        QStringLiteral("Köhler"), QStringLiteral("Wagner"),  QStringLiteral("Böhm"),
-        QStringLiteral("Fuchs"),  QStringLiteral("Jäger"),   QStringLiteral("Vogel"),
-        QStringLiteral("Keller"), QStringLiteral("Schäfer"), QStringLiteral("Neumann"),
-        QStringLiteral("Nowak"),  QStringLiteral("Roth"),    QStringLiteral("Ludwig"),
-        QStringLiteral("Peters"), QStringLiteral("Brandt"),  QStringLiteral("Kühn"),
-        QStringLiteral("Sommer"), QStringLiteral("Winter"),  QStringLiteral("Franke")};
-    const QStringList noten = {QStringLiteral("1"), QStringLiteral("1-"), QStringLiteral("2+"),
-                               QStringLiteral("2"), QStringLiteral("2-"), QStringLiteral("3+"),
-                               QStringLiteral("3"), QStringLiteral("3-"), QStringLiteral("4+"),
-                               QStringLiteral("4"), QStringLiteral("4-"), QStringLiteral("5+"),
-                               QStringLiteral("5"), QStringLiteral("5-"), QStringLiteral("6")};
-    const QStringList worte = {QStringLiteral("sehr gut"),     QStringLiteral("gut"),
-                               QStringLiteral("befriedigend"), QStringLiteral("ausreichend"),
-                               QStringLiteral("mangelhaft"),   QStringLiteral("ungenügend")};
     QRandomGenerator zufall(20250307);
     const auto waehle = [&](const QStringList& l) { return l[zufall.bounded(int(l.size()))]; };
     zw::UnifiedRows rows;
@@ -84,19 +42,18 @@ zw::UnifiedRows zeilen(qsizetype anzahl) {
     for (qsizetype i = 0; i < anzahl; ++i) {
         const bool punkte = i % 2 == 0;
         const QDate tag = QDate(2024, 8, 26).addDays(zufall.bounded(320));
-        const QString note = waehle(noten);
+        const QString note = waehle(NOTEN);
         rows.push_back({tag.toString(QStringLiteral("dd.MM.yyyy")) +
                             QStringLiteral(" %1:%2")
                                 .arg(7 + zufall.bounded(9), 2, 10, QLatin1Char('0'))
                                 .arg(zufall.bounded(60), 2, 10, QLatin1Char('0')),
                         zufall.bounded(100) == 0 ? QStringLiteral("-")
-                                                 : waehle(vornamen) + u' ' + waehle(nachnamen),
+                                                 : waehle(VORNAMEN) + u' ' + waehle(NACHNAMEN),
                         punkte ? QStringLiteral("Mathematik") : QStringLiteral("Der Igel"),
                         punkte ? QStringLiteral("Lernzielkontrolle") : QStringLiteral("Hördiktat"),
                         punkte ? QString::number(zufall.bounded(100) / 2.0, 'f', 1)
                                : QString::number(zufall.bounded(30)) + QStringLiteral(".0"),
-                        note,
-                        worte[note.left(1).toInt() - 1] + QStringLiteral(" (") + note + u')'});
+                        note, beschreibung(note)});
     }
     return rows;
 }

@@ -8,6 +8,7 @@
 // Each measuring mode prints one JSON line. bench/gesamt_vergleich.py runs
 // them side by side with bench/gesamt_python.py; see the README.
 
+#include "bench_gemeinsam.h"
 #include "common/pfade.h"
 #include "storage/gesamtuebersicht.h"
 #include "storage/uebersicht/pdf.h"
@@ -27,27 +28,14 @@
 
 namespace {
 
+using namespace zw::bench;
+
 // Page faults of the process so far: in a virtual machine each costs
 // microseconds, so they are counted beside the CPU time.
 long seitenfehler() {
     rusage r{};
     getrusage(RUSAGE_SELF, &r);
     return r.ru_minflt + r.ru_majflt;
-}
-
-long maxrss_kb() {
-    rusage r{};
-    getrusage(RUSAGE_SELF, &r);
-    return r.ru_maxrss;
-}
-
-// CPU time of the process (user + system) in ms: on a busy machine the wall
-// clock also counts the time other processes had the cores.
-double cpu_ms() {
-    rusage r{};
-    getrusage(RUSAGE_SELF, &r);
-    return (double(r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1e3 +
-            double(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e3);
 }
 
 QByteArray feld(const QString& text) {
@@ -59,28 +47,6 @@ QByteArray feld(const QString& text) {
 // Class lists of a school: about 900 pupils with German names, umlauts and
 // all; records spread over a school year; a few quoted fields.
 int erzeugen(qsizetype zeilen) {
-    const QStringList vornamen = {
-        QStringLiteral("Lena"),     QStringLiteral("Jonas"),  QStringLiteral("Ömer"),
-        QStringLiteral("Zoë"),      QStringLiteral("Jürgen"), QStringLiteral("Marie-Luise"),
-        QStringLiteral("Ängelika"), QStringLiteral("Mats"),   QStringLiteral("Sören"),
-        QStringLiteral("Leonie"),   QStringLiteral("Büşra"),  QStringLiteral("Luca"),
-        QStringLiteral("Anna"),     QStringLiteral("Ben"),    QStringLiteral("Fatma"),
-        QStringLiteral("Élodie"),   QStringLiteral("Paul"),   QStringLiteral("Malte"),
-        QStringLiteral("Greta"),    QStringLiteral("Noah"),   QStringLiteral("Ida"),
-        QStringLiteral("Yusuf"),    QStringLiteral("Hannah"), QStringLiteral("Till"),
-        QStringLiteral("Mia"),      QStringLiteral("Emil"),   QStringLiteral("Frieda"),
-        QStringLiteral("Milan"),    QStringLiteral("Nele"),   QStringLiteral("Ole")};
-    const QStringList nachnamen = {
-        QStringLiteral("Müller"), QStringLiteral("Schmidt"), QStringLiteral("Schröder"),
-        QStringLiteral("Weiß"),   QStringLiteral("Öztürk"),  QStringLiteral("Zimmermann"),
-        QStringLiteral("Bäcker"), QStringLiteral("Krüger"),  QStringLiteral("Hoffmann"),
-        QStringLiteral("Lange"),  QStringLiteral("Groß"),    QStringLiteral("Yılmaz"),
-        QStringLiteral("Köhler"), QStringLiteral("Wagner"),  QStringLiteral("Böhm"),
-        QStringLiteral("Fuchs"),  QStringLiteral("Jäger"),   QStringLiteral("Vogel"),
-        QStringLiteral("Keller"), QStringLiteral("Schäfer"), QStringLiteral("Neumann"),
-        QStringLiteral("Nowak"),  QStringLiteral("Roth"),    QStringLiteral("Ludwig"),
-        QStringLiteral("Peters"), QStringLiteral("Brandt"),  QStringLiteral("Kühn"),
-        QStringLiteral("Sommer"), QStringLiteral("Winter"),  QStringLiteral("Franke")};
     const QStringList faecher = {QStringLiteral("Mathematik"), QStringLiteral("Deutsch"),
                                  QStringLiteral("Englisch"),   QStringLiteral("Sachunterricht"),
                                  QStringLiteral("Biologie"),   QStringLiteral("Erdkunde"),
@@ -93,21 +59,12 @@ int erzeugen(qsizetype zeilen) {
     const QStringList arten = {QStringLiteral("klassisches Diktat"), QStringLiteral("Umdrehdiktat"),
                                QStringLiteral("Schleichdiktat"), QStringLiteral("Hördiktat"),
                                QStringLiteral("anderes")};
-    const QStringList noten = {QStringLiteral("1"), QStringLiteral("1-"), QStringLiteral("2+"),
-                               QStringLiteral("2"), QStringLiteral("2-"), QStringLiteral("3+"),
-                               QStringLiteral("3"), QStringLiteral("3-"), QStringLiteral("4+"),
-                               QStringLiteral("4"), QStringLiteral("4-"), QStringLiteral("5+"),
-                               QStringLiteral("5"), QStringLiteral("5-"), QStringLiteral("6")};
-    const QStringList worte = {QStringLiteral("sehr gut"),     QStringLiteral("gut"),
-                               QStringLiteral("befriedigend"), QStringLiteral("ausreichend"),
-                               QStringLiteral("mangelhaft"),   QStringLiteral("ungenügend")};
-
     QRandomGenerator zufall(20250307);
     const auto waehle = [&](const QStringList& l) { return l[zufall.bounded(int(l.size()))]; };
     const auto name = [&]() -> QString {
         if (zufall.bounded(100) == 0)
             return QStringLiteral("-");
-        return waehle(vornamen) + u' ' + waehle(nachnamen);
+        return waehle(VORNAMEN) + u' ' + waehle(NACHNAMEN);
     };
     const auto stempel = [&]() {
         const QDate tag = QDate(2024, 8, 26).addDays(zufall.bounded(320));
@@ -118,19 +75,16 @@ int erzeugen(qsizetype zeilen) {
             .arg(7 + zufall.bounded(9), 2, 10, QLatin1Char('0'))
             .arg(zufall.bounded(60), 2, 10, QLatin1Char('0'));
     };
-    const auto beschreibung = [&](const QString& note) {
-        return worte[note.left(1).toInt() - 1] + QStringLiteral(" (") + note + u')';
-    };
 
     zw::erstelle_datenverzeichnis();
     QByteArray punkte = "Datum;Name;Fach;Punkte;Note;Beschreibung\r\n";
     QByteArray diktat = "Datum;Name;Diktat-Thema;Art;Fehler;Note;Beschreibung\r\n";
     for (qsizetype i = 0; i < zeilen / 2; ++i) {
-        const QString n1 = waehle(noten);
+        const QString n1 = waehle(NOTEN);
         punkte += stempel().toUtf8() + ';' + feld(name()) + ';' + feld(waehle(faecher)) + ';' +
                   QByteArray::number(zufall.bounded(100) / 2.0, 'f', 1) + ';' + n1.toUtf8() + ';' +
                   beschreibung(n1).toUtf8() + "\r\n";
-        const QString n2 = waehle(noten);
+        const QString n2 = waehle(NOTEN);
         diktat += stempel().toUtf8() + ';' + feld(name()) + ';' + feld(waehle(themen)) + ';' +
                   waehle(arten).toUtf8() + ';' + QByteArray::number(zufall.bounded(30)) + ".0;" +
                   n2.toUtf8() + ';' + beschreibung(n2).toUtf8() + "\r\n";

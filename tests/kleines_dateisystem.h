@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <optional>
 #include <sys/mount.h>
 #include <unistd.h>
 
@@ -19,27 +20,38 @@ namespace zw::test {
 class KleinesDateisystem {
 public:
     // `bytes` of space (a multiple of 4 KiB); `inodes` limits the number of
-    // files and folders when not 0.
-    explicit KleinesDateisystem(qint64 bytes, int inodes = 0) {
-        if (!m_ordner.isValid())
-            return;
-        QByteArray optionen = "size=" + QByteArray::number(bytes) + ",mode=0755";
+    // files and folders when not 0. Mounted on a temporary folder of its own,
+    // or on the existing folder `ort`.
+    explicit KleinesDateisystem(qint64 bytes, int inodes = 0, const QString& ort = {})
+        : m_ort(ort) {
+        if (m_ort.isEmpty()) {
+            if (!m_ordner.isValid())
+                return;
+            m_ort = m_ordner.path();
+        }
+        m_optionen = "size=" + QByteArray::number(bytes) + ",mode=0755";
         if (inodes > 0)
-            optionen += ",nr_inodes=" + QByteArray::number(inodes);
-        m_eingehaengt = ::mount("tmpfs", QFile::encodeName(m_ordner.path()).constData(), "tmpfs", 0,
-                                optionen.constData()) == 0;
+            m_optionen += ",nr_inodes=" + QByteArray::number(inodes);
+        m_eingehaengt = ::mount("tmpfs", QFile::encodeName(m_ort).constData(), "tmpfs", 0,
+                                m_optionen.constData()) == 0;
         m_fehler = m_eingehaengt ? 0 : errno;
     }
     ~KleinesDateisystem() {
         if (m_eingehaengt)
-            ::umount2(QFile::encodeName(m_ordner.path()).constData(), MNT_DETACH);
+            ::umount2(QFile::encodeName(m_ort).constData(), MNT_DETACH);
     }
     KleinesDateisystem(const KleinesDateisystem&) = delete;
     KleinesDateisystem& operator=(const KleinesDateisystem&) = delete;
 
     bool eingehaengt() const { return m_eingehaengt; }
     int fehler() const { return m_fehler; }
-    QString pfad() const { return m_ordner.path(); }
+    QString pfad() const { return m_ort; }
+
+    // Mounts it again read-only, with what it holds; true when that worked.
+    bool nur_lesbar() const {
+        return m_eingehaengt && ::mount("tmpfs", QFile::encodeName(m_ort).constData(), "tmpfs",
+                                        MS_REMOUNT | MS_RDONLY, m_optionen.constData()) == 0;
+    }
 
     // Fills the remaining space with the file `name`; returns its size.
     qint64 fuelle(const QString& name = QStringLiteral("fueller")) const {
@@ -61,6 +73,8 @@ public:
 
 private:
     QTemporaryDir m_ordner;
+    QString m_ort;
+    QByteArray m_optionen;
     bool m_eingehaengt = false;
     int m_fehler = 0;
 };
@@ -83,5 +97,32 @@ public:
 private:
     QByteArray m_vorher;
 };
+
+// HOME on a small tmpfs of its own while the object lives, for tests that
+// run both on the disk and on a tmpfs.
+class HomeAufKleinemDateisystem {
+public:
+    // Mounts `bytes` and points HOME there when `an`; else changes nothing.
+    // False when it should be mounted and can't.
+    bool richte_ein(bool an, qint64 bytes) {
+        if (!an)
+            return true;
+        m_platte.emplace(bytes);
+        if (!m_platte->eingehaengt())
+            return false;
+        m_home.emplace(m_platte->pfad());
+        return true;
+    }
+
+private:
+    std::optional<KleinesDateisystem> m_platte;
+    std::optional<HomeAuf> m_home; // goes first: HOME back before the unmount
+};
+
+// HOME on a small tmpfs when `an`, or skips the test.
+#define ZW_HOME_AUF_TMPFS_WENN(name, an, bytes)                                                    \
+    zw::test::HomeAufKleinemDateisystem name;                                                      \
+    if (!name.richte_ein(an, bytes))                                                               \
+        QSKIP("Kein tmpfs einhängbar; das geht nur als root.");
 
 } // namespace zw::test

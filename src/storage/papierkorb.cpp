@@ -162,4 +162,19 @@ void in_papierkorb(const QString& pfad) {
 
 #endif
 
+void entferne_datei(const QString& pfad, bool papierkorb) {
+    if (papierkorb) {
+        in_papierkorb(pfad);
+        return;
+    }
+    QFile datei(pfad);
+    errno = 0;
+    if (!datei.remove()) {
+        const int systemfehler = errno;
+        throw Fehler(
+            QStringLiteral("Die Datei „%1“ konnte nicht gelöscht werden: %2")
+                .arg(QDir::toNativeSeparators(pfad), dateifehler_text(datei, systemfehler)));
+    }
+}
+
 } // namespace zw

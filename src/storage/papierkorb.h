@@ -23,4 +23,9 @@ bool papierkorb_moeglich(const QString& pfad);
 // the file then stays where it is.
 void in_papierkorb(const QString& pfad);
 
+// Removes the file: into the trash (as in_papierkorb) when `papierkorb`, else
+// for good. Throws Fehler with the German reason when the system refuses, and
+// the file then stays where it is.
+void entferne_datei(const QString& pfad, bool papierkorb);
+
 } // namespace zw

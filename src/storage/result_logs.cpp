@@ -11,10 +11,7 @@
 #include "storage/papierkorb.h"
 
 #include <QDir>
-#include <QFile>
 #include <QStringList>
-
-#include <cerrno>
 
 namespace zw {
 
@@ -153,18 +150,7 @@ void entferne_protokoll(const char* dateiname, bool papierkorb) {
     const QString pfad = datenpfad(dateiname);
     plattform::PfadSperre sperre;
     _sperre(sperre, pfad);
-    if (papierkorb) {
-        in_papierkorb(pfad);
-        return;
-    }
-    QFile datei(pfad);
-    errno = 0;
-    if (!datei.remove()) {
-        const int systemfehler = errno;
-        throw Fehler(
-            QStringLiteral("Die Datei „%1“ konnte nicht gelöscht werden: %2")
-                .arg(QDir::toNativeSeparators(pfad), dateifehler_text(datei, systemfehler)));
-    }
+    entferne_datei(pfad, papierkorb);
 }
 
 } // namespace zw

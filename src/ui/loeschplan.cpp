@@ -1,19 +1,15 @@
 #include "ui/loeschplan.h"
 
-#include "common/dateifehler.h"
 #include "common/fehler.h"
 #include "common/pfade.h"
 #include "storage/csv_lesen.h"
 #include "storage/papierkorb.h"
 #include "storage/result_logs.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 
 #include <algorithm>
-#include <cerrno>
 #include <vector>
 
 namespace zw {
@@ -38,19 +34,6 @@ QString _wohin(bool papierkorb) {
 
 QString _erfolg_titel(bool papierkorb) {
     return papierkorb ? QStringLiteral("In den Papierkorb verschoben") : QStringLiteral("Gelöscht");
-}
-
-// Removes a file; throws Fehler with the German reason and leaves the file
-// when the system refuses.
-void _entferne(const QString& pfad) {
-    QFile datei(pfad);
-    errno = 0;
-    if (!datei.remove()) {
-        const int systemfehler = errno;
-        throw Fehler(
-            QStringLiteral("Die Datei „%1“ konnte nicht gelöscht werden: %2")
-                .arg(QDir::toNativeSeparators(pfad), dateifehler_text(datei, systemfehler)));
-    }
 }
 
 // The result log (EXPORT_FILE or DIKTAT_EXPORT_FILE) at `pfad`, or null.
@@ -220,10 +203,8 @@ QStringList fuehre_aus(const LoeschPlan& plan) {
             // A result log goes under its lock; the overview's files have none.
             if (const char* protokoll = _protokoll_von(pfad))
                 entferne_protokoll(protokoll, plan.papierkorb);
-            else if (plan.papierkorb)
-                in_papierkorb(pfad);
             else
-                _entferne(pfad);
+                entferne_datei(pfad, plan.papierkorb);
             erledigt.append(QStringLiteral("„%1“").arg(QFileInfo(pfad).fileName()));
         } catch (const Fehler& f) {
             fehler.append(f.beschreibung());

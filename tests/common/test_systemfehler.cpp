@@ -7,14 +7,15 @@
 #include "common/datei.h"
 #include "common/dateifehler.h"
 #include "common/pfade.h"
+#include "shim/fehler_shim.h"
 #include "test_umgebung.h"
 
 #include <QDir>
 #include <QProcess>
 
-#include <sys/file.h>
 #include <cerrno>
 #include <cstring>
+#include <sys/file.h>
 #include <system_error>
 
 using namespace zw;
@@ -112,16 +113,7 @@ void TestSystemfehler::fehler() {
     const QByteArray alt = test::lies_datendatei(datei);
 
     QProcess kind;
-    QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
-    umgebung.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(ZW_FEHLER_SHIM));
-    // In the sanitizer build the shim stands before the ASan runtime in the
-    // library list; its calls still reach the runtime's interceptors.
-    if (umgebung.contains(QStringLiteral("ASAN_OPTIONS")))
-        umgebung.insert(QStringLiteral("ASAN_OPTIONS"),
-                        umgebung.value(QStringLiteral("ASAN_OPTIONS")) +
-                            QStringLiteral(":verify_asan_link_order=0"));
-    umgebung.insert(QStringLiteral("ZW_FEHLER"), zw_fehler);
-    kind.setProcessEnvironment(umgebung);
+    kind.setProcessEnvironment(test::umgebung_mit_fehlern(zw_fehler));
     kind.start(QStringLiteral(ZW_ABSTURZ_KIND),
                {fall == Fall::Tabelle ? QStringLiteral("einmal-tabelle")
                                       : QStringLiteral("einmal-protokoll")});
@@ -158,14 +150,7 @@ namespace {
 // and standard error.
 std::pair<int, QString> unter_fehlern(const QString& modus, const QString& zw_fehler) {
     QProcess kind;
-    QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
-    umgebung.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(ZW_FEHLER_SHIM));
-    if (umgebung.contains(QStringLiteral("ASAN_OPTIONS")))
-        umgebung.insert(QStringLiteral("ASAN_OPTIONS"),
-                        umgebung.value(QStringLiteral("ASAN_OPTIONS")) +
-                            QStringLiteral(":verify_asan_link_order=0"));
-    umgebung.insert(QStringLiteral("ZW_FEHLER"), zw_fehler);
-    kind.setProcessEnvironment(umgebung);
+    kind.setProcessEnvironment(test::umgebung_mit_fehlern(zw_fehler));
     kind.start(QStringLiteral(ZW_ABSTURZ_KIND), {modus});
     if (!kind.waitForFinished(10000))
         return {-1, QStringLiteral("Das Hilfsprogramm endete nicht.")};

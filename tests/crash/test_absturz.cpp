@@ -16,7 +16,6 @@
 
 #include <chrono>
 #include <csignal>
-#include <optional>
 #include <random>
 #include <sys/wait.h>
 #include <thread>
@@ -130,14 +129,7 @@ private:
 // other files, and the clean-up at start removes them.
 void TestAbsturz::tabellen_speichern() {
     QFETCH(bool, auf_tmpfs);
-    std::optional<test::KleinesDateisystem> platte;
-    std::optional<test::HomeAuf> home;
-    if (auf_tmpfs) {
-        platte.emplace(qint64(512) << 20);
-        if (!platte->eingehaengt())
-            QSKIP("Kein tmpfs einhängbar; das geht nur als root.");
-        home.emplace(platte->pfad());
-    }
+    ZW_HOME_AUF_TMPFS_WENN(platte, auf_tmpfs, qint64(512) << 20);
     QSet<QByteArray> schluessel_dateien, grenzen_dateien;
     for (int i = 0; i < test::KANDIDATEN; ++i) {
         speichere_schluessel(test::kandidat_schluessel(i));
@@ -181,14 +173,7 @@ void TestAbsturz::tabellen_speichern() {
 // start completes from the journal.
 void TestAbsturz::uebersicht_als_satz() {
     QFETCH(bool, auf_tmpfs);
-    std::optional<test::KleinesDateisystem> platte;
-    std::optional<test::HomeAuf> home;
-    if (auf_tmpfs) {
-        platte.emplace(qint64(64) << 20);
-        if (!platte->eingehaengt())
-            QSKIP("Kein tmpfs einhängbar; das geht nur als root.");
-        home.emplace(platte->pfad());
-    }
+    ZW_HOME_AUF_TMPFS_WENN(platte, auf_tmpfs, qint64(64) << 20);
     erstelle_datenverzeichnis();
     for (const char* datei : {GESAMT_CSV_FILE, GESAMT_PDF_FILE, GESAMT_XLSX_FILE})
         test::lege_datendatei_an(datei, "start");
@@ -217,14 +202,7 @@ void TestAbsturz::uebersicht_als_satz() {
 // after a torn record.
 void TestAbsturz::protokolle_anhaengen() {
     QFETCH(bool, auf_tmpfs);
-    std::optional<test::KleinesDateisystem> platte;
-    std::optional<test::HomeAuf> home;
-    if (auf_tmpfs) {
-        platte.emplace(qint64(512) << 20);
-        if (!platte->eingehaengt())
-            QSKIP("Kein tmpfs einhängbar; das geht nur als root.");
-        home.emplace(platte->pfad());
-    }
+    ZW_HOME_AUF_TMPFS_WENN(platte, auf_tmpfs, qint64(512) << 20);
     setze_uhr([] { return QDateTime(QDate(2025, 3, 7), QTime(14, 5)); });
     const QByteArray noten_kopf = "Datum;Name;Fach;Punkte;Note;Beschreibung\r\n";
     const QByteArray diktat_kopf = "Datum;Name;Diktat-Thema;Art;Fehler;Note;Beschreibung\r\n";

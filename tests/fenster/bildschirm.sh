@@ -16,26 +16,11 @@ set -euo pipefail
 
 if [ "${1:-}" = "--innen" ]; then
     programm=$(readlink -f "$2")
-    arbeit=$(mktemp -d)
-    pid= wm=
-    aufraeumen() {
-        if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi
-        if [ -n "$wm" ]; then kill "$wm" 2>/dev/null || true; fi
-        rm -rf "$arbeit"
-    }
-    trap aufraeumen EXIT
-    export HOME="$arbeit/home" XDG_RUNTIME_DIR="$arbeit/laufzeit"
-    mkdir -p "$HOME"
-    mkdir -m 700 "$XDG_RUNTIME_DIR"
-    unset QT_QPA_PLATFORM
-    openbox --sm-disable >"$arbeit/openbox.log" 2>&1 &
-    wm=$!
-    for _ in $(seq 100); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-        sleep 0.05
-    done
+    # shellcheck source=gemeinsam.sh
+    source "$(dirname "$0")/gemeinsam.sh"
+    eigenes_zuhause
+    starte_fensterverwalter
     read -r schirm_b schirm_h < <(xdotool getdisplaygeometry)
-    cd "$arbeit"
     # The focus starts on "Lernzielkontrolle (Punkte)"; Tab leads on to
     # "Diktat (Fehler)".
     for fall in "punkte:space" "diktat:Tab space"; do

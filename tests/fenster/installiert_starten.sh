@@ -10,18 +10,8 @@ build=$1
 schliessen=$2
 app_id=example.zensurwerk.Zensurwerk
 
-arbeit=$(mktemp -d)
-pid=
-aufraeumen() {
-    if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill -9 "$pid" 2>/dev/null || true; fi
-    rm -rf "$arbeit"
-}
-trap aufraeumen EXIT
-fehler() {
-    echo "FEHLER: $*" >&2
-    [ -f "$arbeit/ausgabe" ] && sed 's/^/  Programm: /' "$arbeit/ausgabe" >&2
-    exit 1
-}
+# shellcheck source=gemeinsam.sh
+source "$(dirname "$0")/gemeinsam.sh"
 
 prefix="$arbeit/prefix"
 cmake --install "$build" --prefix "$prefix" >"$arbeit/install.log" || {
@@ -46,21 +36,10 @@ desktop-file-validate "$prefix/share/applications/$app_id.desktop"
 appstreamcli validate --no-net --explain "$prefix/share/metainfo/$app_id.metainfo.xml"
 
 # The installed program, started from elsewhere with an empty home.
-export HOME="$arbeit/home" XDG_RUNTIME_DIR="$arbeit/laufzeit"
-mkdir -p "$HOME"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-unset QT_QPA_PLATFORM
-cd "$arbeit"
+eigenes_zuhause
 "$prefix/bin/zensurwerk" >"$arbeit/ausgabe" 2>&1 &
 pid=$!
-haupt=
-for _ in $(seq 400); do
-    haupt=$(xdotool search --all --onlyvisible --pid "$pid" --name '^Zensurwerk - Kreidelicht  ' 2>/dev/null | head -n 1) || true
-    [ -n "$haupt" ] && break
-    kill -0 "$pid" 2>/dev/null || fehler "das installierte Programm hat sich beendet"
-    sleep 0.05
-done
-[ -n "$haupt" ] || fehler "kein Hauptfenster des installierten Programms"
+warte_bis 20 hauptfenster_da || fehler "kein Hauptfenster des installierten Programms"
 echo "Hauptfenster $haupt des installierten Programms erschienen"
 if grep -qF "[Splash Warning]" "$arbeit/ausgabe"; then fehler "das installierte Programm fand seine Dateien nicht"; fi
 
@@ -72,10 +51,4 @@ wm_class=$(xprop -id "$haupt" WM_CLASS)
 echo "$wm_class"
 [[ "$wm_class" == *", \"$klasse\"" ]] || fehler "WM_CLASS $wm_class passt nicht zu StartupWMClass=$klasse"
 
-"$schliessen" "$haupt"
-for _ in $(seq 200); do kill -0 "$pid" 2>/dev/null && sleep 0.05 || break; done
-kill -0 "$pid" 2>/dev/null && fehler "das Programm läuft nach dem Schließen weiter"
-status=0
-wait "$pid" || status=$?
-pid=
-[ "$status" -eq 0 ] || fehler "Exit-Status $status statt 0"
+schliesse_und_pruefe_ende "$schliessen"

@@ -10,43 +10,14 @@
 set -euo pipefail
 
 programm=$1
-arbeit=$(mktemp -d)
-pid=
-aufraeumen() {
-    if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill -9 "$pid" 2>/dev/null || true; fi
-    rm -rf "$arbeit"
-}
-trap aufraeumen EXIT
+# shellcheck source=gemeinsam.sh
+source "$(dirname "$0")/gemeinsam.sh"
 
-fehler() {
-    echo "FEHLER: $*" >&2
-    [ -f "$arbeit/ausgabe" ] && sed 's/^/  Programm: /' "$arbeit/ausgabe" >&2
-    exit 1
-}
-
-warte_bis() {
-    local frist=$(($(date +%s%N) + $1 * 1000000000))
-    shift
-    until "$@"; do
-        [ "$(date +%s%N)" -lt "$frist" ] || return 1
-        kill -0 "$pid" 2>/dev/null || fehler "das Programm hat sich vorzeitig beendet"
-        sleep 0.05
-    done
-}
-
-sichtbares_fenster() {
-    xdotool search --all --onlyvisible --pid "$pid" --name "$1" 2>/dev/null | head -n 1
-}
-hauptfenster_da() { haupt=$(sichtbares_fenster '^Zensurwerk - Kreidelicht  ') && [ -n "$haupt" ]; }
 blatt_da() { blatt=$(sichtbares_fenster '^Klassenarbeit') && [ -n "$blatt" ]; }
 ordner() { echo "$HOME/.zensurwerk_demo/klassenarbeiten"; }
 eine_datei_mit() { [ "$(ls "$(ordner)" 2>/dev/null | wc -l)" -eq 1 ] && grep -q "$1" "$(ordner)"/*.json; }
 
-export HOME="$arbeit/home" XDG_RUNTIME_DIR="$arbeit/laufzeit"
-mkdir -p "$HOME"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-unset QT_QPA_PLATFORM
-cd "$arbeit"
+eigenes_zuhause
 
 starte_und_oeffne() {
     "$programm" >>"$arbeit/ausgabe" 2>&1 &

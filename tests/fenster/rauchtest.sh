@@ -10,44 +10,13 @@ set -euo pipefail
 programm=$1
 schliessen=$2
 
-arbeit=$(mktemp -d)
-pid=
-aufraeumen() {
-    if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill -9 "$pid" 2>/dev/null || true; fi
-    rm -rf "$arbeit"
-}
-trap aufraeumen EXIT
+# shellcheck source=gemeinsam.sh
+source "$(dirname "$0")/gemeinsam.sh"
 
-fehler() {
-    echo "FEHLER: $*" >&2
-    [ -f "$arbeit/ausgabe" ] && sed 's/^/  Programm: /' "$arbeit/ausgabe" >&2
-    exit 1
-}
-
-# Waits up to $1 seconds until the command in the remaining arguments succeeds.
-warte_bis() {
-    local frist=$(($(date +%s%N) + $1 * 1000000000))
-    shift
-    until "$@"; do
-        [ "$(date +%s%N)" -lt "$frist" ] || return 1
-        kill -0 "$pid" 2>/dev/null || fehler "das Programm hat sich vorzeitig beendet"
-        sleep 0.05
-    done
-}
-
-# The id of the first visible window of the program whose name matches $1.
-sichtbares_fenster() {
-    xdotool search --all --onlyvisible --pid "$pid" --name "$1" 2>/dev/null | head -n 1
-}
 splash_sichtbar() { splash=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n 1) && [ -n "$splash" ]; }
 splash_weg() { ! xwininfo -id "$splash" 2>/dev/null | grep -q "Map State: IsViewable"; }
-hauptfenster_da() { haupt=$(sichtbares_fenster '^Zensurwerk - Kreidelicht  ') && [ -n "$haupt" ]; }
 
-export HOME="$arbeit/home" XDG_RUNTIME_DIR="$arbeit/laufzeit"
-mkdir -p "$HOME"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-unset QT_QPA_PLATFORM
-cd "$arbeit"
+eigenes_zuhause
 "$programm" >"$arbeit/ausgabe" 2>&1 &
 pid=$!
 
@@ -80,11 +49,5 @@ protokoll_hat_note() { [ -f "$protokoll" ] && grep -qF ';-;-;42.0;2-;gut (2-)' "
 warte_bis 10 protokoll_hat_note || fehler "keine Note im Ergebnisprotokoll: $(cat "$protokoll" 2>/dev/null)"
 echo "Ergebnisprotokoll: $(tail -n 1 "$protokoll")"
 
-"$schliessen" "$haupt" || fehler "Schließen des Hauptfensters nicht gesendet"
-for _ in $(seq 200); do kill -0 "$pid" 2>/dev/null && sleep 0.05 || break; done
-kill -0 "$pid" 2>/dev/null && fehler "das Programm läuft nach dem Schließen weiter"
-status=0
-wait "$pid" || status=$?
-pid=
-[ "$status" -eq 0 ] || fehler "Exit-Status $status statt 0"
+schliesse_und_pruefe_ende "$schliessen"
 echo "Programm mit Status 0 beendet"

@@ -16,42 +16,13 @@
 set -euo pipefail
 
 programm=$(readlink -f "$1")
-arbeit=$(mktemp -d)
-pid= wm=
-aufraeumen() {
-    if [ -n "$pid" ]; then kill -9 "$pid" 2>/dev/null || true; fi
-    if [ -n "$wm" ]; then kill "$wm" 2>/dev/null || true; fi
-    rm -rf "$arbeit"
-}
-trap aufraeumen EXIT
-fehler() {
-    echo "FEHLER: $*" >&2
-    [ -f "$arbeit/ausgabe" ] && sed 's/^/  Programm: /' "$arbeit/ausgabe" >&2
-    exit 1
-}
+# shellcheck source=gemeinsam.sh
+source "$(dirname "$0")/gemeinsam.sh"
 
-export HOME="$arbeit/home" XDG_RUNTIME_DIR="$arbeit/laufzeit"
-mkdir -p "$HOME"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
-unset QT_QPA_PLATFORM
+eigenes_zuhause
 daten="$HOME/.zensurwerk_demo"
-openbox --sm-disable >"$arbeit/openbox.log" 2>&1 &
-wm=$!
-for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.05
-done
-cd "$arbeit"
+starte_fensterverwalter
 
-# Waits up to $1 seconds until the command in the remaining arguments succeeds.
-warte_bis() {
-    local frist=$(($(date +%s%N) + $1 * 1000000000))
-    shift
-    until "$@"; do
-        [ "$(date +%s%N)" -lt "$frist" ] || return 1
-        sleep 0.05
-    done
-}
 # The visible windows of the program whose title matches $1, one id a line.
 fenster() { xdotool search --all --onlyvisible --pid "$pid" --name "$1" 2>/dev/null || true; }
 anzahl() { fenster "$1" | grep -c . || true; }

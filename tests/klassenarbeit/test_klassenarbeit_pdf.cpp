@@ -4,57 +4,14 @@
 #include "common/pfade.h"
 #include "klassenarbeit/klassenarbeit.h"
 #include "klassenarbeit/klassenarbeit_pdf.h"
+#include "pdf_lesen.h"
 #include "test_umgebung.h"
-
-#include <QProcess>
-#include <QRegularExpression>
 
 using namespace zw;
 
 namespace {
 
 const QDateTime JETZT(QDate(2026, 12, 16), QTime(14, 5));
-
-// Output of a poppler tool for the PDF bytes (`seite` > 0: that page only).
-QString poppler(const QString& programm, QStringList argumente, const QByteArray& pdf,
-                int seite = 0) {
-    QTemporaryDir ordner;
-    const QString datei = ordner.filePath(QStringLiteral("t.pdf"));
-    QFile f(datei);
-    if (!f.open(QIODevice::WriteOnly) || f.write(pdf) != pdf.size())
-        return QStringLiteral("<nicht geschrieben>");
-    f.close();
-    if (programm == QStringLiteral("pdftotext"))
-        argumente << QStringLiteral("-layout"); // lines as they stand on the page
-    if (seite > 0)
-        argumente << QStringLiteral("-f") << QString::number(seite) << QStringLiteral("-l")
-                  << QString::number(seite);
-    QProcess p;
-    p.start(programm, argumente << datei << QStringLiteral("-"));
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return QStringLiteral("<%1 fehlgeschlagen>").arg(programm);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-int seiten(const QByteArray& pdf) {
-    QTemporaryDir ordner;
-    const QString datei = ordner.filePath(QStringLiteral("t.pdf"));
-    QFile f(datei);
-    if (!f.open(QIODevice::WriteOnly) || f.write(pdf) != pdf.size())
-        return -1;
-    f.close();
-    QProcess p;
-    p.start(QStringLiteral("pdfinfo"), {datei});
-    if (!p.waitForFinished(60000))
-        return -1;
-    const auto treffer = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)"))
-                             .match(QString::fromUtf8(p.readAllStandardOutput()));
-    return treffer.hasMatch() ? treffer.captured(1).toInt() : -1;
-}
-
-QString woerter(const QString& text) {
-    return text.simplified();
-}
 
 Klassenarbeit klasse(int schueler) {
     Klassenarbeit b = neue_klassenarbeit(Modus::Punkte, JETZT);
@@ -85,8 +42,8 @@ void TestKlassenarbeitPdf::seite_fuer_die_schulleitung() {
     const Klassenarbeit b = klasse(10);
     const QByteArray pdf =
         klassenarbeit_pdf_bytes(b, Genehmigungsgrenze::Drittel, QStringLiteral("16.12.2026 14:05"));
-    QCOMPARE(seiten(pdf), 1);
-    const QString text = woerter(poppler(QStringLiteral("pdftotext"), {}, pdf));
+    QCOMPARE(test::pdf_seiten(pdf), 1);
+    const QString text = test::woerter(test::pdf_text(pdf));
     const Kennzahlen k = berechne_kennzahlen(b, bewerte_alle(b), Genehmigungsgrenze::Drittel);
     for (const QString& teil :
          {QStringLiteral("Klassenarbeit Nr. 2 – Brüche und Dezimalzahlen"),
@@ -105,15 +62,15 @@ void TestKlassenarbeitPdf::seite_fuer_die_schulleitung() {
     QCOMPARE(text.contains(QStringLiteral("Genehmigung der Schulleitung.")), k.ueber_grenze);
     // No ligatures in the text layer, fonts embedded, no names on page 1.
     QVERIFY(text.contains(QStringLiteral("Effi")) == false);
-    const QString fonts = poppler(QStringLiteral("pdffonts"), {}, pdf);
-    QVERIFY2(!fonts.contains(QStringLiteral(" no ")), qPrintable(fonts));
+    const QString fonts = test::pdf_schriften(pdf);
+    QVERIFY2(test::schriften_eingebettet(fonts), qPrintable(fonts));
 }
 
 void TestKlassenarbeitPdf::namensliste_auf_folgeseiten() {
     Klassenarbeit b = klasse(70);
     b.mit_namensliste = true;
     const QByteArray pdf = klassenarbeit_pdf_bytes(b, Genehmigungsgrenze::Keine, QString());
-    const int n = seiten(pdf);
+    const int n = test::pdf_seiten(pdf);
     QVERIFY2(n >= 3, qPrintable(QString::number(n)));
     if (!qEnvironmentVariableIsEmpty("ZW_PDF_ABLAGE")) {
         QFile a(qEnvironmentVariable("ZW_PDF_ABLAGE") + QStringLiteral("/seite.pdf"));
@@ -123,31 +80,31 @@ void TestKlassenarbeitPdf::namensliste_auf_folgeseiten() {
         if (e.open(QIODevice::WriteOnly))
             e.write(einleger_pdf_bytes(b, QString()));
     }
-    const QString alles = poppler(QStringLiteral("pdftotext"), {}, pdf);
+    const QString alles = test::pdf_text(pdf);
     for (int i = 1; i <= 70; ++i)
         QVERIFY2(alles.contains(QStringLiteral("Schüler%1 Effi\n").arg(i)) ||
                      alles.contains(QStringLiteral("Schüler%1 Effi ").arg(i)),
                  qPrintable(QString::number(i)));
     QCOMPARE(alles.count(QStringLiteral("Effi")), 70); // "ff" as two letters: no ligature
-    QVERIFY(woerter(poppler(QStringLiteral("pdftotext"), {}, pdf, 2))
+    QVERIFY(test::woerter(test::pdf_text(pdf, 2))
                 .contains(QStringLiteral("Namensliste Name Punkte Note Notentext Prozent")));
-    QVERIFY(woerter(poppler(QStringLiteral("pdftotext"), {}, pdf, 3))
+    QVERIFY(test::woerter(test::pdf_text(pdf, 3))
                 .startsWith(QStringLiteral("Name Punkte Note Notentext Prozent")));
     QVERIFY(alles.contains(QStringLiteral("Seite %1 von %1").arg(n)));
     // The absent pupil is listed as absent.
-    QVERIFY(woerter(alles).contains(QStringLiteral("Schüler2 Effi fehlt")));
+    QVERIFY(test::woerter(alles).contains(QStringLiteral("Schüler2 Effi fehlt")));
 }
 
 // One slip per graded pupil, with that pupil's name and no other.
 void TestKlassenarbeitPdf::einleger_je_schueler() {
     const Klassenarbeit b = klasse(10);
     const QByteArray pdf = einleger_pdf_bytes(b, QString());
-    QCOMPARE(seiten(pdf), 3); // 9 graded, 4 per page
+    QCOMPARE(test::pdf_seiten(pdf), 3); // 9 graded, 4 per page
     const std::vector<Bewertung> bw = bewerte_alle(b);
     const Kennzahlen k = berechne_kennzahlen(b, bw, Genehmigungsgrenze::Keine);
     int gefunden = 0;
     for (int seite = 1; seite <= 3; ++seite) {
-        const QString text = woerter(poppler(QStringLiteral("pdftotext"), {}, pdf, seite));
+        const QString text = test::woerter(test::pdf_text(pdf, seite));
         for (std::size_t i = 0; i < b.zeilen.size(); ++i) {
             const QString name = b.zeilen[i].name + QLatin1Char(' ');
             if (!text.contains(name))
@@ -166,12 +123,9 @@ void TestKlassenarbeitPdf::einleger_je_schueler() {
         QVERIFY(text.contains(QStringLiteral("Unterschrift einer/eines Erziehungsberechtigten")));
     }
     QCOMPARE(gefunden, 9);
-    QVERIFY(!woerter(poppler(QStringLiteral("pdftotext"), {}, pdf))
-                 .contains(QStringLiteral("Schüler2 Effi")));
+    QVERIFY(!test::woerter(test::pdf_text(pdf)).contains(QStringLiteral("Schüler2 Effi")));
     // Rendered as an image, every page has ink.
-    QVERIFY(poppler(QStringLiteral("pdftoppm"),
-                    {QStringLiteral("-r"), QStringLiteral("30"), QStringLiteral("-pgm")}, pdf, 1)
-                .size() > 0);
+    QVERIFY(test::pdf_bild(pdf, 1, 30).size() > 0);
 }
 
 void TestKlassenarbeitPdf::diktat_und_dateien() {
@@ -185,15 +139,15 @@ void TestKlassenarbeitPdf::diktat_und_dateien() {
     QCOMPARE(einleger, datenpfad(EINLEGER_PDF_FILE));
     QFile f(seite);
     QVERIFY(f.open(QIODevice::ReadOnly));
-    const QString text = woerter(poppler(QStringLiteral("pdftotext"), {}, f.readAll()));
+    const QString text = test::woerter(test::pdf_text(f.readAll()));
     QVERIFY2(text.contains(QStringLiteral("Fehlergrenzen")), qPrintable(text));
     QVERIFY(text.contains(QStringLiteral("1 sehr gut: bis 0,5 Fehler")));
     QVERIFY(text.contains(QStringLiteral("Thema: Bäume im Herbst")));
     QVERIFY(text.contains(QStringLiteral("Art: klassisches Diktat")));
     QFile e(einleger);
     QVERIFY(e.open(QIODevice::ReadOnly));
-    QVERIFY(woerter(poppler(QStringLiteral("pdftotext"), {}, e.readAll()))
-                .contains(QStringLiteral("Ergebnis: 3 Fehler")));
+    QVERIFY(
+        test::woerter(test::pdf_text(e.readAll())).contains(QStringLiteral("Ergebnis: 3 Fehler")));
 }
 
 ZW_TEST_MAIN(TestKlassenarbeitPdf)

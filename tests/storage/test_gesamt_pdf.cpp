@@ -1,6 +1,7 @@
 #include "common/konstanten.h"
 #include "common/pfade.h"
 #include "common/uhr.h"
+#include "pdf_lesen.h"
 #include "storage/csv_lesen.h"
 #include "storage/gesamtuebersicht.h"
 #include "storage/uebersicht/pdf.h"
@@ -9,7 +10,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 
 using namespace zw;
 using namespace zw::pdf;
@@ -44,19 +44,6 @@ UnifiedRows gruppen(const QList<int>& groessen) {
                             QStringLiteral("%1 #%2").arg(name).arg(i)});
     }
     return rows;
-}
-
-QString text_von(const QString& pdf, int seite = 0) {
-    QProcess p;
-    QStringList argumente{QStringLiteral("-layout")};
-    if (seite > 0)
-        argumente << QStringLiteral("-f") << QString::number(seite) << QStringLiteral("-l")
-                  << QString::number(seite);
-    p.start(QStringLiteral("pdftotext"), argumente << pdf << QStringLiteral("-"));
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return QStringLiteral("<pdftotext fehlgeschlagen: %1>")
-            .arg(QString::fromUtf8(p.readAllStandardError()));
-    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 } // namespace
@@ -423,7 +410,7 @@ void TestGesamtPdf::pdf_aus_den_protokollen() {
 
     const QString pdf = datenpfad(GESAMT_PDF_FILE);
     QVERIFY(test::lies_datendatei(GESAMT_PDF_FILE).startsWith("%PDF-"));
-    const QString text = text_von(pdf);
+    const QString text = test::pdf_text_der_datei(pdf);
     qsizetype pos = text.indexOf(QStringLiteral("Gesamtübersicht"));
     QVERIFY(pos >= 0);
     QVERIFY(text.contains(QStringLiteral("Version ") + VERSION));
@@ -471,17 +458,14 @@ void TestGesamtPdf::pdf_aus_den_protokollen() {
              QStringLiteral("8.03.2025 10:00 Mathe Lernzielkontrolle 7 2 Eintrag Z7"));
 
     // Zimmermann's long table goes on over a page break with its header again.
-    const QString seite2 = text_von(pdf, 2);
+    const QString seite2 = test::pdf_text_der_datei(pdf, 2);
     QVERIFY2(seite2.contains(QStringLiteral("Zimmermann (Fortsetzung)")), qPrintable(seite2));
     for (const QString& spalte : spaltentitel())
         QVERIFY2(seite2.contains(spalte), qPrintable(spalte));
 
     // Fonts are embedded.
-    QProcess fonts;
-    fonts.start(QStringLiteral("pdffonts"), {pdf});
-    QVERIFY(fonts.waitForFinished(30000));
     const QStringList zeilen =
-        QString::fromUtf8(fonts.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts).mid(2);
+        test::pdf_schriften_der_datei(pdf).split(u'\n', Qt::SkipEmptyParts).mid(2);
     QVERIFY(!zeilen.isEmpty());
     for (const QString& z : zeilen)
         QVERIFY2(z.contains(QStringLiteral("DejaVuSans")) &&
@@ -508,7 +492,7 @@ void TestGesamtPdf::viele_verschiedene_werte() {
     QVERIFY(datei.open(QIODevice::WriteOnly));
     datei.write(gesamt_pdf_bytes(rows, m));
     datei.close();
-    const QString text = text_von(datei.fileName(), int(m.seiten.size()) - 1);
+    const QString text = test::pdf_text_der_datei(datei.fileName(), int(m.seiten.size()) - 1);
     datei.remove();
     for (const int i : {11950, 11962, 11973})
         QVERIFY2(

@@ -5,6 +5,7 @@
 
 #include "common/pfade.h"
 #include "kleines_dateisystem.h"
+#include "shim/fehler_shim.h"
 #include "storage/csv_lesen.h"
 #include "test_umgebung.h"
 
@@ -15,7 +16,6 @@
 #include <QStandardPaths>
 
 #include <memory>
-#include <optional>
 #include <vector>
 
 using namespace zw;
@@ -45,16 +45,8 @@ public:
     bool starte(const QStringList& argumente, const QString& zw_fehler = {}) {
         auto p = std::make_unique<QProcess>();
         p->setProcessChannelMode(QProcess::SeparateChannels);
-        if (!zw_fehler.isEmpty()) {
-            QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
-            umgebung.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(ZW_FEHLER_SHIM));
-            if (umgebung.contains(QStringLiteral("ASAN_OPTIONS")))
-                umgebung.insert(QStringLiteral("ASAN_OPTIONS"),
-                                umgebung.value(QStringLiteral("ASAN_OPTIONS")) +
-                                    QStringLiteral(":verify_asan_link_order=0"));
-            umgebung.insert(QStringLiteral("ZW_FEHLER"), zw_fehler);
-            p->setProcessEnvironment(umgebung);
-        }
+        if (!zw_fehler.isEmpty())
+            p->setProcessEnvironment(test::umgebung_mit_fehlern(zw_fehler));
         p->start(QStringLiteral(ZW_INSTANZ_KIND), argumente);
         if (!p->waitForStarted() || !p->waitForReadyRead(10000) ||
             p->readLine().trimmed() != "bereit")
@@ -131,14 +123,8 @@ void TestInstanzen::anhaengen() {
     QFETCH(int, anzahl);
     QFETCH(int, laenge);
     QFETCH(bool, auf_tmpfs);
-    std::optional<test::KleinesDateisystem> platte;
-    std::optional<test::HomeAuf> home;
-    if (auf_tmpfs) {
-        platte.emplace((qint64(2) * anzahl * laenge + (qint64(16) << 20)) & ~qint64(4095));
-        if (!platte->eingehaengt())
-            QSKIP("Kein tmpfs einhängbar; das geht nur als root.");
-        home.emplace(platte->pfad());
-    }
+    ZW_HOME_AUF_TMPFS_WENN(platte, auf_tmpfs,
+                           (qint64(2) * anzahl * laenge + (qint64(16) << 20)) & ~qint64(4095));
 
     Instanzen instanzen;
     for (const char* kennung : {"A", "B"})

@@ -2,17 +2,17 @@
 // without changing anything.
 
 #include "common/pfade.h"
+#include "kleines_dateisystem.h"
 #include "storage/papierkorb.h"
 #include "test_umgebung.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
-#include <unistd.h>
+#include <optional>
 
 using namespace zw;
 
@@ -53,11 +53,7 @@ void TestPapierkorb::papierkorb_moeglich() {
     const QString datei = datenpfad(EXPORT_FILE);
     schreibe(datei, "x\r\n");
 
-    bool eingehaengt = false;
-    const auto aushaengen = qScopeGuard([&] {
-        if (eingehaengt)
-            QProcess::execute(QStringLiteral("umount"), {daten});
-    });
+    std::optional<test::KleinesDateisystem> platte;
     if (lage == QLatin1String("vorhanden")) {
         QVERIFY(QDir().mkpath(daten + QStringLiteral("/Trash/files")));
         QVERIFY(QDir().mkpath(daten + QStringLiteral("/Trash/info")));
@@ -68,14 +64,10 @@ void TestPapierkorb::papierkorb_moeglich() {
         schreibe(daten + QStringLiteral("/Trash/files"), "kein Ordner");
     } else if (lage == QLatin1String("anderes dateisystem")) {
         // A move into the trash is a rename; it can't cross file systems.
-        if (geteuid() != 0)
-            QSKIP("Braucht root, um ein tmpfs einzuhängen.");
         QVERIFY(QDir().mkpath(daten));
-        if (QProcess::execute(QStringLiteral("mount"),
-                              {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                               QStringLiteral("size=1m"), QStringLiteral("tmpfs"), daten}) != 0)
-            QSKIP("tmpfs lässt sich hier nicht einhängen.");
-        eingehaengt = true;
+        platte.emplace(1 << 20, 0, daten);
+        if (!platte->eingehaengt())
+            QSKIP("Kein tmpfs einhängbar; das geht nur als root.");
     }
     QCOMPARE(zw::papierkorb_moeglich(datei), moeglich);
     // Asking changes nothing.

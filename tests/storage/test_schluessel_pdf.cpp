@@ -1,59 +1,14 @@
 #include "common/fehler.h"
 #include "common/pfade.h"
 #include "common/uhr.h"
+#include "pdf_lesen.h"
 #include "storage/schluessel_pdf.h"
 #include "test_umgebung.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QRegularExpression>
 
 using namespace zw;
-
-namespace {
-
-// Output of a poppler tool for the PDF bytes.
-QString poppler(const QString& programm, const QStringList& argumente, const QByteArray& pdf) {
-    QTemporaryDir ordner;
-    const QString datei = ordner.filePath(QStringLiteral("t.pdf"));
-    QFile f(datei);
-    if (!f.open(QIODevice::WriteOnly) || f.write(pdf) != pdf.size())
-        return QStringLiteral("<nicht geschrieben>");
-    f.close();
-    QProcess p;
-    p.start(programm, QStringList(argumente) << datei << QStringLiteral("-"));
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return QStringLiteral("<%1 fehlgeschlagen>").arg(programm);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-// What pdfinfo says about the PDF bytes.
-QString pdfinfo(const QByteArray& pdf) {
-    QTemporaryDir ordner;
-    const QString datei = ordner.filePath(QStringLiteral("t.pdf"));
-    QFile f(datei);
-    if (!f.open(QIODevice::WriteOnly) || f.write(pdf) != pdf.size())
-        return QStringLiteral("<nicht geschrieben>");
-    f.close();
-    QProcess p;
-    p.start(QStringLiteral("pdfinfo"), {datei});
-    if (!p.waitForFinished(60000))
-        return QStringLiteral("<pdfinfo fehlgeschlagen>");
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-int seiten(const QByteArray& pdf) {
-    const auto treffer = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(pdfinfo(pdf));
-    return treffer.hasMatch() ? treffer.captured(1).toInt() : -1;
-}
-
-// The words of a text, white space of any length between them.
-QString woerter(const QString& text) {
-    return text.simplified();
-}
-
-} // namespace
 
 class TestSchluesselPdf : public QObject {
     Q_OBJECT
@@ -72,14 +27,14 @@ void TestSchluesselPdf::notenschluessel_eine_seite() {
     const SchluesselTabelle t = notenschluessel_tabelle(50, DEFAULT_SCHLUESSEL);
     const QByteArray pdf = schluessel_pdf_bytes(t, QStringLiteral("07.03.2025 14:05"));
     QVERIFY(pdf.startsWith("%PDF-"));
-    QCOMPARE(seiten(pdf), 1);
-    QVERIFY(pdfinfo(pdf).contains(QStringLiteral("(A4)")));
-    const QString text = poppler(QStringLiteral("pdftotext"), {QStringLiteral("-layout")}, pdf);
+    QCOMPARE(test::pdf_seiten(pdf), 1);
+    QVERIFY(test::pdf_info(pdf).contains(QStringLiteral("(A4)")));
+    const QString text = test::pdf_text(pdf);
     QStringList zeilen = text.split(u'\n');
     for (QString& z : zeilen)
-        z = woerter(z);
+        z = test::woerter(z);
     QVERIFY2(zeilen.contains(QStringLiteral("Notenschlüssel – 50 Punkte")), qPrintable(text));
-    QVERIFY2(zeilen.contains(woerter(t.hinweise[0])), qPrintable(text));
+    QVERIFY2(zeilen.contains(test::woerter(t.hinweise[0])), qPrintable(text));
     QVERIFY(zeilen.contains(QStringLiteral("Note Punkte von Punkte bis Prozent ab")));
     for (const QStringList& z : t.zeilen)
         QVERIFY2(zeilen.contains(z.join(u' ')), qPrintable(z.join(u' ')));
@@ -96,9 +51,9 @@ void TestSchluesselPdf::lange_tabelle_auf_mehreren_seiten() {
         grenzen.setze(QStringLiteral("%1 Code %2").arg(1 + i % 6).arg(i, 3, 10, QLatin1Char('0')),
                       i / 2.0);
     const QByteArray pdf = schluessel_pdf_bytes(diktat_tabelle(grenzen), QStringLiteral("stempel"));
-    const int n = seiten(pdf);
+    const int n = test::pdf_seiten(pdf);
     QVERIFY2(n >= 3, qPrintable(QString::number(n)));
-    const QString text = poppler(QStringLiteral("pdftotext"), {QStringLiteral("-layout")}, pdf);
+    const QString text = test::pdf_text(pdf);
     QCOMPARE(text.count(QStringLiteral("Fehler bis")), n);
     QCOMPARE(text.count(QStringLiteral(" Code ")), 150);
     for (int i = 0; i < 150; i += 37)
@@ -113,8 +68,7 @@ void TestSchluesselPdf::speichern_im_datenverzeichnis() {
     QCOMPARE(pfad, datenpfad(NOTENSCHLUESSEL_PDF_FILE));
     const QByteArray pdf = test::lies_datendatei(NOTENSCHLUESSEL_PDF_FILE);
     QVERIFY(pdf.startsWith("%PDF-"));
-    QVERIFY(poppler(QStringLiteral("pdftotext"), {}, pdf)
-                .contains(QStringLiteral("Erstellt am 07.03.2025 14:05")));
+    QVERIFY(test::pdf_text(pdf, 0, false).contains(QStringLiteral("Erstellt am 07.03.2025 14:05")));
     QCOMPARE(QDir(config_dir()).entryList(QDir::Files), QStringList{"notenschluessel.pdf"});
     setze_uhr({});
 

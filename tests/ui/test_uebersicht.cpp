@@ -2,6 +2,7 @@
 #include "common/einstellungen.h"
 #include "common/konstanten.h"
 #include "common/pfade.h"
+#include "kleines_dateisystem.h"
 #include "sonderdateien.h"
 #include "storage/papierkorb.h"
 #include "storage/result_logs.h"
@@ -19,11 +20,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QToolButton>
 
 #include <memory>
+#include <optional>
 
 #include <unistd.h>
 
@@ -503,26 +504,12 @@ void TestUebersicht::loeschen_ohne_dateien() {
 
 // A file the system won't let go: the error box, and the file stays.
 void TestUebersicht::loeschen_verweigert() {
-    if (geteuid() != 0)
-        QSKIP("Braucht root, um ein schreibgeschütztes tmpfs einzuhängen.");
-    QTemporaryDir ort;
-    const QString home = ort.path();
-    if (QProcess::execute(QStringLiteral("mount"),
-                          {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                           QStringLiteral("size=1m"), QStringLiteral("tmpfs"), home}) != 0)
-        QSKIP("tmpfs lässt sich hier nicht einhängen.");
-    const QByteArray altes_home = qgetenv("HOME");
-    qputenv("HOME", home.toUtf8());
-    const auto aufraeumen = qScopeGuard([&] {
-        qputenv("HOME", altes_home);
-        QProcess::execute(QStringLiteral("umount"), {home});
-    });
+    ZW_KLEINES_DATEISYSTEM(platte, 1 << 20);
+    const test::HomeAuf home(platte.pfad());
     erstelle_datenverzeichnis();
     for (const char* datei : {EXPORT_FILE, GESAMT_CSV_FILE, GESAMT_PDF_FILE})
         schreibe(datenpfad(datei), "x\r\n");
-    QCOMPARE(QProcess::execute(QStringLiteral("mount"),
-                               {QStringLiteral("-o"), QStringLiteral("remount,ro"), home}),
-             0);
+    QVERIFY(platte.nur_lesbar());
 
     m_antwort = true;
     modus("btn_punkte");
