@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -17,6 +18,8 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QVariant>
 
 #include <vector>
 
@@ -99,6 +102,31 @@ inline QJsonObject openpyxl_lesen(const QString& mappe, QString& fehler) {
     if (json_fehler.error != QJsonParseError::NoError)
         fehler = json_fehler.errorString();
     return d.object();
+}
+
+// One cell of a sheet as openpyxl read it: row and column from 0.
+inline QJsonObject openpyxl_zelle(const QJsonObject& mappe, const QString& blatt, int zeile,
+                                  int spalte) {
+    return mappe[blatt]
+        .toObject()[QStringLiteral("zeilen")]
+        .toArray()[zeile]
+        .toArray()[spalte]
+        .toObject();
+}
+
+// Compares such a cell: its value (invalid: empty; a double: a number;
+// else a text), its type and number format as openpyxl names them.
+inline void pruefe_zelle(const QJsonObject& zelle, const QVariant& wert, const QString& typ,
+                         const QString& format) {
+    const QJsonValue v = zelle[QStringLiteral("v")];
+    if (!wert.isValid())
+        QVERIFY(v.isNull());
+    else if (wert.typeId() == QMetaType::Double)
+        QCOMPARE(v.toDouble(-1), wert.toDouble());
+    else
+        QCOMPARE(v.toString(), wert.toString());
+    QCOMPARE(zelle[QStringLiteral("t")].toString(), typ);
+    QCOMPARE(zelle[QStringLiteral("f")].toString(), format);
 }
 
 inline bool openpyxl_da() {

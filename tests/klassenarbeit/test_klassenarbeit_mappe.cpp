@@ -110,11 +110,8 @@ class TestKlassenarbeitMappe : public QObject {
             .value(datei + u'-' + QString::fromUtf8(KLASSENARBEIT_MAPPE_BLATT));
     }
     QJsonObject zelle(int zeile, int spalte) const {
-        return m_openpyxl[QString::fromUtf8(KLASSENARBEIT_MAPPE_BLATT)]
-            .toObject()[QStringLiteral("zeilen")]
-            .toArray()[zeile]
-            .toArray()[spalte]
-            .toObject();
+        return test::openpyxl_zelle(m_openpyxl, QString::fromUtf8(KLASSENARBEIT_MAPPE_BLATT), zeile,
+                                    spalte);
     }
 
 private Q_SLOTS:
@@ -181,16 +178,7 @@ private Q_SLOTS:
         QFETCH(QVariant, wert);
         QFETCH(QString, typ);
         QFETCH(QString, format);
-        const QJsonObject z = zelle(zeile, spalte);
-        const QJsonValue v = z[QStringLiteral("v")];
-        if (!wert.isValid())
-            QVERIFY(v.isNull());
-        else if (wert.typeId() == QMetaType::Double)
-            QCOMPARE(v.toDouble(-1), wert.toDouble());
-        else
-            QCOMPARE(v.toString(), wert.toString());
-        QCOMPARE(z[QStringLiteral("t")].toString(), typ);
-        QCOMPARE(z[QStringLiteral("f")].toString(), format);
+        test::pruefe_zelle(zelle(zeile, spalte), wert, typ, format);
     }
 
     // The table as Calc shows it: every row of the window that is not empty,

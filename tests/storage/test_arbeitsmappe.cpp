@@ -122,11 +122,7 @@ class TestArbeitsmappe : public QObject {
     }
 
     QJsonObject zelle(const char* blatt_name, int zeile, int spalte) const {
-        return m_openpyxl[QString::fromUtf8(blatt_name)]
-            .toObject()[QStringLiteral("zeilen")]
-            .toArray()[zeile]
-            .toArray()[spalte]
-            .toObject();
+        return test::openpyxl_zelle(m_openpyxl, QString::fromUtf8(blatt_name), zeile, spalte);
     }
 
 private slots:
@@ -238,16 +234,7 @@ private slots:
         QFETCH(QVariant, wert);
         QFETCH(QString, typ);
         QFETCH(QString, format);
-        const QJsonObject z = zelle(GESAMT_MAPPE_BLATT, zeile, spalte);
-        const QJsonValue v = z[QStringLiteral("v")];
-        if (!wert.isValid())
-            QVERIFY(v.isNull());
-        else if (wert.typeId() == QMetaType::Double)
-            QCOMPARE(v.toDouble(-1), wert.toDouble());
-        else
-            QCOMPARE(v.toString(), wert.toString());
-        QCOMPARE(z[QStringLiteral("t")].toString(), typ);
-        QCOMPARE(z[QStringLiteral("f")].toString(), format);
+        test::pruefe_zelle(zelle(GESAMT_MAPPE_BLATT, zeile, spalte), wert, typ, format);
     }
 
     void blatt_eingerichtet_data() {
