@@ -104,6 +104,15 @@ inline QJsonObject openpyxl_lesen(const QString& mappe, QString& fehler) {
     return d.object();
 }
 
+// The columns of a table of cell checks (see pruefe_zelle).
+inline void zellen_spalten() {
+    QTest::addColumn<int>("zeile");
+    QTest::addColumn<int>("spalte");
+    QTest::addColumn<QVariant>("wert");
+    QTest::addColumn<QString>("typ");
+    QTest::addColumn<QString>("format");
+}
+
 // One cell of a sheet as openpyxl read it: row and column from 0.
 inline QJsonObject openpyxl_zelle(const QJsonObject& mappe, const QString& blatt, int zeile,
                                   int spalte) {
@@ -133,5 +142,13 @@ inline bool openpyxl_da() {
     return QProcess::execute(QStringLiteral("/usr/bin/python3"),
                              {QStringLiteral("-c"), QStringLiteral("import openpyxl")}) == 0;
 }
+
+// Skips the test function when one of the two readers is missing.
+#define ZW_BRAUCHT_TABELLENKALKULATION()                                                           \
+    do {                                                                                           \
+        if (::zw::test::soffice_programm().isEmpty() || !::zw::test::openpyxl_da())                \
+            QSKIP("LibreOffice Calc (libreoffice-calc-nogui) oder python3-openpyxl fehlt: "        \
+                  "scripts/install-deps installiert beide.");                                      \
+    } while (false)
 
 } // namespace zw::test

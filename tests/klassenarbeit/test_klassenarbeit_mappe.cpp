@@ -116,9 +116,7 @@ class TestKlassenarbeitMappe : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        if (test::soffice_programm().isEmpty() || !test::openpyxl_da())
-            QSKIP("LibreOffice Calc (libreoffice-calc-nogui) oder python3-openpyxl fehlt: "
-                  "scripts/install-deps installiert beide.");
+        ZW_BRAUCHT_TABELLENKALKULATION();
         QStringList dateien;
         for (const Fall& f : m_faelle) {
             const auto gekuerzt = speichere_klassenarbeit_mappe(pfad(f.datei), f.blatt,
@@ -138,11 +136,7 @@ private Q_SLOTS:
     // Cell types as openpyxl reads them: texts stay texts, numbers are
     // numbers, empty cells are empty, the figures are formulas.
     void zellen_data() {
-        QTest::addColumn<int>("zeile");
-        QTest::addColumn<int>("spalte");
-        QTest::addColumn<QVariant>("wert");
-        QTest::addColumn<QString>("typ");
-        QTest::addColumn<QString>("format");
+        test::zellen_spalten();
         const auto text = [](const QString& t) { return QVariant(t); };
         QTest::newRow("Name mit ; \" Zeilenumbruch Emoji") << 1 << 0 << text(SONDERNAME) << "s"
                                                            << "@";

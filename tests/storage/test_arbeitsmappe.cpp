@@ -127,9 +127,7 @@ class TestArbeitsmappe : public QObject {
 
 private slots:
     void initTestCase() {
-        if (test::soffice_programm().isEmpty() || !test::openpyxl_da())
-            QSKIP("LibreOffice Calc (libreoffice-calc-nogui) oder python3-openpyxl fehlt: "
-                  "scripts/install-deps installiert beide.");
+        ZW_BRAUCHT_TABELLENKALKULATION();
         m_kuerzungen =
             schreibe_gesamt_arbeitsmappe(pfad("klein.xlsx"), m_klein.rows, m_klein.gruppen);
         const Fixtur gross = grosse_fixtur();
@@ -173,11 +171,7 @@ private slots:
 
     // Cell types and number formats as openpyxl reads them.
     void zellen_data() {
-        QTest::addColumn<int>("zeile");
-        QTest::addColumn<int>("spalte");
-        QTest::addColumn<QVariant>("wert");
-        QTest::addColumn<QString>("typ");
-        QTest::addColumn<QString>("format");
+        test::zellen_spalten();
         const auto text = [](const QString& t) { return QVariant(t); };
         QTest::newRow("Kopf") << 0 << 0 << text(QStringLiteral("Datum")) << "s"
                               << "General";
