@@ -47,14 +47,21 @@ eigenes_zuhause() {
     cd "$arbeit"
 }
 
-# Starts a window manager (Openbox) and waits until it has taken the screen.
+# Starts a window manager (Openbox) and waits until it has taken the screen
+# and announced that it activates windows. Openbox names itself on the root
+# window a moment before it lists what it supports, and xdotool refuses to
+# activate a window until _NET_ACTIVE_WINDOW is in that list; on a busy
+# machine the moment in between can be long.
 starte_fensterverwalter() {
     openbox --sm-disable >"$arbeit/openbox.log" 2>&1 &
     wm=$!
-    for _ in $(seq 100); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    for _ in $(seq 600); do
+        xprop -root _NET_SUPPORTED 2>/dev/null | grep -qw '_NET_ACTIVE_WINDOW' && return 0
+        kill -0 "$wm" 2>/dev/null || break
         sleep 0.05
     done
+    sed 's/^/  Openbox: /' "$arbeit/openbox.log" >&2
+    fehler "der Fenstermanager ist nicht bereit"
 }
 
 # Closes the main window ($haupt) as a window manager would, with the program
