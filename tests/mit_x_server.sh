@@ -10,6 +10,11 @@
 # race for a number, and a socket left behind by an earlier server is never
 # mistaken for a free display. Access needs the cookie in an authority file
 # of this run, as with xvfb-run.
+#
+# -noreset: by default the server resets when its last client disconnects,
+# and a client that connects during the reset is refused ("could not connect
+# to display"). A test that kills the program and starts it again, or runs
+# one xdotool after another, would then race the reset.
 set -euo pipefail
 
 arbeit=$(mktemp -d)
@@ -30,7 +35,7 @@ cookie=$(mcookie)
 touch "$XAUTHORITY"
 xauth -q -f "$XAUTHORITY" add ":0" . "$cookie"
 
-Xvfb -displayfd 3 -screen 0 "${ZW_BILDSCHIRM:-1280x1024x24}" -nolisten tcp -auth "$XAUTHORITY" \
+Xvfb -displayfd 3 -noreset -screen 0 "${ZW_BILDSCHIRM:-1280x1024x24}" -nolisten tcp -auth "$XAUTHORITY" \
     3>"$arbeit/anzeige" 2>"$arbeit/xvfb.log" &
 xvfb=$!
 for _ in $(seq 400); do
