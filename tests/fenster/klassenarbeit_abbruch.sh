@@ -19,18 +19,26 @@ eine_datei_mit() { [ "$(ls "$(ordner)" 2>/dev/null | wc -l)" -eq 1 ] && grep -q 
 
 eigenes_zuhause
 
+hoehe() { xwininfo -id "$haupt" | sed -n 's/^ *Height: //p'; }
+fensterzahl() { xdotool search --all --onlyvisible --pid "$pid" 2>/dev/null | grep -c . || true; }
+
+# Starts the program and opens the class sheet with the keyboard, waiting for
+# each step to show instead of for a fixed time: the focus starts on the
+# points mode button and Space presses it; the view is there when the window
+# has taken its size. From the name field six tabs lead to the menu button
+# "📋 Übersicht", Space opens its menu (one more window of the program), and
+# the first entry is "📝  Klassenarbeit auswerten".
 starte_und_oeffne() {
     "$programm" >>"$arbeit/ausgabe" 2>&1 &
     pid=$!
     warte_bis 30 hauptfenster_da || fehler "kein Hauptfenster erschienen"
     xdotool windowfocus --sync "$haupt"
-    # The points mode button (right of the logo), then from the name field
-    # six tabs to the menu button "📋 Übersicht", Space opens its menu, the
-    # first entry is "📝  Klassenarbeit auswerten".
-    xdotool mousemove --window "$haupt" 170 66 click 1
-    sleep 0.5
+    local start_hoehe
+    start_hoehe=$(hoehe)
+    xdotool key --window "$haupt" space
+    warte_bis 10 test "$(hoehe)" != "$start_hoehe" || fehler "die Punkteansicht ist nicht erschienen"
     xdotool key --window "$haupt" --delay 50 Tab Tab Tab Tab Tab Tab space
-    sleep 0.5
+    warte_bis 10 test "$(fensterzahl)" -ge 2 || fehler "das Menü „📋 Übersicht“ ist nicht aufgegangen"
     xdotool key --delay 100 Down Return
     warte_bis 10 blatt_da || fehler "das Fenster „Klassenarbeit“ ist nicht erschienen"
     xdotool windowfocus --sync "$blatt"
