@@ -27,17 +27,25 @@ bool _braucht_anfuehrungszeichen(QStringView feld) {
 void haenge_csv_zeile_an(QByteArray& ziel, std::initializer_list<QStringView> felder) {
     // Qt's encoder writes a lone surrogate as U+FFFD (QString::toUtf8 as "?").
     QStringEncoder kodierer(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    // Straight into `ziel`, without a byte array per field: room for the
+    // longest encoding first, then cut to what was written.
+    const auto haenge_an = [&](QStringView text) {
+        const qsizetype bisher = ziel.size();
+        ziel.resize(bisher + kodierer.requiredSpace(text.size()));
+        const char* ende = kodierer.appendToBuffer(ziel.data() + bisher, text);
+        ziel.truncate(ende - ziel.constData());
+    };
     bool erstes = true;
     for (const QStringView feld : felder) {
         if (!erstes)
             ziel += ';';
         erstes = false;
         if (!_braucht_anfuehrungszeichen(feld)) {
-            ziel += kodierer.encode(feld);
+            haenge_an(feld);
             continue;
         }
         ziel += '"';
-        ziel += kodierer.encode(feld.toString().replace(QLatin1Char('"'), QStringLiteral("\"\"")));
+        haenge_an(feld.toString().replace(QLatin1Char('"'), QStringLiteral("\"\"")));
         ziel += '"';
     }
     ziel += "\r\n";
