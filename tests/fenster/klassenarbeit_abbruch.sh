@@ -20,7 +20,8 @@ eine_datei_mit() { [ "$(ls "$(ordner)" 2>/dev/null | wc -l)" -eq 1 ] && grep -q 
 eigenes_zuhause
 
 hoehe() { xwininfo -id "$haupt" | sed -n 's/^ *Height: //p'; }
-fensterzahl() { xdotool search --all --onlyvisible --pid "$pid" 2>/dev/null | grep -c . || true; }
+ansicht_da() { [ "$(hoehe)" != "$start_hoehe" ]; }
+menue_offen() { [ "$(xdotool search --all --onlyvisible --pid "$pid" 2>/dev/null | grep -c .)" -ge 2 ]; }
 
 # Starts the program and opens the class sheet with the keyboard, waiting for
 # each step to show instead of for a fixed time: the focus starts on the
@@ -33,12 +34,11 @@ starte_und_oeffne() {
     pid=$!
     warte_bis 30 hauptfenster_da || fehler "kein Hauptfenster erschienen"
     xdotool windowfocus --sync "$haupt"
-    local start_hoehe
     start_hoehe=$(hoehe)
     xdotool key --window "$haupt" space
-    warte_bis 10 test "$(hoehe)" != "$start_hoehe" || fehler "die Punkteansicht ist nicht erschienen"
+    warte_bis 10 ansicht_da || fehler "die Punkteansicht ist nicht erschienen"
     xdotool key --window "$haupt" --delay 50 Tab Tab Tab Tab Tab Tab space
-    warte_bis 10 test "$(fensterzahl)" -ge 2 || fehler "das Menü „📋 Übersicht“ ist nicht aufgegangen"
+    warte_bis 10 menue_offen || fehler "das Menü „📋 Übersicht“ ist nicht aufgegangen"
     xdotool key --delay 100 Down Return
     warte_bis 10 blatt_da || fehler "das Fenster „Klassenarbeit“ ist nicht erschienen"
     xdotool windowfocus --sync "$blatt"
