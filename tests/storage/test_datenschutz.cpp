@@ -131,10 +131,12 @@ private slots:
             QSKIP("setpriv is missing");
         setze_modus(QDir::homePath(), 0755);
         setze_modus(m_anderswo.path(), 0755);
-        // The test reads as "nobody": a file of mode 0644 is readable to it.
+        // The test reads as "nobody": a file of mode 0644 is readable to it
+        // (unless the temporary folder itself is closed to other accounts).
         const QString kontrolle = m_anderswo.filePath(QStringLiteral("kontrolle.txt"));
         lege_an(kontrolle, 0644);
-        QVERIFY(fremd_lesbar(kontrolle));
+        if (!fremd_lesbar(kontrolle))
+            QSKIP("the temporary folder is closed to other accounts");
 
         speichere_schluessel(DEFAULT_SCHLUESSEL);
         speichere_diktat_schluessel(lade_diktat_schluessel());
