@@ -68,7 +68,17 @@ void erstelle_datenverzeichnis() {
                          .arg(_lesbar(heim)));
     const QString ordner = config_dir();
     std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(ordner.toStdString()), ec);
+    // The parents as the umask makes them, the data folder itself for its
+    // owner only (0700).
+    std::filesystem::create_directories(std::filesystem::path(ordner.toStdString()).parent_path(),
+                                        ec);
+    if (!ec) {
+        const plattform::Ergebnis e = plattform::lege_eigenen_ordner_an(ordner);
+        if (e.art == plattform::Ergebnis::Art::Vorhanden)
+            ec = std::make_error_code(std::errc::file_exists);
+        else if (!e)
+            ec = std::error_code(e.systemfehler, std::generic_category());
+    }
     if (ec) {
         // "Exists" here means a file holds the folder's name.
         if (ec == std::errc::file_exists)

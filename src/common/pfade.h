@@ -27,9 +27,11 @@ QString config_dir();
 // Path of a file in the data directory.
 QString datenpfad(const char* dateiname);
 
-// Creates the data directory with missing parents unless it exists.
-// Throws Fehler with a German description naming the folder.
+// Creates the data directory with missing parents unless it exists, the
+// directory itself for its owner only (0700). Throws Fehler with a German
+// description naming the folder.
 void erstelle_datenverzeichnis();
+
 
 // The desktop's folder variables (XDG_DATA_HOME and its kin) hold absolute
 // paths only: the base directory rules say to ignore a relative one, and so

@@ -317,7 +317,7 @@ Klassenarbeit klassenarbeit_aus_json(const QByteArray& inhalt, const QString& pf
 void speichere_klassenarbeit(const Klassenarbeit& blatt) {
     erstelle_datenverzeichnis();
     const QString ordner = klassenarbeiten_ordner();
-    if (!QDir().mkpath(ordner))
+    if (!plattform::lege_eigenen_ordner_an(ordner))
         throw Fehler(QStringLiteral("Der Ordner „%1“ konnte nicht angelegt werden.")
                          .arg(QDir::toNativeSeparators(ordner)));
     schreibe_datei(klassenarbeit_pfad(blatt), klassenarbeit_json(blatt));

@@ -32,6 +32,15 @@ void KlassenarbeitModell::_nach_aenderung_alle(bool werte) {
     Q_EMIT geaendert();
 }
 
+void KlassenarbeitModell::setze_verdeckt(bool verdeckt) {
+    if (verdeckt == m_verdeckt)
+        return;
+    m_verdeckt = verdeckt;
+    if (rowCount() > 0)
+        Q_EMIT dataChanged(index(0, 1), index(rowCount() - 1, columnCount() - 1),
+                           {Qt::DisplayRole, Qt::AccessibleTextRole});
+}
+
 int KlassenarbeitModell::rowCount(const QModelIndex& eltern) const {
     return eltern.isValid() ? 0 : int(m_blatt.zeilen.size());
 }
@@ -118,11 +127,19 @@ QVariant KlassenarbeitModell::data(const QModelIndex& index, int rolle) const {
             fest(*b.prozent, 1).replace(QLatin1Char('.'), QLatin1Char(',')));
     };
 
+    // "•••" for the projector: the name stays, every value goes.
+    const auto gezeigt = [&]() -> QString {
+        const QString t = text();
+        return m_verdeckt && spalte != 0 && !t.isEmpty() ? QStringLiteral("•••") : t;
+    };
     switch (rolle) {
     case Qt::DisplayRole:
+        return gezeigt();
     case Qt::EditRole:
         return text();
     case Qt::AccessibleTextRole: {
+        if (m_verdeckt && spalte != 0)
+            return gezeigt();
         const QString hinweis = _zellen_hinweis(zeile, spalte);
         return hinweis.isEmpty() ? text() : text() + QStringLiteral(" – ") + hinweis;
     }

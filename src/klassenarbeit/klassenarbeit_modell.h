@@ -60,6 +60,10 @@ public:
     // rest as new rows. Returns how many were added.
     int uebernimm_namen(const QStringList& namen);
 
+    // While grades are hidden (for a projector) every cell but the name
+    // shows "•••" when it holds anything; editing gets the real text.
+    void setze_verdeckt(bool verdeckt);
+
     // Why a cell's text would count nowhere (for the editor while typing),
     // empty when it is fine or only a hint.
     QString pruefe(int spalte, const QString& text) const;
@@ -75,6 +79,7 @@ private:
 
     Klassenarbeit m_blatt;
     std::vector<Bewertung> m_bewertungen;
+    bool m_verdeckt = false;
 };
 
 } // namespace zw

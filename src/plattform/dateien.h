@@ -53,7 +53,7 @@ Ergebnis haenge_an(const QString& pfad, QByteArrayView datensatz, const Vorspann
 
 // An exclusive lock among the program's instances that belongs to a path,
 // not to the file that stands there now: it is held on a lock file
-// "<path>.sperrdatei" beside it, created when missing and never removed (a
+// "<path>.sperrdatei" beside it, created when missing (0600) and never removed (a
 // lock file removed while held could be held twice). So a step that moves
 // the file away and puts another in its place is one step for every other
 // holder of the same path's lock. Held until the object ends.

@@ -22,7 +22,7 @@ namespace zw::plattform {
 // name `pfad`, which never replaces anything. So the file appears whole or
 // not at all; neither a failure nor a crash leaves it empty or short.
 // Vorhanden when a file of that name exists (nothing is written then). The
-// file gets the permissions a newly created file gets. Where the file system
+// file is for its owner only (0600, whatever the umask: see ordner.h). Where the file system
 // has no hard links, a rename that never replaces gives the same promise.
 // The temporary file is locked as an Ersatzdatei's is, so another instance's
 // clean-up never takes it.
@@ -52,8 +52,10 @@ public:
     Ersatzdatei& operator=(const Ersatzdatei&) = delete;
 
     // Creates the temporary file. A folder at the target gives EISDIR, an
-    // existing target that may not be written EACCES. The new file gets the
-    // existing target's permissions, else those of a newly created file.
+    // existing target that may not be written EACCES. The new file is for
+    // its owner only (0600, whatever the umask and the old file's
+    // permissions): the program writes pupils' data, and a file it replaces
+    // never stays readable by others (see ordner.h).
     Ergebnis oeffne();
     // Appends a piece; a short write is a failure (ENOSPC, EFBIG, EIO, ...).
     Ergebnis schreibe(QByteArrayView stueck);

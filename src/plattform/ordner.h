@@ -2,6 +2,8 @@
 
 // Folders, the desktop's trash, and the process (see plattform.h).
 
+#include "plattform/ergebnis.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
@@ -11,6 +13,23 @@
 namespace zw::plattform {
 
 // ---- Folders and the desktop's trash ------------------------------------
+
+// Pupils' data is for its teacher's eyes only: every folder the program
+// makes is 0700 and every file it writes 0600 (see Ersatzdatei), whatever
+// the umask, so another account on the computer reads none of it.
+
+// Creates the folder `pfad` (its parent must exist) for its owner only
+// (0700). Erledigt also when a folder is there already (left as it is);
+// Vorhanden when something else holds the name.
+Ergebnis lege_eigenen_ordner_an(const QString& pfad);
+
+// Takes away what others may do with the folder or regular file at `pfad`
+// (a folder keeps its owner's bits of 0700, a file those of 0600, so a file
+// its owner made read-only stays read-only). For what earlier versions of
+// the program left readable by all. A link is not followed, and anything
+// but a folder or regular file of this user is left alone. False when it
+// could not be changed.
+bool nur_fuer_besitzer(const QString& pfad) noexcept;
 
 // Whether `pfad` is a folder in which this user may create and remove names.
 bool ist_beschreibbarer_ordner(const QString& pfad) noexcept;

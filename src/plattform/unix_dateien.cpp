@@ -143,7 +143,7 @@ PfadSperre::~PfadSperre() {
 
 Ergebnis PfadSperre::nimm(const QString& pfad) {
     const QByteArray name = _name(pfad) + ".sperrdatei";
-    const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+    const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
         if (errno == EACCES || errno == EROFS || errno == EPERM)
             return {};

@@ -15,8 +15,8 @@ using namespace unix_intern;
 
 Ergebnis lege_exklusiv_an(const QString& pfad, QByteArrayView inhalt) {
     TemporaereDatei temp(_name(pfad));
-    // The permissions of a newly created file, as open(2) gives them.
-    if (Ergebnis e = temp.erzeuge(0666, false); !e)
+    // For its owner only (see ordner.h).
+    if (Ergebnis e = temp.erzeuge(0600, true); !e)
         return e;
     if (const int fehler = _schreibe_alles(temp.fd(), inhalt).second)
         return Ergebnis::fehler(fehler);
@@ -67,9 +67,9 @@ Ergebnis Ersatzdatei::oeffne() {
         // A file the user made read-only stays as it is.
         if (::access(ziel.constData(), W_OK) != 0)
             return Ergebnis::fehler(errno);
-        return m_d->temp.erzeuge(info.st_mode & 0777, true);
     }
-    return m_d->temp.erzeuge(0666, false);
+    // For its owner only, also where the old file was readable by others.
+    return m_d->temp.erzeuge(0600, true);
 }
 
 Ergebnis Ersatzdatei::schreibe(QByteArrayView stueck) {

@@ -5,11 +5,44 @@
 
 #include <QFile>
 
+#include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace zw::plattform {
+
+Ergebnis lege_eigenen_ordner_an(const QString& pfad) {
+    const QByteArray name = QFile::encodeName(pfad);
+    // Made 0700 at once, not widened by the umask and narrowed later.
+    if (::mkdir(name.constData(), 0700) == 0)
+        return {};
+    const int fehler = errno;
+    struct stat st {};
+    if (fehler == EEXIST)
+        return ::stat(name.constData(), &st) == 0 && S_ISDIR(st.st_mode)
+                   ? Ergebnis{}
+                   : Ergebnis{Ergebnis::Art::Vorhanden};
+    return Ergebnis::fehler(fehler);
+}
+
+bool nur_fuer_besitzer(const QString& pfad) noexcept {
+    const QByteArray name = QFile::encodeName(pfad);
+    const int fd =
+        ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    bool gut = ::fstat(fd, &st) == 0 && st.st_uid == ::geteuid() &&
+               (S_ISDIR(st.st_mode) || S_ISREG(st.st_mode));
+    if (gut) {
+        const mode_t modus = st.st_mode & (S_ISDIR(st.st_mode) ? 0700 : 0600);
+        gut = (st.st_mode & 07777) == modus || ::fchmod(fd, modus) == 0;
+    }
+    ::close(fd);
+    return gut;
+}
 
 bool ist_beschreibbarer_ordner(const QString& pfad) noexcept {
     const QByteArray name = QFile::encodeName(pfad);

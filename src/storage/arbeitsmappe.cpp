@@ -2,6 +2,7 @@
 
 #include "common/datei.h"
 #include "common/dateifehler.h"
+#include "common/pfade.h"
 
 #include <QFile>
 #include <QHash>
@@ -372,6 +373,11 @@ std::vector<Kuerzung> schreibe_arbeitsmappe(const QString& pfad, const std::vect
     // written, instead of being held until the end.
     lxw_workbook_options optionen{};
     optionen.constant_memory = LXW_TRUE;
+    // The library's temporary files hold the pupils' rows too: they go into
+    // the data folder (0700), not into /tmp.
+    erstelle_datenverzeichnis();
+    QByteArray tmpdir = QFile::encodeName(config_dir());
+    optionen.tmpdir = tmpdir.data();
     const QByteArray name = QFile::encodeName(pfad);
     std::unique_ptr<lxw_workbook, MappeFreigeben> mappe(
         workbook_new_opt(name.constData(), &optionen));

@@ -4,9 +4,11 @@
 #include "ui/gesamtuebersicht_befehl.h"
 #include "ui/info_zeile.h"
 #include "ui/klassenarbeit_fenster.h"
+#include "ui/noten_ausblenden.h"
 #include "ui/stil.h"
 #include "ui/uebersicht_befehle.h"
 
+#include <QAction>
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -40,7 +42,12 @@ QList<MenueZeile> Ansicht::_menue_zeilen() {
                {EINTRAG_CSV_OEFFNEN, [this] { _oeffne_csv(); }},
                {EINTRAG_GESAMT, [this] { _gesamtuebersicht(); }},
            } +
-           _menue_ende();
+           _menue_ende() +
+           QList<MenueZeile>{
+               {},
+               // Its text follows the state (see _verbinde).
+               {EINTRAG_NOTEN_AUSBLENDEN, [] { NotenAusblenden::instanz().umschalten(); }},
+           };
 }
 
 void Ansicht::_klassenarbeit() {
@@ -62,6 +69,12 @@ void Ansicht::_verbinde(const Felder& felder) {
     m_geruest.lbl_info->mache_klickbar(felder.info_tipp, felder.info_name);
     ordne_tabfolge(m_geruest, reihenfolge);
     baue_uebersicht_menue(m_geruest.menue, this, _menue_zeilen());
+    QAction* ausblenden = m_geruest.menue->actions().constLast();
+    NotenAusblenden::folge(ausblenden, [ausblenden](bool aktiv) {
+        ausblenden->setText(aktiv ? EINTRAG_NOTEN_EINBLENDEN : EINTRAG_NOTEN_AUSBLENDEN);
+    });
+    // The result label hides what it shows from now on.
+    zeige_verdeckbar(m_geruest.lbl_note, m_geruest.lbl_note->text());
 
     connect(m_geruest.btn_tabelle, &QPushButton::clicked, this, felder.oeffne_tabelle);
     connect(m_geruest.btn_berechnen, &QPushButton::clicked, this, [this] { _berechnen(); });

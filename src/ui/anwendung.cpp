@@ -4,6 +4,7 @@
 #include "common/fehler.h"
 #include "common/pfade.h"
 #include "plattform/plattform.h"
+#include "storage/datenschutz.h"
 #include "ui/bild.h"
 #include "ui/main_view.h"
 #include "ui/meldungen.h"
@@ -116,6 +117,7 @@ int main(int argc, char** argv) {
 
     try {
         erstelle_datenverzeichnis();
+        schuetze_datenverzeichnis();
     } catch (const Fehler& f) {
         QTextStream(stderr) << f.beschreibung() << Qt::endl;
         return 1;

@@ -11,6 +11,7 @@
 #include "ui/info_zeile.h"
 #include "ui/klassenarbeit_fenster.h"
 #include "ui/meldungen.h"
+#include "ui/noten_ausblenden.h"
 #include "ui/notenspiegel.h"
 #include "ui/schluessel_fenster.h"
 #include "ui/stil.h"
@@ -55,6 +56,7 @@ DiktatGUI::DiktatGUI(QWidget* root)
             [this](const QString& art) { m_art_var = art; });
 
     e_fehler = eingabefeld(gruppe, QStringLiteral("e_fehler"), 10, true, QStringLiteral("0"));
+    verdecke_eingabe(e_fehler);
     _verbinde({
         .zeilen = {{QStringLiteral("Name:"), e_name},
                    {QStringLiteral("Thema:"), e_thema},
@@ -103,8 +105,8 @@ void DiktatGUI::_berechnen() {
             throw Fehler(QStringLiteral("Fehlerzahl darf nicht negativ sein."));
         const QString note = diktat_note_von_fehlern(fehler, m_grenzen);
         const QString text = notenbeschreibung(note);
-        m_geruest.lbl_note->setText(
-            QStringLiteral("%1  –  %2 Fehler").arg(text, zahl_text(fehler)));
+        zeige_verdeckbar(m_geruest.lbl_note,
+                         QStringLiteral("%1  –  %2 Fehler").arg(text, zahl_text(fehler)));
         // A failing append leaves the result shown.
         diktat_csv_zeile(name, thema, art, fehler, note, text);
         _aktualisiere_vorschlaege();

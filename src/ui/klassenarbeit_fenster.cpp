@@ -13,6 +13,7 @@
 #include "klassenarbeit/klassenliste.h"
 #include "storage/papierkorb.h"
 #include "ui/meldungen.h"
+#include "ui/noten_ausblenden.h"
 #include "ui/schluessel_fenster.h"
 #include "ui/stil.h"
 #include "ui/vervollstaendigung.h"
@@ -90,6 +91,7 @@ public:
             feld->setCompleter(v);
         } else {
             feld->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            verdecke_eingabe(feld);
             const int spalte = index.column();
             KlassenarbeitModell* modell = m_tabelle->modell();
             connect(feld, &QLineEdit::textChanged, feld, [feld, modell, spalte](const QString& t) {
@@ -282,6 +284,10 @@ KlassenarbeitFenster::KlassenarbeitFenster(QWidget* hauptfenster,
     connect(m_speichern, &QTimer::timeout, this, [this] { speichere_jetzt(); });
     connect(m_modell, &KlassenarbeitModell::geaendert, this, &KlassenarbeitFenster::_geaendert);
     _layout();
+    NotenAusblenden::folge(this, [this](bool aktiv) {
+        m_modell->setze_verdeckt(aktiv);
+        _zeige_kennzahlen();
+    });
 }
 
 KlassenarbeitFenster::~KlassenarbeitFenster() {
@@ -664,6 +670,17 @@ void KlassenarbeitFenster::_zeige_kennzahlen() {
     else
         lbl_mittel->clear();
     lbl_mittel->setVisible(b.modus == Modus::Punkte);
+    // Hidden for the projector: each figure keeps its words, its value goes.
+    if (NotenAusblenden::instanz().aktiv()) {
+        for (QLabel* wert : lbl_spiegel)
+            wert->setText(VERDECKT);
+        lbl_durchschnitt->setText(QStringLiteral("Durchschnitt: ") + VERDECKT);
+        lbl_anteil->setText(QStringLiteral("Anteil der Noten 5 und 6: ") + VERDECKT);
+        lbl_zahlen->setText(QStringLiteral("Schüler: ") + VERDECKT);
+        lbl_mittel->setText(QStringLiteral("Mittel: ") + VERDECKT);
+        lbl_warnung->hide();
+        static_cast<SpiegelBalken*>(m_balken)->setze({});
+    }
 
     if (b.modus == Modus::Punkte) {
         try {

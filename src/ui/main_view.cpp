@@ -6,6 +6,7 @@
 #include "ui/bild.h"
 #include "ui/diktat_gui.h"
 #include "ui/meldungen.h"
+#include "ui/noten_ausblenden.h"
 #include "ui/noten_gui.h"
 #include "ui/stil.h"
 
@@ -29,6 +30,7 @@ QString fenstertitel() {
 
 MainView::MainView(QWidget* root) : QObject(root), m_root(root) {
     setze_hauptfenster(root); // the question dialogs belong to it
+    NotenAusblenden::instanz(); // F9 works from the first window on
     root->installEventFilter(this);
     root->setWindowTitle(fenstertitel());
     _style();

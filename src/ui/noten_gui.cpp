@@ -9,6 +9,7 @@
 #include "ui/info_zeile.h"
 #include "ui/klassenarbeit_fenster.h"
 #include "ui/meldungen.h"
+#include "ui/noten_ausblenden.h"
 #include "ui/notenspiegel.h"
 #include "ui/schluessel_fenster.h"
 #include "ui/stil.h"
@@ -37,6 +38,7 @@ NotenGUI::NotenGUI(QWidget* root)
     e_fach = eingabefeld(gruppe, QStringLiteral("e_fach"), 25, false);
     e_max = eingabefeld(gruppe, QStringLiteral("e_max"), 10, true, QStringLiteral("50"));
     e_punkte = eingabefeld(gruppe, QStringLiteral("e_punkte"), 10, true);
+    verdecke_eingabe(e_punkte);
     _verbinde({
         .zeilen = {{QStringLiteral("Name:"), e_name},
                    {QStringLiteral("Fach:"), e_fach},
@@ -91,7 +93,7 @@ void NotenGUI::_berechnen() {
         const double punkte = lese_zahl_feld(QStringLiteral("Erreichte Punkte"), e_punkte->text());
         const QString note = Zensurwerk(max_p, m_schluessel).berechne(punkte);
         const QString text = notenbeschreibung(note);
-        m_geruest.lbl_note->setText(text);
+        zeige_verdeckbar(m_geruest.lbl_note, text);
         ++m_statistik[static_cast<std::size_t>(note[0].unicode() - u'1')];
         // A failing append leaves the grade shown and counted.
         schreibe_csv_zeile(name, fach, punkte, note, text);

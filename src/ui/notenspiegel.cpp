@@ -2,6 +2,7 @@
 
 #include "common/zahlen.h"
 #include "ui/ansichtsfenster.h"
+#include "ui/noten_ausblenden.h"
 #include "ui/stil.h"
 
 #include <QFrame>
@@ -22,8 +23,12 @@ QWidget* zeige_notenspiegel(QWidget* root, const std::array<int, 6>& anzahl,
 
     auto* raster = new QGridLayout(flaeche);
     raster->setContentsMargins(0, 0, 0, 0);
-    const auto zelle = [&](const QString& text, int zeile, int spalte) {
-        auto* label = new QLabel(text, flaeche);
+    const auto zelle = [&](const QString& text, int zeile, int spalte, bool wert = false) {
+        auto* label = new QLabel(flaeche);
+        if (wert)
+            zeige_verdeckbar(label, text);
+        else
+            label->setText(text);
         label->setObjectName(QStringLiteral("zelle_%1_%2").arg(zeile).arg(spalte));
         label->setAlignment(Qt::AlignCenter);
         raster->addWidget(label, zeile, spalte, Qt::AlignCenter);
@@ -43,8 +48,9 @@ QWidget* zeige_notenspiegel(QWidget* root, const std::array<int, 6>& anzahl,
     for (int note = 1; note <= 6; ++note) {
         const int n = anzahl[static_cast<std::size_t>(note - 1)];
         zelle(QString::number(note), note + 1, 0);
-        zelle(QString::number(n), note + 1, 1);
-        zelle(fest(static_cast<double>(n) / summe * 100.0, 1) + QStringLiteral(" %"), note + 1, 2);
+        zelle(QString::number(n), note + 1, 1, true);
+        zelle(fest(static_cast<double>(n) / summe * 100.0, 1) + QStringLiteral(" %"), note + 1, 2,
+              true);
     }
 
     int zeile = 8;
@@ -52,7 +58,8 @@ QWidget* zeige_notenspiegel(QWidget* root, const std::array<int, 6>& anzahl,
         for (const QString& text :
              {QStringLiteral("Ergebnisse: %1").arg(summe),
               QStringLiteral("Durchschnitt: %1").arg(fest(*durchschnitt, 2))}) {
-            auto* label = new QLabel(text, flaeche);
+            auto* label = new QLabel(flaeche);
+            zeige_verdeckbar(label, text);
             label->setObjectName(QStringLiteral("zelle_%1_0").arg(zeile));
             raster->addWidget(label, zeile++, 0, 1, 3, Qt::AlignCenter);
         }

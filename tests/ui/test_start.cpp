@@ -28,6 +28,7 @@ private Q_SLOTS:
     void ohne_logo_warnung_und_text();
     void datenordner_nicht_anlegbar();
     void heimatordner_kein_utf8();
+    void alte_dateien_werden_privat();
 };
 
 void TestStart::position_data() {
@@ -199,6 +200,45 @@ void TestStart::heimatordner_kein_utf8() {
     struct stat info {};
     QVERIFY(::lstat((roh + "/.zensurwerk_demo").constData(), &info) != 0);
     QVERIFY(QDir(QFile::decodeName(ersatz)).isEmpty());
+}
+
+// A data folder an earlier version left readable by every account (0755,
+// files 0644): the program's start makes it its owner's alone, before the
+// splash screen, and leaves a file that is not the program's as it was.
+void TestStart::alte_dateien_werden_privat() {
+    QTemporaryDir home;
+    const QString ordner = home.filePath(QStringLiteral(".zensurwerk_demo"));
+    QVERIFY(QDir().mkpath(ordner));
+    const auto modus = [](const QString& pfad) {
+        struct stat info {};
+        return ::lstat(QFile::encodeName(pfad).constData(), &info) == 0 ? info.st_mode & 07777
+                                                                        : 07777u;
+    };
+    const QString log = ordner + QStringLiteral("/noten_export_demo.csv");
+    const QString fremd = ordner + QStringLiteral("/notizen.txt");
+    for (const QString& pfad : {log, fremd}) {
+        QFile f(pfad);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("Datum;Name;Fach;Punkte;Note;Beschreibung\r\n");
+        f.close();
+        QCOMPARE(::chmod(QFile::encodeName(pfad).constData(), 0644), 0);
+    }
+    QCOMPARE(::chmod(QFile::encodeName(ordner).constData(), 0755), 0);
+
+    QProcess programm;
+    QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
+    umgebung.insert(QStringLiteral("HOME"), home.path());
+    umgebung.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    programm.setProcessEnvironment(umgebung);
+    programm.start(QStringLiteral(ZW_PROGRAMM), {});
+    QVERIFY(programm.waitForStarted());
+    const auto beenden = qScopeGuard([&programm] {
+        programm.kill();
+        programm.waitForFinished();
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(modus(log), 0600u, 20000);
+    QCOMPARE(modus(ordner), 0700u);
+    QCOMPARE(modus(fremd), 0644u);
 }
 
 ZW_TEST_MAIN(TestStart)

@@ -97,10 +97,12 @@ void TestUebersicht::menue_eintraege_data() {
     };
     const QString tabelle = QStringLiteral("\U0001F5D1\uFE0F  Tabelle Endergebnis l\u00F6schen");
     const QString gesamt = QStringLiteral("\U0001F5D1\uFE0F  Gesamt\u00FCbersicht l\u00F6schen");
+    const QStringList ende = {QStringLiteral("---"),
+                              QStringLiteral("\U0001F648  Noten ausblenden")};
     QTest::newRow("punkte") << "btn_punkte"
-                            << anfang + QStringList{QStringLiteral("---"), tabelle, gesamt};
+                            << anfang + QStringList{QStringLiteral("---"), tabelle, gesamt} + ende;
     QTest::newRow("diktat") << "btn_diktat"
-                            << anfang + QStringList{gesamt, QStringLiteral("---"), tabelle};
+                            << anfang + QStringList{gesamt, QStringLiteral("---"), tabelle} + ende;
 }
 
 void TestUebersicht::menue_eintraege() {
