@@ -6,6 +6,7 @@
 #include "absturz_tabellen.h"
 #include "common/datei.h"
 #include "common/dateifehler.h"
+#include "common/datenordner.h"
 #include "common/pfade.h"
 #include "shim/fehler_shim.h"
 #include "test_umgebung.h"
@@ -280,12 +281,12 @@ void TestSystemfehler::satz_nach_kill() {
 // place: the start removes it and the temporary files, the old set stays.
 void TestSystemfehler::journal_nicht_zu_ende() {
     lege_alten_satz_an();
-    test::lege_datendatei_an("gesamt_export_demo.csv.AbCd01", NEU_CSV);
-    test::lege_datendatei_an("gesamt_export_demo.pdf.AbCd02", NEU_PDF);
+    test::lege_datendatei_an(".gesamt_export_demo.csv.zw-tmp-AbCd01", NEU_CSV);
+    test::lege_datendatei_an(".gesamt_export_demo.pdf.zw-tmp-AbCd02", NEU_PDF);
     test::lege_datendatei_an(
         GESAMT_JOURNAL_FILE,
-        "zensurwerk-satz 1\ngesamt_export_demo.csv.AbCd01\tgesamt_export_demo.csv"
-        "\t1\t2\ngesamt_export_demo.pdf.AbC");
+        "zensurwerk-satz 1\n.gesamt_export_demo.csv.zw-tmp-AbCd01\tgesamt_export_demo.csv"
+        "\t1\t2\n.gesamt_export_demo.pdf.zw-tm");
     entferne_temporaere_reste_im_datenverzeichnis();
     QCOMPARE(stand_des_satzes(), QStringLiteral("alt"));
     QCOMPARE(im_datenverzeichnis(), DER_SATZ);
