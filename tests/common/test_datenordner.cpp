@@ -115,6 +115,7 @@ private Q_SLOTS:
     void einstellungen_beschaedigt();
     void journal_fremd_data();
     void journal_fremd();
+    void journal_frueherer_version();
 };
 
 // The README's table of the data directory names each file of the list, with
@@ -381,6 +382,38 @@ void TestDatenordner::journal_fremd() {
                                      "unverändert.")
                           .arg(journal, was, pronomen));
     QCOMPARE(bestand(QDir::homePath()), vorher);
+}
+
+// A journal that an earlier version left, killed after its first rename,
+// names temporary files "<file>.XXXXXX": the start still completes that set
+// once (all new), and removes the journal; a copy of the teacher's beside it
+// stays.
+void TestDatenordner::journal_frueherer_version() {
+    erstelle_datenverzeichnis();
+    const QString daten = config_dir() + u'/';
+    schreibe(daten + QStringLiteral("gesamt_export_demo.csv"), "csv neu"); // renamed already
+    schreibe(daten + QStringLiteral("gesamt_export_demo.pdf"), "pdf alt");
+    schreibe(daten + QStringLiteral("gesamt_export_demo.xlsx"), "xlsx alt");
+    schreibe(daten + QStringLiteral("gesamt_export_demo.pdf.Ab12Cd"), "pdf neu");
+    schreibe(daten + QStringLiteral("gesamt_export_demo.xlsx.Ef34Gh"), "xlsx neu");
+    schreibe(daten + QStringLiteral("gesamt_export_demo.pdf.Kopie1"), "Kopie");
+    const QString inhalt = QStringLiteral("zensurwerk-satz 1\n") +
+                           "gesamt_export_demo.csv.Xy56Zz\tgesamt_export_demo.csv\t" +
+                           knoten(daten + QStringLiteral("gesamt_export_demo.csv")) + "\n" +
+                           "gesamt_export_demo.pdf.Ab12Cd\tgesamt_export_demo.pdf\t" +
+                           knoten(daten + QStringLiteral("gesamt_export_demo.pdf.Ab12Cd")) + "\n" +
+                           "gesamt_export_demo.xlsx.Ef34Gh\tgesamt_export_demo.xlsx\t" +
+                           knoten(daten + QStringLiteral("gesamt_export_demo.xlsx.Ef34Gh")) +
+                           "\nende\n";
+    schreibe(datenpfad(GESAMT_JOURNAL_FILE), inhalt.toUtf8());
+
+    QCOMPARE(konsole_von([] { entferne_temporaere_reste_im_datenverzeichnis(); }), QString());
+    QCOMPARE(test::lies_datendatei(GESAMT_CSV_FILE), QByteArray("csv neu"));
+    QCOMPARE(test::lies_datendatei(GESAMT_PDF_FILE), QByteArray("pdf neu"));
+    QCOMPARE(test::lies_datendatei(GESAMT_XLSX_FILE), QByteArray("xlsx neu"));
+    QCOMPARE(QDir(config_dir()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+             (QStringList{"gesamt_export_demo.csv", "gesamt_export_demo.pdf",
+                          "gesamt_export_demo.pdf.Kopie1", "gesamt_export_demo.xlsx"}));
 }
 
 ZW_TEST_MAIN(TestDatenordner)
