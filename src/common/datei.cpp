@@ -32,8 +32,8 @@ Fehler _journalfehler(const QString& journal, const plattform::Ergebnis& ergebni
                                      "%3 entfernen oder umbenennen; die bisherigen Dateien "
                                      "bleiben unverändert.")
                           .arg(name, h->was, h->akkusativ));
-    return Fehler(QStringLiteral("Das Journal „%1“ konnte nicht angelegt werden: %2 Die bisherigen "
-                                 "Dateien bleiben unverändert.")
+    return Fehler(QStringLiteral("Das Journal „%1“ konnte nicht geschrieben werden: %2 Die "
+                                 "bisherigen Dateien bleiben unverändert.")
                       .arg(name, grund_text(ergebnis)));
 }
 
