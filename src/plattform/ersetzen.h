@@ -126,7 +126,7 @@ void synchronisiere_ordner(const QString& pfad) noexcept;
 // ---- Clean-up ----------------------------------------------------------
 
 // Removes the temporary file at `pfad` left by a save that never ended (the
-// caller checks its name, see namen.h): a
+// caller checks that its name is one of the program's, see namen.h): a
 // regular file (not a link, not a FIFO) that no running save holds locked
 // (see Ersatzdatei, lege_exklusiv_an). Where the file system can't create
 // unnamed files, a save's temporary file has its name a moment before its
