@@ -14,7 +14,8 @@
 //       "werte": { "<key>": "<text>", ... }
 //   }
 // Read strictly (only these members, only texts in the two objects, valid
-// UTF-8, at most EINSTELLUNGEN_HOECHSTENS bytes, a regular file), but
+// UTF-8, at most EINSTELLUNGEN_HOECHSTENS bytes, a regular file; a name given
+// twice in one object keeps its last value, as Qt's JSON reader takes it), but
 // reading never fails: a missing file gives empty settings, a damaged one
 // as well, with `schaden` saying why. A damaged file is never overwritten:
 // a change then fails with a message that names it, until the teacher
