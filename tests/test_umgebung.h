@@ -4,6 +4,7 @@
 // temporary directory, so the data directory never touches a real home.
 
 #include "common/pfade.h"
+#include "plattform/namen.h"
 #include <QApplication>
 
 #include <QByteArray>
@@ -34,6 +35,12 @@ inline void lege_datendatei_an(const char* datei, const QByteArray& bytes) {
     QFile f(zw::datenpfad(datei));
     QVERIFY(f.open(QIODevice::WriteOnly));
     QCOMPARE(f.write(bytes), bytes.size());
+}
+
+// The program's temporary name for the file name `ziel` with `endung` (six
+// letters or digits), as a killed save leaves it (see plattform/namen.h).
+inline QString temporaerer_name(const QString& ziel, const char* endung = "Ab12Cd") {
+    return QFile::decodeName(zw::plattform::temporaerer_name(QFile::encodeName(ziel), endung));
 }
 
 // The names without the result logs' lock files, which stay beside the logs

@@ -9,6 +9,7 @@
 #include <QFile>
 
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -21,24 +22,19 @@ Fehler _speicherfehler(const QString& pfad, const QString& grund) {
                       .arg(QDir::toNativeSeparators(pfad), grund));
 }
 
-// A temporary file of the program's own: the name of a file in the data
-// directory, a dot and six letters or digits (the pattern of whole-file
-// saves and new logs).
-bool _ist_eigene_temporaere_datei(const QString& name, const QStringList& eigene) {
-    for (const QString& datei : eigene) {
-        if (name.size() != datei.size() + 7 || !name.startsWith(datei) ||
-            name.at(datei.size()) != QLatin1Char('.'))
-            continue;
-        bool passt = true;
-        for (qsizetype i = datei.size() + 1; i < name.size() && passt; ++i) {
-            const char16_t c = name.at(i).unicode();
-            passt =
-                (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
-        }
-        if (passt)
-            return true;
-    }
-    return false;
+// Why the journal of a set could not be made, naming it: what stands at its
+// path instead of a file, or the system's reason.
+Fehler _journalfehler(const QString& journal, const plattform::Ergebnis& ergebnis) {
+    const QString name = QDir::toNativeSeparators(journal);
+    if (const std::optional<Hindernis> h = hindernis_an(journal))
+        return Fehler(QStringLiteral("Das Journal „%1“ konnte nicht angelegt werden: An seiner "
+                                     "Stelle steht %2, und Zensurwerk rührt %3 nicht an. Bitte "
+                                     "%3 entfernen oder umbenennen; die bisherigen Dateien "
+                                     "bleiben unverändert.")
+                          .arg(name, h->was, h->akkusativ));
+    return Fehler(QStringLiteral("Das Journal „%1“ konnte nicht geschrieben werden: %2 Die "
+                                 "bisherigen Dateien bleiben unverändert.")
+                      .arg(name, grund_text(ergebnis)));
 }
 
 } // namespace
@@ -112,10 +108,13 @@ void schreibe_dateisatz(std::span<const NeuerInhalt> dateien, const QString& jou
     int fehlgeschlagen = 0;
     const plattform::Ergebnis ergebnis =
         plattform::setze_als_satz_ein(zeiger, journal, fehlgeschlagen);
+    if (!ergebnis && fehlgeschlagen < 0)
+        throw _journalfehler(journal, ergebnis);
     _pruefe(dateien[std::size_t(fehlgeschlagen)].pfad, ergebnis);
 }
 
-int entferne_temporaere_reste(const QString& ordner, const QStringList& eigene_dateien,
+int entferne_temporaere_reste(const QString& ordner,
+                              const std::function<bool(const QString& ziel)>& ziel_passt,
                               const QStringList& journale) {
     // What a journal names stays: its set may still need it.
     QStringList genannt;
@@ -124,23 +123,15 @@ int entferne_temporaere_reste(const QString& ordner, const QStringList& eigene_d
     int entfernt = 0;
     const QStringList namen = QDir(ordner).entryList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& name : namen) {
+        const std::optional<QByteArray> ziel =
+            plattform::ziel_des_temporaeren_namens(QFile::encodeName(name));
+        if (!ziel || (ziel_passt && !ziel_passt(QFile::decodeName(*ziel))))
+            continue;
         const QString pfad = ordner + QLatin1Char('/') + name;
-        if (_ist_eigene_temporaere_datei(name, eigene_dateien) && !genannt.contains(pfad) &&
-            plattform::entferne_wenn_unbenutzt(pfad))
+        if (!genannt.contains(pfad) && plattform::entferne_wenn_unbenutzt(pfad))
             ++entfernt;
     }
     return entfernt;
-}
-
-int entferne_temporaere_reste_im_datenverzeichnis() {
-    const QString journal = datenpfad(GESAMT_JOURNAL_FILE);
-    plattform::vollende_journal(journal);
-    QStringList eigene;
-    for (const char* name :
-         {CONFIG_FILE, DIKTAT_CONFIG_FILE, EXPORT_FILE, DIKTAT_EXPORT_FILE, GESAMT_CSV_FILE,
-          GESAMT_PDF_FILE, GESAMT_XLSX_FILE, NOTENSCHLUESSEL_PDF_FILE, DIKTATGRENZEN_PDF_FILE})
-        eigene << QString::fromUtf8(name);
-    return entferne_temporaere_reste(config_dir(), eigene, {journal});
 }
 
 } // namespace zw

@@ -15,9 +15,11 @@ namespace zw {
 // renamed over the old file. Any failure (full disk, file size limit, I/O
 // error, ...) throws Fehler naming the file with the German reason and leaves
 // the old file byte-identical and no temporary file behind. A crash leaves
-// the old or the new file, and at worst a temporary file "<name>.XXXXXX"
-// that entferne_temporaere_reste removes at the next start; while the save
-// runs, the clean-up of another instance leaves that file alone.
+// the old or the new file, and at worst a temporary file of the program's
+// (".<name>.zw-tmp-XXXXXX", see plattform/namen.h) that the next start
+// removes (see common/datenordner.h); while the save runs, the clean-up of
+// another instance leaves that file alone. The same holds for a file saved
+// outside the data directory, where the teacher chose.
 void schreibe_datei(const QString& pfad, const QByteArray& inhalt);
 
 // The same for a content made piece by piece, so it never has to be held
@@ -49,23 +51,22 @@ struct NeuerInhalt {
 // every old file byte-identical (a file that did not exist stays missing),
 // so a new one never stands beside an old one. A crash leaves all old, all
 // new, or, killed between the renames, a journal with which the next start
-// (entferne_temporaere_reste_im_datenverzeichnis) completes the set.
+// (entferne_temporaere_reste_im_datenverzeichnis) completes the set. When
+// the journal can't be made (a link, a FIFO or a folder at its path, ...),
+// the failure names the journal, says what stands there and changes nothing.
 void schreibe_dateisatz(std::span<const NeuerInhalt> dateien, const QString& journal);
 
 // A piece source that hands out `inhalt` once; `inhalt` must outlive it.
 std::function<QByteArrayView()> einmal(const QByteArray& inhalt);
 
-// Removes from `ordner` the temporary files that saves of the files named in
-// `eigene_dateien` left behind when the program was killed: regular files
-// named "<own file name>.XXXXXX" (six letters or digits) that no running
-// save holds (see plattform::entferne_wenn_unbenutzt) and that no journal in
-// `journale` names. Nothing else is touched. Returns how many were removed.
-int entferne_temporaere_reste(const QString& ordner, const QStringList& eigene_dateien,
+// Removes from `ordner` the program's temporary files (see
+// plattform/namen.h) that kills left behind: regular files with such a name
+// whose target's name `ziel_passt` accepts (an empty function: any), that no
+// running save holds (see plattform::entferne_wenn_unbenutzt) and that no
+// journal in `journale` names. Nothing else is touched: a teacher's copy such
+// as "noten_export_demo.csv.Kopie1" stays. Returns how many were removed.
+int entferne_temporaere_reste(const QString& ordner,
+                              const std::function<bool(const QString& ziel)>& ziel_passt,
                               const QStringList& journale = {});
-
-// The same for the data directory and the program's files; called at start.
-// First the overview's set that a kill cut short is completed
-// (plattform::vollende_journal), unless another running instance holds it.
-int entferne_temporaere_reste_im_datenverzeichnis();
 
 } // namespace zw

@@ -171,4 +171,24 @@ QString grund_text(const plattform::Ergebnis& ergebnis) {
     return systemfehler_text(ergebnis.systemfehler);
 }
 
+std::optional<Hindernis> hindernis_an(const QString& pfad) {
+    switch (plattform::eintrag_an(pfad)) {
+    case plattform::Eintrag::Verweis:
+        return Hindernis{QStringLiteral("ein symbolischer Link"), QStringLiteral("ihn"),
+                         QStringLiteral("er")};
+    case plattform::Eintrag::Ordner:
+        return Hindernis{QStringLiteral("ein Ordner"), QStringLiteral("ihn"), QStringLiteral("er")};
+    case plattform::Eintrag::Pipe:
+        return Hindernis{QStringLiteral("eine benannte Pipe (FIFO)"), QStringLiteral("sie"),
+                         QStringLiteral("sie")};
+    case plattform::Eintrag::Anderes:
+        return Hindernis{QStringLiteral("ein Gerät oder ein Socket"), QStringLiteral("es"),
+                         QStringLiteral("es")};
+    case plattform::Eintrag::Datei:
+    case plattform::Eintrag::Fehlt:
+        break;
+    }
+    return std::nullopt;
+}
+
 } // namespace zw

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <system_error>
 
 class QFileDevice;
@@ -28,5 +29,13 @@ QString groesse_text(qint64 bytes);
 
 // Why a platform operation (plattform/plattform.h) did not happen, in German.
 QString grund_text(const plattform::Ergebnis& ergebnis);
+
+// What stands at `pfad` where the program wants a regular file of its own,
+// for a message: "ein Ordner" with the pronouns that stand for it ("ihn",
+// "er"). Nullopt for a regular file or nothing.
+struct Hindernis {
+    QString was, akkusativ, nominativ;
+};
+std::optional<Hindernis> hindernis_an(const QString& pfad);
 
 } // namespace zw

@@ -19,6 +19,16 @@ inline constexpr char GESAMT_JOURNAL_FILE[] = "gesamt_export_demo.journal";
 // The grading tables as documents, written when the teacher asks for them.
 inline constexpr char NOTENSCHLUESSEL_PDF_FILE[] = "notenschluessel.pdf";
 inline constexpr char DIKTATGRENZEN_PDF_FILE[] = "diktatgrenzen.pdf";
+// The class sheet's files: its page and slips, its settings file, and the
+// folder of the saved sheets, each "<yyyy-MM-dd>_<id>.json"
+// (KLASSENARBEIT_DATEI_MUSTER).
+inline constexpr char KLASSENARBEIT_PDF_FILE[] = "klassenarbeit.pdf";
+inline constexpr char EINLEGER_PDF_FILE[] = "klassenarbeit_einleger.pdf";
+inline constexpr char KLASSENARBEIT_EINSTELLUNGEN_FILE[] = "klassenarbeit_einstellungen.json";
+inline constexpr char KLASSENARBEITEN_ORDNER[] = "klassenarbeiten";
+inline constexpr char KLASSENARBEIT_DATEI_MUSTER[] = "^\\d{4}-\\d{2}-\\d{2}_[0-9a-f]{8}\\.json$";
+// What the program remembers between runs (see common/einstellungsdatei.h).
+inline constexpr char EINSTELLUNGEN_FILE[] = "einstellungen.json";
 
 // The data directory ".zensurwerk_demo" in the user's home directory. Read
 // anew on every call, so it follows HOME.

@@ -342,17 +342,10 @@ std::vector<GespeicherteKlassenarbeit> liste_klassenarbeiten() {
     const QDir dir(ordner);
     if (!dir.exists())
         return {};
-    static const QRegularExpression name_muster(
-        QStringLiteral("^\\d{4}-\\d{2}-\\d{2}_[0-9a-f]{8}\\.json$"));
-    static const QRegularExpression rest_muster(
-        QStringLiteral("^(\\d{4}-\\d{2}-\\d{2}_[0-9a-f]{8}\\.json)\\.[A-Za-z0-9]{6}$"));
-    QStringList eigene;
+    static const QRegularExpression name_muster(QString::fromUtf8(KLASSENARBEIT_DATEI_MUSTER));
     std::vector<GespeicherteKlassenarbeit> liste;
     const QStringList namen = dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     for (const QString& name : namen) {
-        const QRegularExpressionMatch rest = rest_muster.match(name);
-        if (rest.hasMatch())
-            eigene.append(rest.captured(1));
         if (!name_muster.match(name).hasMatch())
             continue;
         GespeicherteKlassenarbeit g;
@@ -364,8 +357,10 @@ std::vector<GespeicherteKlassenarbeit> liste_klassenarbeiten() {
         }
         liste.push_back(std::move(g));
     }
-    eigene.removeDuplicates();
-    entferne_temporaere_reste(ordner, eigene);
+    // Only the program's temporary files of sheets: a copy such as
+    // "<sheet>.json.backup" stays.
+    entferne_temporaere_reste(
+        ordner, [](const QString& ziel) { return name_muster.match(ziel).hasMatch(); });
     std::stable_sort(liste.begin(), liste.end(), [](const auto& a, const auto& b) {
         if (a.blatt.has_value() != b.blatt.has_value())
             return a.blatt.has_value();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/pfade.h"
 #include "klassenarbeit/klassenarbeit.h"
 
 #include <QByteArray>
@@ -9,10 +10,9 @@
 
 namespace zw {
 
-// The folder of the sheets in the data directory, and the small settings file
-// of the class sheet beside the tables.
-inline constexpr char KLASSENARBEITEN_ORDNER[] = "klassenarbeiten";
-inline constexpr char KLASSENARBEIT_EINSTELLUNGEN_FILE[] = "klassenarbeit_einstellungen.json";
+// The folder of the sheets in the data directory (KLASSENARBEITEN_ORDNER) and
+// the small settings file of the class sheet beside the tables
+// (KLASSENARBEIT_EINSTELLUNGEN_FILE) are named in common/pfade.h.
 
 // The largest sheet file that is read (a class of 40 takes about 6 KB).
 inline constexpr qint64 KLASSENARBEIT_HOECHSTENS = 4 * 1024 * 1024;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/pfade.h"
 #include "klassenarbeit/klassenarbeit.h"
 
 #include <QByteArray>
@@ -7,10 +8,9 @@
 
 namespace zw {
 
-// The documents of a class test, written into the data directory when the
-// teacher asks for them.
-inline constexpr char KLASSENARBEIT_PDF_FILE[] = "klassenarbeit.pdf";
-inline constexpr char EINLEGER_PDF_FILE[] = "klassenarbeit_einleger.pdf";
+// The documents of a class test (KLASSENARBEIT_PDF_FILE, EINLEGER_PDF_FILE in
+// common/pfade.h) are written into the data directory when the teacher asks
+// for them.
 
 // One A4 page for the file and the principal: the head, the key as ranges
 // per grade, the Notenspiegel as a table and a bar chart, the average (and

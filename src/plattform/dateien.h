@@ -25,6 +25,10 @@ namespace zw::plattform {
 // VerweisOhneZiel when a link there points to nothing.
 Ergebnis lies_gewoehnliche_datei(const QString& pfad, qint64 hoechstens, QByteArray& inhalt);
 
+// What stands at `pfad` itself (a link is not followed).
+enum class Eintrag { Fehlt, Datei, Ordner, Verweis, Pipe, Anderes /* device, socket */ };
+Eintrag eintrag_an(const QString& pfad) noexcept;
+
 // ---- Appending ---------------------------------------------------------
 
 // What goes in front of an appended record, given the file's last byte

@@ -35,8 +35,8 @@ Ergebnis lege_exklusiv_an(const QString& pfad, QByteArrayView inhalt);
 // the old file or the new one, whole. Use: oeffne, schreibe (any number of
 // pieces), bereitstellen, einsetzen. Any step may fail; the target then stays
 // byte-identical, and the destructor removes the temporary file. A crash
-// leaves the old or the new file, and at worst a temporary file
-// "<name>.XXXXXX" that entferne_wenn_unbenutzt removes at the next start.
+// leaves the old or the new file, and at worst a temporary file (its name
+// made by temporaerer_name, see namen.h) that the next start removes.
 //
 // The temporary file is locked from before its name appears in the folder
 // until its name is gone again (renamed or removed), so the clean-up of
@@ -93,18 +93,28 @@ private:
 // old file stays at hand and is swapped back. Where the file system can't
 // exchange names, a plain rename is used and that target can't be undone;
 // the journal then stays and the next start completes the set (all new).
-// `fehlgeschlagen` is the index of the replacement whose step failed.
+// `fehlgeschlagen` is the index of the replacement whose step failed, or -1
+// when the journal could not be opened or written (then nothing was renamed):
+// a link, a FIFO or a folder at its path is never followed, read or removed.
+// A journal left by a crash is completed first, as vollende_journal does,
+// with the targets of this set as the only ones it may name.
 Ergebnis setze_als_satz_ein(std::span<Ersatzdatei* const> dateien, const QString& journal,
                             int& fehlgeschlagen);
 
 // Completes the set a journal names (see setze_als_satz_ein), called at
 // start before the clean-up: each new file that is still under its
-// temporary name takes its target's place, then the journal goes. A journal
-// that was not written to its end stands for a set none of which was put
-// in place: it goes, and the clean-up removes the temporary files. Erledigt
-// also when there is no journal; Gesperrt when another running instance
-// holds it (it is left alone).
-Ergebnis vollende_journal(const QString& journal);
+// temporary name takes its target's place, then the journal goes. Only a
+// journal whose targets are among `ziele` (file names in the journal's
+// folder) and whose sources are the program's temporary names for them (or
+// the pattern of earlier versions, see namen.h) is completed; for any other
+// content nothing is renamed or removed but the journal itself, and
+// `verworfen` is set. A journal that was not written to its end stands for
+// a set none of which was put in place: it goes, and the clean-up removes the
+// temporary files. Erledigt also when there is no journal; Gesperrt when
+// another running instance holds it (it is left alone); a link, a FIFO or a
+// folder at the journal's path is left alone and reported like any failure
+// to open it (ELOOP, KeineGewoehnlicheDatei, EISDIR).
+Ergebnis vollende_journal(const QString& journal, const QStringList& ziele, bool& verworfen);
 
 // The temporary files a journal names (full paths), which the clean-up
 // leaves alone: the set may still need them. Empty when there is none.
@@ -117,7 +127,8 @@ void synchronisiere_ordner(const QString& pfad) noexcept;
 
 // ---- Clean-up ----------------------------------------------------------
 
-// Removes the temporary file at `pfad` left by a save that never ended: a
+// Removes the temporary file at `pfad` left by a save that never ended (the
+// caller checks that its name is one of the program's, see namen.h): a
 // regular file (not a link, not a FIFO) that no running save holds locked
 // (see Ersatzdatei, lege_exklusiv_an). Where the file system can't create
 // unnamed files, a save's temporary file has its name a moment before its

@@ -6,7 +6,8 @@
 //   dateien.h   reading, appending and the lock of a path;
 //   ersetzen.h  creating and replacing whole files, sets of them, and the
 //               start's clean-up;
-//   ordner.h    folders, the desktop's trash and the process.
+//   ordner.h    folders, the desktop's trash and the process;
+//   namen.h     the names of the program's temporary files (no system call).
 // The implementation for Linux and other Unix systems is in the files unix_*.cpp
 // (shared internals in unix_intern.h); a port to another system
 // adds its own files beside them and selects them in this folder's
@@ -20,4 +21,5 @@
 #include "plattform/dateien.h"
 #include "plattform/ergebnis.h"
 #include "plattform/ersetzen.h"
+#include "plattform/namen.h"
 #include "plattform/ordner.h"

@@ -56,6 +56,19 @@ Ergebnis lies_gewoehnliche_datei(const QString& pfad, qint64 hoechstens, QByteAr
     return {};
 }
 
+Eintrag eintrag_an(const QString& pfad) noexcept {
+    struct stat info {};
+    if (::lstat(_name(pfad).constData(), &info) != 0)
+        return Eintrag::Fehlt;
+    if (S_ISREG(info.st_mode))
+        return Eintrag::Datei;
+    if (S_ISDIR(info.st_mode))
+        return Eintrag::Ordner;
+    if (S_ISLNK(info.st_mode))
+        return Eintrag::Verweis;
+    return S_ISFIFO(info.st_mode) ? Eintrag::Pipe : Eintrag::Anderes;
+}
+
 Ergebnis haenge_an(const QString& pfad, QByteArrayView datensatz, const Vorspann& vorspann) {
     const QByteArray name = _name(pfad);
     // Non-blocking: a FIFO or device at the path must give an error at once,

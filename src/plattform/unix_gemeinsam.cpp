@@ -2,8 +2,6 @@
 
 #include "plattform/unix_intern.h"
 
-#include <QRandomGenerator>
-
 #include <algorithm>
 #include <chrono>
 #include <fcntl.h>
@@ -27,14 +25,11 @@ bool _proc_da() {
 constexpr int O_TMPFILE = 0; // never used where _proc_da() is false
 #endif
 
-// Six letters or digits, the pattern the clean-up knows.
-QByteArray _zufallsendung() {
-    static constexpr char ZEICHEN[] =
-        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    QByteArray endung(6, '0');
-    for (char& c : endung)
-        c = ZEICHEN[QRandomGenerator::global()->bounded(62)];
-    return endung;
+// The temporary name beside `ziel` with `endung` (see namen.h).
+QByteArray _temporaerer_pfad(const QByteArray& ziel, QByteArrayView endung) {
+    const qsizetype schraegstrich = ziel.lastIndexOf('/');
+    return ziel.left(schraegstrich + 1) +
+           temporaerer_name(QByteArrayView(ziel).sliced(schraegstrich + 1), endung);
 }
 
 } // namespace
@@ -113,7 +108,7 @@ Ergebnis TemporaereDatei::erzeuge(mode_t modus, bool modus_genau) {
         if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
             return Ergebnis::fehler(errno);
     }
-    QByteArray name = m_ziel + ".XXXXXX";
+    QByteArray name = _temporaerer_pfad(m_ziel, "XXXXXX");
     m_d.setze(::mkostemp(name.data(), O_CLOEXEC));
     if (!m_d.offen())
         return Ergebnis::fehler(errno);
@@ -133,7 +128,7 @@ Ergebnis TemporaereDatei::benenne() {
         return {};
     const QByteArray quelle = "/proc/self/fd/" + QByteArray::number(m_d.fd());
     for (int versuch = 0; versuch < 100; ++versuch) {
-        const QByteArray name = m_ziel + '.' + _zufallsendung();
+        const QByteArray name = _temporaerer_pfad(m_ziel, zufallsendung());
         if (::linkat(AT_FDCWD, quelle.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) ==
             0) {
             m_name = name;

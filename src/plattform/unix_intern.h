@@ -119,7 +119,7 @@ QByteArray _ordner_von(const QByteArray& pfad);
 // temporary files (see TemporaereDatei::erzeuge).
 bool _unbenannt_moeglich(const QByteArray& ordner);
 
-// A temporary file "<ziel>.XXXXXX" beside `ziel`, locked before any other
+// A temporary file ".<ziel>.zw-tmp-XXXXXX" beside `ziel` (see namen.h), locked before any other
 // process can see its name, and kept locked until this object ends: then its
 // name is removed (unless it was renamed away) before the descriptor closes.
 class TemporaereDatei {
@@ -133,7 +133,7 @@ public:
     // Creates it with `modus` (the umask applied) or, when `modus_genau`, exactly `modus`.
     Ergebnis erzeuge(mode_t modus, bool modus_genau);
 
-    // Gives an unnamed file its name "<ziel>.XXXXXX", still locked.
+    // Gives an unnamed file its temporary name (see namen.h), still locked.
     Ergebnis benenne();
 
     // The name is gone: renamed away by the caller.

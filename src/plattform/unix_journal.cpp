@@ -17,10 +17,12 @@ using namespace unix_intern;
 namespace {
 
 // One line of a journal: the temporary file, its target (both names in the
-// journal's folder) and the identity of the new file.
+// journal's folder) and the identity of the new file; `alt` when the
+// temporary name has the pattern of earlier versions ("<target>.XXXXXX").
 struct SatzEintrag {
     QByteArray temp, ziel;
     quint64 geraet = 0, knoten = 0;
+    bool alt = false;
 };
 
 constexpr char JOURNAL_KOPF[] = "zensurwerk-satz 1\n";
@@ -30,36 +32,54 @@ QByteArray _dateiname(const QByteArray& pfad) {
     return pfad.mid(pfad.lastIndexOf('/') + 1);
 }
 
-// The entries of a journal that was written to its end; nullopt for any
-// other content (cut short by a crash, or not a journal of the program's).
-std::optional<std::vector<SatzEintrag>> _lies_journal(const QByteArray& inhalt,
-                                                      const QByteArray& ordner) {
-    if (!inhalt.startsWith(JOURNAL_KOPF) || !inhalt.endsWith(JOURNAL_ENDE))
-        return std::nullopt;
+// What a journal's content is.
+struct GelesenesJournal {
+    enum class Stand {
+        Satz,        // a whole journal of the program's: `eintraege`
+        Abgebrochen, // cut short by a crash: none of its set was put in place
+        Fremd,       // whole, but it names what the program may not touch
+    } stand = Stand::Abgebrochen;
+    std::vector<SatzEintrag> eintraege;
+};
+
+// Reads a journal. Each line must name a target among `ziele` (file names
+// in the journal's folder; nullptr: any name without a folder) and as its
+// source the program's temporary name for that target, or the pattern of
+// earlier versions (see namen.h); anything else makes the journal Fremd.
+GelesenesJournal _lies_journal(const QByteArray& inhalt, const QByteArray& ordner,
+                               const QList<QByteArray>* ziele) {
+    using Stand = GelesenesJournal::Stand;
+    if (!inhalt.endsWith(JOURNAL_ENDE))
+        return {Stand::Abgebrochen, {}};
+    if (!inhalt.startsWith(JOURNAL_KOPF))
+        return {Stand::Fremd, {}};
     const QByteArray mitte =
         inhalt.mid(qsizetype(sizeof JOURNAL_KOPF) - 1,
                    inhalt.size() - qsizetype(sizeof JOURNAL_KOPF - 1 + sizeof JOURNAL_ENDE - 1));
-    std::vector<SatzEintrag> eintraege;
+    GelesenesJournal journal{Stand::Satz, {}};
     for (const QByteArray& zeile : mitte.split('\n')) {
         if (zeile.isEmpty())
             continue;
         const QList<QByteArray> teile = zeile.split('\t');
         if (teile.size() != 4)
-            return std::nullopt;
+            return {Stand::Fremd, {}};
         const QByteArray& temp = teile[0];
         const QByteArray& ziel = teile[1];
-        // Only "<ziel>.XXXXXX" beside its target, nothing in another folder.
-        if (ziel.isEmpty() || ziel.contains('/') || temp.contains('/') ||
-            temp.size() != ziel.size() + 7 || !temp.startsWith(ziel + '.'))
-            return std::nullopt;
+        // Only the program's own targets, beside the journal, nothing in another folder.
+        if (ziel.isEmpty() || ziel.contains('/') || (ziele && !ziele->contains(ziel)))
+            return {Stand::Fremd, {}};
+        const bool neu = ziel_des_temporaeren_namens(temp) == ziel;
+        const bool alt = !neu && ist_alter_temporaerer_name(temp, ziel);
+        if (!neu && !alt)
+            return {Stand::Fremd, {}};
         bool ok1 = false, ok2 = false;
         SatzEintrag e{ordner + '/' + temp, ordner + '/' + ziel, teile[2].toULongLong(&ok1),
-                      teile[3].toULongLong(&ok2)};
+                      teile[3].toULongLong(&ok2), alt};
         if (!ok1 || !ok2)
-            return std::nullopt;
-        eintraege.push_back(std::move(e));
+            return {Stand::Fremd, {}};
+        journal.eintraege.push_back(std::move(e));
     }
-    return eintraege;
+    return journal;
 }
 
 bool _ist_datei(const QByteArray& name, const SatzEintrag& e) {
@@ -68,20 +88,24 @@ bool _ist_datei(const QByteArray& name, const SatzEintrag& e) {
            quint64(info.st_dev) == e.geraet && quint64(info.st_ino) == e.knoten;
 }
 
-// Puts one entry's new file in place unless it is there already; the old
-// file that an exchange of names left under the temporary name goes.
+// Puts one entry's new file in place unless it is there already. The old
+// file that an exchange of names left under a temporary name of the
+// program's goes when no save holds it; under the pattern of earlier
+// versions it stays (a teacher's copy may look alike).
 void _vollende(const SatzEintrag& e) {
     if (_ist_datei(e.ziel, e)) {
-        if (!_ist_datei(e.temp, e))
-            ::unlink(e.temp.constData());
+        if (!e.alt && !_ist_datei(e.temp, e))
+            entferne_wenn_unbenutzt(QFile::decodeName(e.temp));
         return;
     }
     if (_ist_datei(e.temp, e))
         ::rename(e.temp.constData(), e.ziel.constData());
 }
 
-// Completes the journal open (and locked) at `d`, then removes it.
-void _vollende_offenes_journal(const Deskriptor& d, const QByteArray& name) {
+// Completes the journal open (and locked) at `d` when it names only what
+// it may (see _lies_journal), then removes it. False when it was Fremd.
+bool _vollende_offenes_journal(const Deskriptor& d, const QByteArray& name,
+                               const QList<QByteArray>& ziele) {
     QByteArray inhalt;
     char puffer[4096];
     for (;;) {
@@ -92,12 +116,21 @@ void _vollende_offenes_journal(const Deskriptor& d, const QByteArray& name) {
             break;
         inhalt.append(puffer, n);
     }
-    if (const auto eintraege = _lies_journal(inhalt, _ordner_von(name))) {
-        for (const SatzEintrag& e : *eintraege)
+    const GelesenesJournal journal = _lies_journal(inhalt, _ordner_von(name), &ziele);
+    if (journal.stand == GelesenesJournal::Stand::Satz) {
+        for (const SatzEintrag& e : journal.eintraege)
             _vollende(e);
         synchronisiere_ordner(QFile::decodeName(name));
     }
     ::unlink(name.constData());
+    return journal.stand != GelesenesJournal::Stand::Fremd;
+}
+
+QList<QByteArray> _dateinamen(const QStringList& ziele) {
+    QList<QByteArray> namen;
+    for (const QString& ziel : ziele)
+        namen << _name(ziel);
+    return namen;
 }
 
 // Opens the journal at `name` and locks it, waiting at most `frist_ms`; the
@@ -132,6 +165,8 @@ Ergebnis setze_als_satz_ein(std::span<Ersatzdatei* const> dateien, const QString
         if (!datei->m_d->bereit)
             return Ergebnis::fehler(EINVAL);
     }
+    // Until the journal is written, a failure is the journal's.
+    fehlgeschlagen = -1;
     const QByteArray journal_name = _name(journal);
     Deskriptor j;
     if (Ergebnis e = _oeffne_journal(journal_name, true, SPERRFRIST_MS, j); !e)
@@ -139,7 +174,10 @@ Ergebnis setze_als_satz_ein(std::span<Ersatzdatei* const> dateien, const QString
     // A set of an earlier run that a crash cut short goes first.
     struct stat info {};
     if (::fstat(j.fd(), &info) == 0 && info.st_size > 0) {
-        _vollende_offenes_journal(j, journal_name);
+        QList<QByteArray> ziele;
+        for (Ersatzdatei* datei : dateien)
+            ziele << _dateiname(datei->m_d->temp.ziel());
+        _vollende_offenes_journal(j, journal_name, ziele);
         if (Ergebnis e = _oeffne_journal(journal_name, true, SPERRFRIST_MS, j); !e)
             return e;
     }
@@ -171,6 +209,7 @@ Ergebnis setze_als_satz_ein(std::span<Ersatzdatei* const> dateien, const QString
     }
     synchronisiere_ordner(journal);
 
+    fehlgeschlagen = 0;
     // The renames. Each old file is locked while it stands under a
     // temporary name, so no clean-up takes it before it is swapped back.
     const std::size_t n = dateien.size();
@@ -247,13 +286,14 @@ Ergebnis setze_als_satz_ein(std::span<Ersatzdatei* const> dateien, const QString
     return {};
 }
 
-Ergebnis vollende_journal(const QString& journal) {
+Ergebnis vollende_journal(const QString& journal, const QStringList& ziele, bool& verworfen) {
+    verworfen = false;
     const QByteArray name = _name(journal);
     Deskriptor d;
     // Not waited for: a journal that is locked belongs to a running save.
     if (Ergebnis e = _oeffne_journal(name, false, 0, d); !e)
         return e.art == Art::Fehlt ? Ergebnis{} : e;
-    _vollende_offenes_journal(d, name);
+    verworfen = !_vollende_offenes_journal(d, name, _dateinamen(ziele));
     return {};
 }
 
@@ -262,10 +302,9 @@ QStringList vom_journal_genannt(const QString& journal) {
     if (!lies_gewoehnliche_datei(journal, 1 << 20, inhalt))
         return {};
     QStringList namen;
-    if (const auto eintraege = _lies_journal(inhalt, _ordner_von(_name(journal)))) {
-        for (const SatzEintrag& e : *eintraege)
-            namen << QFile::decodeName(e.temp);
-    }
+    const GelesenesJournal gelesen = _lies_journal(inhalt, _ordner_von(_name(journal)), nullptr);
+    for (const SatzEintrag& e : gelesen.eintraege)
+        namen << QFile::decodeName(e.temp);
     return namen;
 }
 

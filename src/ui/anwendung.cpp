@@ -1,6 +1,7 @@
 #include "ui/anwendung.h"
 
 #include "common/datei.h"
+#include "common/datenordner.h"
 #include "common/fehler.h"
 #include "common/pfade.h"
 #include "plattform/plattform.h"

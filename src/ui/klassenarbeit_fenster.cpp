@@ -1,5 +1,6 @@
 #include "ui/klassenarbeit_fenster.h"
 
+#include "common/einstellungsdatei.h"
 #include "common/fehler.h"
 #include "common/pfade.h"
 #include "common/uhr.h"
@@ -48,6 +49,7 @@
 #include <QStandardPaths>
 #include <QStringListModel>
 #include <QStyledItemDelegate>
+#include <QTextStream>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -944,8 +946,10 @@ void KlassenarbeitFenster::kopieren() {
 void KlassenarbeitFenster::als_excel_speichern() {
     speichere_jetzt();
     static const QString TITEL = QStringLiteral("Als Excel-Datei speichern");
-    // The folder chosen last (in this run), at first the documents.
-    static QString ordner;
+    // The folder chosen last (remembered in the settings file, so the start
+    // can clear a kill's leftovers there), at first the documents.
+    static const QString ZWECK = QStringLiteral("klassenarbeit_mappe");
+    QString ordner = gemerkter_ordner(ZWECK);
     if (ordner.isEmpty() || !QFileInfo(ordner).isDir()) {
         ordner = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
         if (ordner.isEmpty() || !QFileInfo(ordner).isDir())
@@ -978,7 +982,12 @@ void KlassenarbeitFenster::als_excel_speichern() {
                                  : QStringLiteral("%1 Texte wurden").arg(gekuerzt.size()),
                              QLocale(QLocale::German).toString(mappe::HOECHSTE_TEXTLAENGE),
                              mappe::kuerzungen_text(gekuerzt));
-        ordner = QFileInfo(pfad).absolutePath();
+        try {
+            merke_ordner(ZWECK, QFileInfo(pfad).absolutePath());
+        } catch (const Fehler& f) {
+            // The workbook is saved; only the folder is not remembered.
+            QTextStream(stderr) << f.beschreibung() << Qt::endl;
+        }
         lbl_status->setText(QStringLiteral("Als Excel-Arbeitsmappe gespeichert: %1")
                                 .arg(QFileInfo(pfad).fileName()));
         zeige_info(this, QStringLiteral("Als Excel-Datei gespeichert"), text);

@@ -1,9 +1,12 @@
 #include "common/datei.h"
+#include "common/datenordner.h"
+#include "common/einstellungsdatei.h"
 #include "common/fehler.h"
 #include "common/pfade.h"
 #include "grading/diktat.h"
 #include "grading/punkte.h"
 #include "kleines_dateisystem.h"
+#include "plattform/plattform.h"
 #include "test_umgebung.h"
 
 #include <QDir>
@@ -53,6 +56,9 @@ private Q_SLOTS:
     void volle_platte();
     void keine_inodes_mehr();
     void dateigroessengrenze();
+    void temporaere_namen_data();
+    void temporaere_namen();
+    void temporaerer_name_lang();
     void reste_aufraeumen();
     void programmstart();
     void relative_xdg_ordner_data();
@@ -172,58 +178,167 @@ void TestDatei::dateigroessengrenze() {
     test::leere_datenverzeichnis();
 }
 
-// Only the program's own temporary files go, and none that a running save holds.
+// The program's temporary names and nothing else: a teacher's copy of a file
+// never looks like one.
+void TestDatei::temporaere_namen_data() {
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QByteArray>("ziel"); // empty: not a temporary name of the program's
+    QTest::newRow("eigener") << QByteArray(".noten_export_demo.csv.zw-tmp-Ab12Cd")
+                             << QByteArray("noten_export_demo.csv");
+    QTest::newRow("eigener, ziffern") << QByteArray(".a.zw-tmp-000000") << QByteArray("a");
+    QTest::newRow("eigener einer mappe") << QByteArray(".Klassenarbeit – 7b.xlsx.zw-tmp-zzzzzz")
+                                         << QByteArray("Klassenarbeit – 7b.xlsx");
+    for (const char* kopie : {"noten_export_demo.csv.backup", "noten_export_demo.csv.Kopie1",
+                              "noten_schluessel.json.sicher", "gesamt_export_demo.pdf.Druck1",
+                              "diktat_export_demo.csv.alt123", "2026-12-16_0a1b2c3d.json.backup"})
+        QTest::newRow(kopie) << QByteArray(kopie) << QByteArray();
+    QTest::newRow("ohne punkt vorn") << QByteArray("noten.csv.zw-tmp-Ab12Cd") << QByteArray();
+    QTest::newRow("endung zu kurz") << QByteArray(".noten.csv.zw-tmp-Ab12C") << QByteArray();
+    QTest::newRow("endung zu lang") << QByteArray(".noten.csv.zw-tmp-Ab12Cd7") << QByteArray();
+    QTest::newRow("endung mit strich") << QByteArray(".noten.csv.zw-tmp-Ab-2Cd") << QByteArray();
+    QTest::newRow("ohne ziel") << QByteArray("..zw-tmp-Ab12Cd") << QByteArray();
+    QTest::newRow("andere kennung") << QByteArray(".noten.csv.zw-tmq-Ab12Cd") << QByteArray();
+    QTest::newRow("nur versteckt") << QByteArray(".noten.csv.Ab12Cd") << QByteArray();
+}
+
+void TestDatei::temporaere_namen() {
+    QFETCH(QByteArray, name);
+    QFETCH(QByteArray, ziel);
+    const std::optional<QByteArray> gefunden = plattform::ziel_des_temporaeren_namens(name);
+    QCOMPARE(gefunden.value_or(QByteArray()), ziel);
+    if (!ziel.isEmpty())
+        QCOMPARE(plattform::temporaerer_name(ziel, name.right(6)), name);
+    // What the program makes, it knows again.
+    const QByteArray neu = plattform::temporaerer_name(name, plattform::zufallsendung());
+    QCOMPARE(plattform::ziel_des_temporaeren_namens(neu).value_or(QByteArray()), name);
+}
+
+// A target's name so long that its temporary name would pass 255 bytes is
+// cut before a character, and the name is still known as the program's.
+void TestDatei::temporaerer_name_lang() {
+    const QByteArray ziel = QString(QStringLiteral("ä")).repeated(127).toUtf8() + ".x"; // 256 bytes
+    const QByteArray name = plattform::temporaerer_name(ziel, "Ab12Cd");
+    QVERIFY(name.size() <= 255);
+    const QByteArray gekuerzt = plattform::ziel_des_temporaeren_namens(name).value_or("-");
+    QVERIFY(ziel.startsWith(gekuerzt));
+    QVERIFY(QByteArrayView(gekuerzt).isValidUtf8());
+    QCOMPARE(gekuerzt.size(), 240);
+}
+
+// Only the program's own temporary files go: those of the data directory's
+// files, of the sheets, and any in a folder the program remembers; none that
+// a running save holds, no link, no folder, and none of the teacher's copies.
 void TestDatei::reste_aufraeumen() {
     test::leere_datenverzeichnis();
     erstelle_datenverzeichnis();
+    QTemporaryDir gewaehlt(QDir::homePath() + QStringLiteral("/Mappen-XXXXXX"));
+    QTemporaryDir anderer(QDir::homePath() + QStringLiteral("/Anderer-XXXXXX"));
+    merke_ordner(QStringLiteral("klassenarbeit_mappe"), gewaehlt.path());
     const QDir ordner(config_dir());
-    const auto lege_an = [&ordner](const QString& name) {
-        QFile f(ordner.filePath(name));
+    QVERIFY(ordner.mkpath(QString::fromUtf8(KLASSENARBEITEN_ORDNER)));
+    const auto lege_an = [](const QString& pfad) {
+        QFile f(pfad);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("{\n}");
     };
-    const QStringList weg{"noten_schluessel.json.aB3xY9",  "diktat_schluessel.json.000000",
-                          "noten_export_demo.csv.Qw12Er",  "diktat_export_demo.csv.zzzzzz",
-                          "gesamt_export_demo.csv.A1b2C3", "gesamt_export_demo.pdf.x1Y2z3"};
-    const QStringList bleiben{"noten_schluessel.json",         "noten_schluessel.json.bak",
-                              "noten_schluessel.json.abc1234", "noten_schluessel.json.abc12-",
-                              "noten_schluessel.jsonXaB3xY9",  "fremd.json.abc123",
-                              "noten_schluessel.json.gesprt",  "Noten_schluessel.json.abcdef"};
-    for (const QString& name : weg + bleiben)
-        lege_an(name);
-    // A folder and a link with the pattern's names stay, and so does the link's target.
-    QVERIFY(ordner.mkdir(QStringLiteral("diktat_schluessel.json.ORDNER")));
-    QVERIFY(QFile::link(ordner.filePath(QStringLiteral("noten_schluessel.json.bak")),
-                        ordner.filePath(QStringLiteral("noten_schluessel.json.LINK01"))));
-    // A temporary file that a running save holds locked.
+    const QString blaetter = ordner.filePath(QString::fromUtf8(KLASSENARBEITEN_ORDNER)) + u'/';
+    const QString daten = config_dir() + u'/';
+    QStringList weg;
+    for (const DatenordnerEintrag& e : datenordner_dateien())
+        if (e.aufraeumen && e.art != DatenordnerEintrag::Art::Ordner &&
+            e.art != DatenordnerEintrag::Art::Journal)
+            weg << daten + test::temporaerer_name(QString::fromUtf8(e.name));
+    weg << blaetter + test::temporaerer_name(QStringLiteral("2026-12-16_0a1b2c3d.json"))
+        << gewaehlt.path() + u'/' + test::temporaerer_name(QStringLiteral("Klasse 7b.xlsx"));
+    QVERIFY(weg.contains(daten + test::temporaerer_name(QStringLiteral("klassenarbeit.pdf"))));
+    QVERIFY(weg.contains(daten + test::temporaerer_name(QStringLiteral("einstellungen.json"))));
+    const QStringList bleiben{
+        // the teacher's copies, named as the pattern of earlier versions
+        daten + QStringLiteral("noten_export_demo.csv.backup"),
+        daten + QStringLiteral("noten_export_demo.csv.Kopie1"),
+        daten + QStringLiteral("noten_schluessel.json.sicher"),
+        daten + QStringLiteral("gesamt_export_demo.pdf.Druck1"),
+        daten + QStringLiteral("diktat_export_demo.csv.alt123"),
+        daten + QStringLiteral("klassenarbeit.pdf.Druck2"),
+        blaetter + QStringLiteral("2026-12-16_0a1b2c3d.json.backup"),
+        gewaehlt.path() + QStringLiteral("/Klasse 7b.xlsx.Kopie1"),
+        // the program's name, but not of a file of the data directory's list
+        daten + test::temporaerer_name(QStringLiteral("fremd.json")),
+        blaetter + test::temporaerer_name(QStringLiteral("notizen.txt")),
+        // a folder the program does not remember
+        anderer.path() + u'/' + test::temporaerer_name(QStringLiteral("Klasse 7b.xlsx")),
+        // held by a running save
+        daten + test::temporaerer_name(QString::fromUtf8(EXPORT_FILE), "gesprt"),
+    };
+    for (const QString& pfad : weg + bleiben)
+        lege_an(pfad);
+    // A folder and a link with the program's names stay, and so does the link's target.
+    QVERIFY(ordner.mkdir(test::temporaerer_name(QString::fromUtf8(DIKTAT_CONFIG_FILE), "ORDNER")));
+    QVERIFY(QFile::link(bleiben[0],
+                        daten + test::temporaerer_name(QString::fromUtf8(CONFIG_FILE), "LINK01")));
     const int gesperrt =
-        ::open(QFile::encodeName(ordner.filePath(QStringLiteral("noten_schluessel.json.gesprt")))
-                   .constData(),
-               O_RDONLY | O_CLOEXEC);
+        ::open(QFile::encodeName(bleiben.last()).constData(), O_RDONLY | O_CLOEXEC);
     QVERIFY(gesperrt >= 0);
     QCOMPARE(::flock(gesperrt, LOCK_EX | LOCK_NB), 0);
+    const QStringList vorher_daten = eintraege(config_dir());
 
     QCOMPARE(entferne_temporaere_reste_im_datenverzeichnis(), int(weg.size()));
     ::close(gesperrt);
 
-    QStringList erwartet =
-        bleiben + QStringList{"diktat_schluessel.json.ORDNER", "noten_schluessel.json.LINK01"};
-    erwartet.sort();
+    for (const QString& pfad : weg)
+        QVERIFY2(!QFileInfo::exists(pfad), qPrintable(pfad));
+    for (const QString& pfad : bleiben)
+        QVERIFY2(QFileInfo::exists(pfad), qPrintable(pfad));
+    QStringList erwartet = vorher_daten;
+    for (const QString& pfad : weg)
+        erwartet.removeOne(QFileInfo(pfad).fileName());
     QCOMPARE(eintraege(config_dir()), erwartet);
     QCOMPARE(entferne_temporaere_reste_im_datenverzeichnis(), 1); // now unlocked
     test::leere_datenverzeichnis();
 }
 
-// The program itself, started: it removes a leftover of a killed save and
-// keeps a file of the user's, and it ignores SIGXFSZ, so a write over the file
-// size limit is a write error and not its end.
+// The program itself, started beside the teacher's copies of its files: it
+// removes the leftovers of killed saves (of its tables, of the class sheet's
+// files and of a workbook in the folder it remembers) and keeps every copy;
+// and it ignores SIGXFSZ, so a write over the file size limit is a write
+// error and not its end.
 void TestDatei::programmstart() {
     QTemporaryDir home;
-    QVERIFY(QDir(home.path()).mkpath(QStringLiteral(".zensurwerk_demo")));
     const QString ordner = home.path() + QStringLiteral("/.zensurwerk_demo/");
-    for (const char* name : {"noten_schluessel.json.AbCd12", "noten_schluessel.json.kopie"}) {
-        QFile f(ordner + QString::fromUtf8(name));
+    const QString mappen = home.path() + QStringLiteral("/Mappen/");
+    QVERIFY(QDir().mkpath(ordner + QString::fromUtf8(KLASSENARBEITEN_ORDNER)));
+    QVERIFY(QDir().mkpath(mappen));
+    Einstellungen einstellungen;
+    einstellungen.ordner.insert(QStringLiteral("klassenarbeit_mappe"), QDir(mappen).absolutePath());
+    const QByteArray einstellungen_bytes = einstellungen_json(einstellungen);
+    const QStringList kopien{
+        ordner + QStringLiteral("noten_export_demo.csv.backup"),
+        ordner + QStringLiteral("noten_export_demo.csv.Kopie1"),
+        ordner + QStringLiteral("noten_schluessel.json.sicher"),
+        ordner + QStringLiteral("gesamt_export_demo.pdf.Druck1"),
+        ordner + QStringLiteral("diktat_export_demo.csv.alt123"),
+        ordner + QStringLiteral("klassenarbeiten/2026-12-16_0a1b2c3d.json.backup"),
+        ordner + QStringLiteral("noten_schluessel.json.kopie"),
+        mappen + QStringLiteral("Klasse 7b.xlsx.backup"),
+    };
+    const QStringList reste{
+        ordner + test::temporaerer_name(QStringLiteral("noten_schluessel.json")),
+        ordner + test::temporaerer_name(QStringLiteral("klassenarbeit.pdf")),
+        ordner + test::temporaerer_name(QStringLiteral("klassenarbeit_einleger.pdf")),
+        ordner + test::temporaerer_name(QStringLiteral("klassenarbeit_einstellungen.json")),
+        ordner + QStringLiteral("klassenarbeiten/") +
+            test::temporaerer_name(QStringLiteral("2026-12-16_0a1b2c3d.json")),
+        mappen + test::temporaerer_name(QStringLiteral("Klasse 7b.xlsx")),
+    };
+    for (const QString& pfad : kopien + reste) {
+        QFile f(pfad);
         QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(pfad.toUtf8());
+    }
+    {
+        QFile f(ordner + QStringLiteral("einstellungen.json"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(einstellungen_bytes);
     }
 
     QProcess programm;
@@ -234,8 +349,8 @@ void TestDatei::programmstart() {
     programm.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     programm.start(QStringLiteral(ZW_PROGRAMM), {});
     QVERIFY(programm.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(
-        !QFileInfo::exists(ordner + QStringLiteral("noten_schluessel.json.AbCd12")), 10000);
+    for (const QString& rest : reste)
+        QTRY_VERIFY2_WITH_TIMEOUT(!QFileInfo::exists(rest), qPrintable(rest), 10000);
     QFile status(QStringLiteral("/proc/%1/status").arg(programm.processId()));
     QVERIFY(status.open(QIODevice::ReadOnly));
     quint64 ignoriert = 0;
@@ -246,7 +361,22 @@ void TestDatei::programmstart() {
     programm.waitForFinished();
 
     QVERIFY(ignoriert & (quint64(1) << (SIGXFSZ - 1)));
-    QCOMPARE(eintraege(ordner), QStringList{QStringLiteral("noten_schluessel.json.kopie")});
+    for (const QString& kopie : kopien) {
+        QFile f(kopie);
+        QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(kopie));
+        QCOMPARE(f.readAll(), kopie.toUtf8());
+    }
+    QCOMPARE(test::ohne_sperrdateien(eintraege(ordner)),
+             (QStringList{"diktat_export_demo.csv.alt123", "einstellungen.json",
+                          "gesamt_export_demo.pdf.Druck1", "klassenarbeiten",
+                          "noten_export_demo.csv.Kopie1", "noten_export_demo.csv.backup",
+                          "noten_schluessel.json.kopie", "noten_schluessel.json.sicher"}));
+    QCOMPARE(eintraege(mappen), QStringList{QStringLiteral("Klasse 7b.xlsx.backup")});
+    QCOMPARE(eintraege(ordner + QStringLiteral("klassenarbeiten")),
+             QStringList{QStringLiteral("2026-12-16_0a1b2c3d.json.backup")});
+    QFile f(ordner + QStringLiteral("einstellungen.json"));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), einstellungen_bytes);
 }
 
 // A relative desktop folder is ignored, as the base directory rules ask:

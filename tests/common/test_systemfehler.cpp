@@ -6,12 +6,15 @@
 #include "absturz_tabellen.h"
 #include "common/datei.h"
 #include "common/dateifehler.h"
+#include "common/datenordner.h"
+#include "common/einstellungsdatei.h"
 #include "common/pfade.h"
 #include "shim/fehler_shim.h"
 #include "test_umgebung.h"
 
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <cstring>
@@ -51,6 +54,8 @@ private Q_SLOTS:
     void satz_nach_kill_data();
     void satz_nach_kill();
     void journal_nicht_zu_ende();
+    void klassenarbeit_nach_kill_data();
+    void klassenarbeit_nach_kill();
     void texte_data();
     void texte();
     void jeder_fehler_auf_deutsch();
@@ -280,15 +285,99 @@ void TestSystemfehler::satz_nach_kill() {
 // place: the start removes it and the temporary files, the old set stays.
 void TestSystemfehler::journal_nicht_zu_ende() {
     lege_alten_satz_an();
-    test::lege_datendatei_an("gesamt_export_demo.csv.AbCd01", NEU_CSV);
-    test::lege_datendatei_an("gesamt_export_demo.pdf.AbCd02", NEU_PDF);
+    test::lege_datendatei_an(".gesamt_export_demo.csv.zw-tmp-AbCd01", NEU_CSV);
+    test::lege_datendatei_an(".gesamt_export_demo.pdf.zw-tmp-AbCd02", NEU_PDF);
     test::lege_datendatei_an(
         GESAMT_JOURNAL_FILE,
-        "zensurwerk-satz 1\ngesamt_export_demo.csv.AbCd01\tgesamt_export_demo.csv"
-        "\t1\t2\ngesamt_export_demo.pdf.AbC");
+        "zensurwerk-satz 1\n.gesamt_export_demo.csv.zw-tmp-AbCd01\tgesamt_export_demo.csv"
+        "\t1\t2\n.gesamt_export_demo.pdf.zw-tm");
     entferne_temporaere_reste_im_datenverzeichnis();
     QCOMPARE(stand_des_satzes(), QStringLiteral("alt"));
     QCOMPARE(im_datenverzeichnis(), DER_SATZ);
+}
+
+namespace {
+
+// The program's temporary files in `ordner` (see plattform/namen.h), by their targets.
+QStringList temporaere_in(const QString& ordner) {
+    QStringList ziele;
+    for (const QString& name : QDir(ordner).entryList(QDir::Files | QDir::Hidden, QDir::Name))
+        if (const auto ziel = plattform::ziel_des_temporaeren_namens(QFile::encodeName(name)))
+            ziele << QFile::decodeName(*ziel);
+    return ziele;
+}
+
+} // namespace
+
+// The class sheet's saves, killed (a real SIGKILL from the shim) just before
+// the rename of each in turn: the sheet, its settings file, the program's
+// settings file, the page, the slips, and the workbook in the folder the
+// teacher chose. The kill leaves that save's temporary file; the next start
+// removes it, wherever it lies, and keeps the teacher's copies beside it.
+void TestSystemfehler::klassenarbeit_nach_kill_data() {
+    QTest::addColumn<int>("umbenennung");
+    QTest::addColumn<QString>("ordner"); // where the leftover lies: "daten", "blaetter", "mappen"
+    QTest::addColumn<QString>("ziel");   // its target; "*": a sheet
+    QTest::newRow("blatt") << 1 << "blaetter"
+                           << "*";
+    QTest::newRow("klassenarbeit_einstellungen.json")
+        << 2 << "daten" << QString::fromUtf8(KLASSENARBEIT_EINSTELLUNGEN_FILE);
+    QTest::newRow("einstellungen.json") << 3 << "daten" << QString::fromUtf8(EINSTELLUNGEN_FILE);
+    QTest::newRow("klassenarbeit.pdf") << 4 << "daten" << QString::fromUtf8(KLASSENARBEIT_PDF_FILE);
+    QTest::newRow("klassenarbeit_einleger.pdf")
+        << 5 << "daten" << QString::fromUtf8(EINLEGER_PDF_FILE);
+    QTest::newRow("mappe im gewählten ordner") << 6 << "mappen"
+                                               << "Klassenarbeit.xlsx";
+}
+
+void TestSystemfehler::klassenarbeit_nach_kill() {
+    QFETCH(int, umbenennung);
+    QFETCH(QString, ordner);
+    QFETCH(QString, ziel);
+    erstelle_datenverzeichnis();
+    QTemporaryDir gewaehlt(QDir::homePath() + QStringLiteral("/Mappen-XXXXXX"));
+    merke_ordner(QStringLiteral("klassenarbeit_mappe"), gewaehlt.path());
+    const QString daten = config_dir();
+    const QString blaetter = daten + QStringLiteral("/klassenarbeiten");
+    QVERIFY(QDir().mkpath(blaetter));
+    const QStringList kopien{daten + QStringLiteral("/klassenarbeit.pdf.Druck1"),
+                             daten + QStringLiteral("/klassenarbeit_einstellungen.json.sicher"),
+                             blaetter + QStringLiteral("/2026-12-16_0a1b2c3d.json.backup"),
+                             gewaehlt.path() + QStringLiteral("/Klassenarbeit.xlsx.Kopie1")};
+    for (const QString& kopie : kopien) {
+        QFile f(kopie);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("Kopie");
+    }
+
+    QProcess kind;
+    QProcessEnvironment umgebung =
+        test::umgebung_mit_fehlern(QStringLiteral("kill=%1").arg(umbenennung));
+    umgebung.insert(QStringLiteral("ZW_FEHLER_AUCH"), gewaehlt.path());
+    umgebung.insert(QStringLiteral("ZW_MAPPEN_ORDNER"), gewaehlt.path());
+    kind.setProcessEnvironment(umgebung);
+    kind.start(QStringLiteral(ZW_ABSTURZ_KIND), {QStringLiteral("einmal-klassenarbeit")});
+    QVERIFY(kind.waitForFinished(20000));
+    QVERIFY2(kind.exitStatus() == QProcess::CrashExit, kind.readAllStandardError().constData());
+
+    const QString ort = ordner == u"daten"      ? daten
+                        : ordner == u"blaetter" ? blaetter
+                                                : gewaehlt.path();
+    const QStringList reste = temporaere_in(ort);
+    QCOMPARE(reste.size(), 1);
+    if (ziel == u"*")
+        QVERIFY2(QRegularExpression(QString::fromUtf8(KLASSENARBEIT_DATEI_MUSTER))
+                     .match(reste[0])
+                     .hasMatch(),
+                 qPrintable(reste[0]));
+    else
+        QCOMPARE(reste[0], ziel);
+
+    QCOMPARE(entferne_temporaere_reste_im_datenverzeichnis(), 1);
+    for (const QString& o : {daten, blaetter, gewaehlt.path()})
+        QCOMPARE(temporaere_in(o), QStringList());
+    for (const QString& kopie : kopien)
+        QVERIFY2(QFileInfo::exists(kopie), qPrintable(kopie));
 }
 
 // The texts that tell apart what the C library's names tell apart.

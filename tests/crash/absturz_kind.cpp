@@ -12,16 +12,25 @@
 // with "einmal-satz" it replaces the overview's three files together (the
 // workbook written through its path, as the spreadsheet library does), and ends,
 // 0 on success, else 1 with the failure's description on standard error: the
-// system-fault tests run it under an LD_PRELOAD shim.
+// system-fault tests run it under an LD_PRELOAD shim. "einmal-klassenarbeit"
+// saves the class sheet's files once, one after the other (the sheet, its
+// settings file, the program's settings file, the page, the slips, and the
+// workbook into the folder ZW_MAPPEN_ORDNER), as the class sheet's window
+// saves them.
 
 #include "absturz_tabellen.h"
 #include "common/datei.h"
 #include "common/dateifehler.h"
+#include "common/einstellungsdatei.h"
 #include "common/fehler.h"
 #include "common/pfade.h"
+#include "klassenarbeit/klassenarbeit_datei.h"
+#include "klassenarbeit/klassenarbeit_mappe.h"
+#include "klassenarbeit/klassenarbeit_pdf.h"
 #include "storage/result_logs.h"
 
 #include <QFile>
+#include <QGuiApplication>
 
 #include <cstdio>
 #include <cstring>
@@ -31,6 +40,29 @@
 int main(int argc, char** argv) {
     if (argc != 2)
         return 2;
+    if (std::strcmp(argv[1], "einmal-klassenarbeit") == 0) {
+        QGuiApplication app(argc, argv); // fonts for the documents
+        try {
+            zw::Klassenarbeit blatt = zw::neue_klassenarbeit(
+                zw::Modus::Punkte, QDateTime(QDate(2026, 12, 16), QTime(10, 0)));
+            blatt.titel = QStringLiteral("Klassenarbeit Nr. 2");
+            blatt.zeilen = {{QStringLiteral("Lena Müller"), QStringLiteral("42"), {}},
+                            {QStringLiteral("Ömer Yılmaz"), QStringLiteral("17.5"), {}}};
+            const auto grenze = zw::Genehmigungsgrenze::Drittel;
+            zw::speichere_klassenarbeit(blatt);
+            zw::speichere_genehmigungsgrenze(grenze);
+            zw::setze_einstellung(QStringLiteral("lehrkraft"), QStringLiteral("Frau Schmidt"));
+            zw::speichere_klassenarbeit_pdf(blatt, grenze);
+            zw::speichere_einleger_pdf(blatt);
+            zw::speichere_klassenarbeit_mappe(qEnvironmentVariable("ZW_MAPPEN_ORDNER") +
+                                                  QStringLiteral("/Klassenarbeit.xlsx"),
+                                              blatt, zw::bewerte_alle(blatt), grenze);
+        } catch (const zw::Fehler& f) {
+            std::fprintf(stderr, "%s", f.what());
+            return 1;
+        }
+        return 0;
+    }
     if (std::strcmp(argv[1], "einmal-satz") == 0) {
         try {
             const QByteArray csv = "Datum;Name\r\nneu;neu\r\n";

@@ -5,6 +5,7 @@
 
 #include "absturz_tabellen.h"
 #include "common/datei.h"
+#include "common/datenordner.h"
 #include "common/pfade.h"
 #include "common/uhr.h"
 #include "kleines_dateisystem.h"

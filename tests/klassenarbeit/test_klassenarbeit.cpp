@@ -435,9 +435,13 @@ void TestKlassenarbeit::liste_und_letzte_offene() {
     Klassenarbeit diktat = neue_klassenarbeit(Modus::Diktat, JETZT.addSecs(20));
     for (const Klassenarbeit& b : {alt, neu, eingetragen, diktat})
         speichere_klassenarbeit(b);
-    // A save killed half-way left its temporary file: it goes, nothing else.
-    const QString rest = klassenarbeit_pfad(neu) + QStringLiteral(".Ab12Cd");
+    // A save killed half-way left its temporary file: it goes, nothing else
+    // (a teacher's copy "<sheet>.json.backup" stays, and is no sheet).
+    const QString rest = klassenarbeiten_ordner() + u'/' +
+                         test::temporaerer_name(QFileInfo(klassenarbeit_pfad(neu)).fileName());
     schreibe(rest, "{");
+    const QString kopie = klassenarbeit_pfad(neu) + QStringLiteral(".backup");
+    schreibe(kopie, "{}");
     const QString fremd = klassenarbeiten_ordner() + QStringLiteral("/notizen.txt");
     schreibe(fremd, "x");
 
@@ -448,6 +452,7 @@ void TestKlassenarbeit::liste_und_letzte_offene() {
     QCOMPARE(reihenfolge, (QStringList{diktat.id, eingetragen.id, neu.id, alt.id}));
     QVERIFY(!QFile::exists(rest));
     QVERIFY(QFile::exists(fremd));
+    QVERIFY(QFile::exists(kopie));
     QCOMPARE(letzte_offene_klassenarbeit(Modus::Punkte)->id, neu.id);
     QCOMPARE(letzte_offene_klassenarbeit(Modus::Diktat)->id, diktat.id);
 }

@@ -9,7 +9,9 @@
 // ESTALE, EROFS, ENOTCONN, EAGAIN, and
 //   kill=N   the process kills itself (SIGKILL) at its N-th rename into the
 //            data directory (rename or renameat2), before that rename
-// Only files whose path contains "/.zensurwerk_demo/" are affected.
+// Only files whose path contains "/.zensurwerk_demo/" are affected, and
+// those whose path contains ZW_FEHLER_AUCH when it is set (a folder the
+// teacher chose, for saves outside the data directory).
 #include <cctype>
 #include <cerrno>
 #include <csignal>
@@ -61,6 +63,12 @@ int fehler_fuer(const char* aufruf, long* bytes) {
     return 0;
 }
 
+// Whether `pfad` lies in the data directory or in ZW_FEHLER_AUCH.
+int betroffen(const char* pfad) {
+    const char* auch = getenv("ZW_FEHLER_AUCH");
+    return std::strstr(pfad, ORDNER) != nullptr || (auch && *auch && std::strstr(pfad, auch));
+}
+
 int im_datenordner(int fd) {
     char link[64], ziel[4096];
     snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
@@ -68,11 +76,11 @@ int im_datenordner(int fd) {
     if (n <= 0)
         return 0;
     ziel[n] = 0;
-    return std::strstr(ziel, ORDNER) != nullptr;
+    return betroffen(ziel);
 }
 
 int pfad_im_datenordner(const char* pfad) {
-    return pfad && std::strstr(pfad, ORDNER) != nullptr;
+    return pfad && betroffen(pfad);
 }
 
 long geschrieben_gesamt = 0;

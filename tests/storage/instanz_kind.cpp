@@ -23,6 +23,7 @@
 // clean-up prints how many files it removed.
 
 #include "common/datei.h"
+#include "common/datenordner.h"
 #include "common/fehler.h"
 #include "common/pfade.h"
 #include "grading/punkte.h"

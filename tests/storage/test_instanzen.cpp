@@ -263,7 +263,8 @@ void TestInstanzen::aufraeumen_beim_speichern() {
     const QByteArray protokoll = NOTEN_KOPF + "07.03.2025 14:05;Lena;Mathe;42.0;2-;gut (2-)\r\n";
     test::lege_datendatei_an(EXPORT_FILE, protokoll);
     // Left by a save that was killed an hour ago.
-    const QString rest = datenpfad(GESAMT_PDF_FILE) + QStringLiteral(".Rest01");
+    const QString rest =
+        config_dir() + u'/' + test::temporaerer_name(QString::fromUtf8(GESAMT_PDF_FILE), "Rest01");
     {
         QFile f(rest);
         QVERIFY(f.open(QIODevice::WriteOnly));

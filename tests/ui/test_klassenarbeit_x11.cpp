@@ -1,6 +1,7 @@
 // The class sheet's window on a real X server, driven as a teacher drives it:
 // from the views' menus, by keyboard, with a block pasted from a spreadsheet.
 
+#include "common/einstellungsdatei.h"
 #include "common/pfade.h"
 #include "common/uhr.h"
 #include "common/zahlen.h"
@@ -508,6 +509,10 @@ void TestKlassenarbeitX11::als_excel_speichern() {
     antwort.clear();
     druecke_mit_dateidialog(knopf, vorschlaege, antwort);
     QVERIFY(vorschlaege.last().startsWith(QDir::homePath() + QStringLiteral("/mappen/")));
+    // remembered in the settings file, where the start clears the folder of
+    // a killed save's temporary file
+    QCOMPARE(gemerkter_ordner(QStringLiteral("klassenarbeit_mappe")),
+             QDir::homePath() + QStringLiteral("/mappen"));
 }
 
 ZW_TEST_MAIN(TestKlassenarbeitX11)
