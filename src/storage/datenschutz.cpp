@@ -1,8 +1,8 @@
 #include "storage/datenschutz.h"
 
+#include "common/datenordner.h"
 #include "common/pfade.h"
 #include "klassenarbeit/klassenarbeit_datei.h"
-#include "klassenarbeit/klassenarbeit_pdf.h"
 #include "plattform/plattform.h"
 
 #include <QDir>
@@ -13,7 +13,8 @@ namespace zw {
 namespace {
 
 // Whether `name` is one of `eigene` or a file derived from it: its lock
-// ("<name>.sperrdatei") or a save's temporary file ("<name>.XXXXXX").
+// ("<name>.sperrdatei") or a copy beside it ("<name>.backup"), which holds
+// the same pupils' data.
 bool _gehoert_zu(const QString& name, const QStringList& eigene) {
     for (const QString& e : eigene)
         if (name == e || (name.startsWith(e) && name.at(e.size()) == QLatin1Char('.')))
@@ -35,13 +36,12 @@ void _schuetze_eintraege(const QString& ordner, const QStringList& eigene) {
 void schuetze_datenverzeichnis() {
     const QString ordner = config_dir();
     plattform::nur_fuer_besitzer(ordner);
+    // Every file and folder on the data folder's list; the locks are derived
+    // names of their files and go with them.
     QStringList eigene;
-    for (const char* name :
-         {CONFIG_FILE, DIKTAT_CONFIG_FILE, EXPORT_FILE, DIKTAT_EXPORT_FILE, GESAMT_CSV_FILE,
-          GESAMT_PDF_FILE, GESAMT_XLSX_FILE, GESAMT_JOURNAL_FILE, NOTENSCHLUESSEL_PDF_FILE,
-          DIKTATGRENZEN_PDF_FILE, KLASSENARBEITEN_ORDNER, KLASSENARBEIT_EINSTELLUNGEN_FILE,
-          KLASSENARBEIT_PDF_FILE, EINLEGER_PDF_FILE})
-        eigene << QString::fromUtf8(name);
+    for (const DatenordnerEintrag& e : datenordner_dateien())
+        if (e.art != DatenordnerEintrag::Art::Sperrdateien)
+            eigene << QString::fromUtf8(e.name);
     _schuetze_eintraege(ordner, eigene);
     // The sheets' folder is the program's own: its sheets, their locks and
     // temporary files.
