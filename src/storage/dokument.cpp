@@ -22,7 +22,7 @@ void richte_a4_ein(QPdfWriter& writer, const QString& titel) {
     writer.setCreator(QStringLiteral("%1 %2").arg(APP_NAME, VERSION));
 }
 
-QFont schrift(int pixel, bool fett) {
+QFont schrift(int pixel, bool fett, QFont::HintingPreference hinting) {
     QFont f(QStringLiteral("DejaVu Sans"));
     f.setPixelSize(pixel);
     f.setBold(fett);
@@ -30,7 +30,7 @@ QFont schrift(int pixel, bool fett) {
     // Any letter spacing set explicitly, even the neutral 100 %, makes Qt
     // shape without ligatures; kerning is kept.
     f.setLetterSpacing(QFont::PercentageSpacing, 100);
-    f.setHintingPreference(QFont::PreferFullHinting);
+    f.setHintingPreference(hinting);
     f.setStyleStrategy(QFont::PreferOutline);
     return f;
 }

@@ -24,8 +24,11 @@ void richte_a4_ein(QPdfWriter& writer, const QString& titel);
 // The documents' type at `pixel` device units: DejaVu Sans as outlines, so
 // the PDF embeds the font and shows the same everywhere. It draws without
 // ligatures, so the text layer holds the letters as typed ("ff", not
-// U+FB00) and a search finds them; kerning stays on.
-QFont schrift(int pixel, bool fett = false);
+// U+FB00) and a search finds them; kerning stays on. Hinted by default;
+// the grading key keeps the unhinted widths its columns were always
+// measured with.
+QFont schrift(int pixel, bool fett = false,
+              QFont::HintingPreference hinting = QFont::PreferFullHinting);
 
 // A count with German thousands separators ("40.000").
 QString anzahl_text(qsizetype n);
