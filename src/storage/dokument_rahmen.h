@@ -68,6 +68,9 @@ struct Seite {
 
 // The page model of a paper.
 struct Seitenmodell {
+    Seitenmodell(const QString& titel, const Rahmen& rahmen, const QString& fuss = {})
+        : titel(titel), rahmen(rahmen), fuss(fuss) {}
+
     QString titel; // the document's title (the PDF's metadata)
     Rahmen rahmen; // margins and footer
     QString fuss;  // the footer's text on the left; empty: no footer at all

@@ -67,12 +67,10 @@ QByteArray schluessel_pdf_bytes(const SchluesselTabelle& t, const QString& stemp
     tabelle.zeilen_hoehe = QFontMetricsF(tabelle.zellen_schrift).lineSpacing() + 2 * ZELLE_Y;
     tabelle.schlusslinie = true;
 
-    dokument::Seitenmodell modell{
-        t.titel,
-        RAHMEN,
-        QStringLiteral("%1   ·   Version %2   ·   Erstellt am %3").arg(APP_NAME, VERSION, stempel),
-        schrift(75),
-        {}};
+    dokument::Seitenmodell modell(
+        t.titel, RAHMEN,
+        QStringLiteral("%1   ·   Version %2   ·   Erstellt am %3").arg(APP_NAME, VERSION, stempel));
+    modell.fuss_schrift = schrift(75);
     dokument::Setzer s(modell);
     const QFontMetricsF titel_fm(titel), hinweis_fm(hinweis);
     s.text(titel, FARBE_AKZENT, s.links(), s.y, t.titel);
