@@ -28,8 +28,8 @@ using pdf::FARBE_TEXT;
 // The class test's page: 18 mm margins all round, the footer in the band
 // above the bottom one.
 constexpr qreal RAND = 18.0 / 25.4 * dokument::DPI;
-const dokument::Rahmen RAHMEN{RAND, RAND, RAND, RAND, 260, 100, 50, false};
-const qreal INHALT_BREITE = RAHMEN.inhalt_breite();
+constexpr dokument::Rahmen RAHMEN{RAND, RAND, RAND, RAND, 260, 100, 50, false};
+constexpr qreal INHALT_BREITE = RAHMEN.inhalt_breite();
 using dokument::SEITE_BREITE;
 using dokument::SEITE_HOEHE;
 

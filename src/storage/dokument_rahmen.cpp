@@ -149,6 +149,11 @@ void richte_ein(QPagedPaintDevice& geraet, const QString& titel) {
         QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
 }
 
+void skaliere(QPainter& p, const QPagedPaintDevice& geraet) {
+    if (geraet.logicalDpiX() != DPI || geraet.logicalDpiY() != DPI)
+        p.scale(qreal(geraet.logicalDpiX()) / DPI, qreal(geraet.logicalDpiY()) / DPI);
+}
+
 void male_fuss(QPainter& p, const Rahmen& r, const QFont& f, const QString& text, int nummer,
                int seiten) {
     const QFontMetricsF fm(f);
@@ -170,10 +175,7 @@ void male(const Seitenmodell& modell, QPagedPaintDevice& geraet) {
     QPainter p(&geraet);
     p.setRenderHint(QPainter::TextAntialiasing);
     p.setRenderHint(QPainter::Antialiasing);
-    // The model is laid out at DPI; a device of another resolution (a
-    // printer) gets it scaled.
-    if (geraet.logicalDpiX() != DPI || geraet.logicalDpiY() != DPI)
-        p.scale(qreal(geraet.logicalDpiX()) / DPI, qreal(geraet.logicalDpiY()) / DPI);
+    skaliere(p, geraet);
     const int seiten = int(modell.seiten.size());
     for (int i = 0; i < seiten; ++i) {
         if (i > 0)

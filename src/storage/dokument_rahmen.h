@@ -41,8 +41,8 @@ struct Rahmen {
     // "Seite n von m" on every page, or only when there is more than one.
     bool seitenzahl_immer = false;
 
-    qreal inhalt_breite() const { return SEITE_BREITE - links - rechts; }
-    qreal inhalt_unten() const { return SEITE_HOEHE - unten - fuss_hoehe; }
+    constexpr qreal inhalt_breite() const { return SEITE_BREITE - links - rechts; }
+    constexpr qreal inhalt_unten() const { return SEITE_HOEHE - unten - fuss_hoehe; }
 };
 
 // What a page holds, in the order it is painted.
@@ -137,6 +137,10 @@ private:
 // papers draw their own); a PDF writer also gets DPI and `titel` with the
 // program as its creator.
 void richte_ein(QPagedPaintDevice& geraet, const QString& titel);
+
+// A painter on `geraet` drawing in the units the papers are laid out in
+// (DPI): a device of another resolution, a printer, gets them scaled.
+void skaliere(QPainter& p, const QPagedPaintDevice& geraet);
 
 // The footer of page `nummer` (from 0) of `seiten`: a rule over the
 // content's width, `text` on the left and "Seite n von m" on the right.

@@ -17,7 +17,7 @@ namespace {
 // The key's page: 20 mm margins all round, the footer in the band above
 // the bottom one.
 constexpr qreal RAND = 20.0 / 25.4 * dokument::DPI;
-const dokument::Rahmen RAHMEN{RAND, RAND, RAND, RAND, 300, 100, 60, false};
+constexpr dokument::Rahmen RAHMEN{RAND, RAND, RAND, RAND, 300, 100, 60, false};
 constexpr qreal ZELLE_X = 110; // inner padding left and right of a cell
 constexpr qreal ZELLE_Y = 45;  // above and below a row's text
 

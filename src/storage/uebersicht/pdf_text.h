@@ -10,8 +10,8 @@ struct Statistik;
 }
 
 // The overview document's type and text: its fonts, the wrapping of long
-// cell texts and the German form of its numbers. Shared by the layout and
-// the painting pass.
+// cell texts (the document frame's) and the German form of its numbers.
+// Shared by the layout and the painting pass.
 namespace zw::pdf {
 
 // The document's fonts, in device units of the PDF writer (720 dpi, so 90
