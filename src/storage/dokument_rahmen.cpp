@@ -141,7 +141,6 @@ void Setzer::tabelle(const Tabelle& t) {
 
 void richte_ein(QPagedPaintDevice& geraet, const QString& titel) {
     if (auto* writer = dynamic_cast<QPdfWriter*>(&geraet)) {
-        writer->setResolution(DPI);
         writer->setTitle(titel);
         writer->setCreator(QStringLiteral("%1 %2").arg(APP_NAME, VERSION));
     }
@@ -188,16 +187,22 @@ void male(const Seitenmodell& modell, QPagedPaintDevice& geraet) {
     p.end();
 }
 
-QByteArray pdf_bytes(const Seitenmodell& modell) {
+QByteArray als_pdf(const std::function<void(QPagedPaintDevice&)>& malen, qsizetype platz) {
     QByteArray pdf;
+    pdf.reserve(platz);
     QBuffer puffer(&pdf);
     puffer.open(QIODevice::WriteOnly);
     {
         QPdfWriter writer(&puffer);
-        male(modell, writer);
+        writer.setResolution(DPI);
+        malen(writer);
     }
     puffer.close();
     return pdf;
+}
+
+QByteArray pdf_bytes(const Seitenmodell& modell) {
+    return als_pdf([&modell](QPagedPaintDevice& geraet) { male(modell, geraet); });
 }
 
 // Text wrapping.

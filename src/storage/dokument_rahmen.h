@@ -134,8 +134,8 @@ private:
 };
 
 // Sets a paged device up for A4 portrait without margins of its own (the
-// papers draw their own); a PDF writer also gets DPI and `titel` with the
-// program as its creator.
+// papers draw their own); a PDF writer also gets `titel` with the program
+// as its creator. The device keeps its resolution (see skaliere).
 void richte_ein(QPagedPaintDevice& geraet, const QString& titel);
 
 // A painter on `geraet` drawing in the units the papers are laid out in
@@ -150,6 +150,10 @@ void male_fuss(QPainter& p, const Rahmen& rahmen, const QFont& schrift, const QS
 // Pass 2: sets the device up and paints the model on it, one page after the
 // other, each with its footer.
 void male(const Seitenmodell& modell, QPagedPaintDevice& geraet);
+
+// A finished PDF document painted by `malen` on a PDF writer at DPI;
+// `platz` bytes are reserved for it from the start.
+QByteArray als_pdf(const std::function<void(QPagedPaintDevice&)>& malen, qsizetype platz = 0);
 
 // The model painted into a finished PDF document.
 QByteArray pdf_bytes(const Seitenmodell& modell);

@@ -4,13 +4,11 @@
 #include "storage/pdf_farben.h"
 #include "storage/uebersicht/pdf_text.h"
 
-#include <QBuffer>
 #include <QColor>
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QRawFont>
 #include <QTextLayout>
 
@@ -439,16 +437,9 @@ void male_gesamt(const UnifiedRows& rows, const Seitenmodell& modell, QPagedPain
 QByteArray gesamt_pdf_bytes(const UnifiedRows& rows, const Seitenmodell& modell,
                             const Fortschritt& fortschritt) {
     // Room for about 6 KB per page from the start saves copying a growing buffer.
-    QByteArray pdf;
-    pdf.reserve(qsizetype(modell.seiten.size()) * 6000 + 300000);
-    QBuffer puffer(&pdf);
-    puffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&puffer);
-        male_gesamt(rows, modell, writer, fortschritt);
-    }
-    puffer.close();
-    return pdf;
+    return dokument::als_pdf(
+        [&](QPagedPaintDevice& geraet) { male_gesamt(rows, modell, geraet, fortschritt); },
+        qsizetype(modell.seiten.size()) * 6000 + 300000);
 }
 
 } // namespace zw::pdf
