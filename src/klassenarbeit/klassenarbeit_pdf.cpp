@@ -309,7 +309,7 @@ QByteArray einleger_pdf_bytes(const Klassenarbeit& b, const QString& stempel) {
     Q_UNUSED(stempel);
     dokument::Seitenmodell modell(_titel(b) + QStringLiteral(" – Einleger"), RAHMEN);
     dokument::Setzer d(modell);
-    {
+    { // Four slips a page, top to bottom.
         for (int seite = 0; seite < seiten; ++seite) {
             if (seite > 0)
                 d.neue_seite();
