@@ -20,23 +20,20 @@ namespace zw::dokument {
 
 namespace {
 
-template <class... F> struct Besucher : F... { using F::operator()...; };
-
 void _male_element(QPainter& p, const Element& e) {
-    std::visit(Besucher{[&p](const Text& t) {
-                            if (p.font() != t.schrift)
-                                p.setFont(t.schrift);
-                            if (p.pen().color() != t.farbe || p.pen().style() != Qt::SolidLine ||
-                                p.pen().widthF() != 1)
-                                p.setPen(t.farbe);
-                            p.drawText(t.grundlinie, t.inhalt);
-                        },
-                        [&p](const Flaeche& f) { p.fillRect(f.rechteck, f.farbe); },
-                        [&p](const Linie& l) {
-                            p.setPen(l.stift);
-                            p.drawLine(l.linie);
-                        }},
-               e);
+    if (const auto* t = std::get_if<Text>(&e)) {
+        if (p.font() != t->schrift)
+            p.setFont(t->schrift);
+        // A text's pen is its colour alone (a dashed line may come before).
+        if (p.pen() != QPen(t->farbe))
+            p.setPen(t->farbe);
+        p.drawText(t->grundlinie, t->inhalt);
+    } else if (const auto* f = std::get_if<Flaeche>(&e)) {
+        p.fillRect(f->rechteck, f->farbe);
+    } else if (const auto* l = std::get_if<Linie>(&e)) {
+        p.setPen(l->stift);
+        p.drawLine(l->linie);
+    }
 }
 
 } // namespace
