@@ -140,8 +140,8 @@ void _spiegel(dokument::Setzer& d, const Kennzahlen& k, qreal x, qreal breite, q
 
 } // namespace
 
-QByteArray klassenarbeit_pdf_bytes(const Klassenarbeit& b, Genehmigungsgrenze grenze,
-                                   const QString& stempel) {
+dokument::Seitenmodell klassenarbeit_seiten(const Klassenarbeit& b, Genehmigungsgrenze grenze,
+                                            const QString& stempel) {
     const std::vector<Bewertung> bewertungen = bewerte_alle(b);
     const Kennzahlen k = berechne_kennzahlen(b, bewertungen, grenze);
     const QStringList bereiche = _schluessel_bereiche(b); // throws for a bad maximum
@@ -273,10 +273,15 @@ QByteArray klassenarbeit_pdf_bytes(const Klassenarbeit& b, Genehmigungsgrenze gr
             d.tabelle(liste);
         }
     }
-    return dokument::pdf_bytes(modell);
+    return modell;
 }
 
-QByteArray einleger_pdf_bytes(const Klassenarbeit& b, const QString& stempel) {
+QByteArray klassenarbeit_pdf_bytes(const Klassenarbeit& b, Genehmigungsgrenze grenze,
+                                   const QString& stempel) {
+    return dokument::pdf_bytes(klassenarbeit_seiten(b, grenze, stempel));
+}
+
+dokument::Seitenmodell einleger_seiten(const Klassenarbeit& b, const QString& stempel) {
     const std::vector<Bewertung> bewertungen = bewerte_alle(b);
     const Kennzahlen k = berechne_kennzahlen(b, bewertungen, Genehmigungsgrenze::Keine);
     std::vector<std::size_t> benotet;
@@ -373,7 +378,11 @@ QByteArray einleger_pdf_bytes(const Klassenarbeit& b, const QString& stempel) {
             }
         }
     }
-    return dokument::pdf_bytes(modell);
+    return modell;
+}
+
+QByteArray einleger_pdf_bytes(const Klassenarbeit& b, const QString& stempel) {
+    return dokument::pdf_bytes(einleger_seiten(b, stempel));
 }
 
 QString speichere_klassenarbeit_pdf(const Klassenarbeit& blatt, Genehmigungsgrenze grenze) {

@@ -52,7 +52,7 @@ std::vector<qreal> _spaltenbreiten(const SchluesselTabelle& t, const QFont& kopf
 
 } // namespace
 
-QByteArray schluessel_pdf_bytes(const SchluesselTabelle& t, const QString& stempel) {
+dokument::Seitenmodell schluessel_seiten(const SchluesselTabelle& t, const QString& stempel) {
     const QFont titel = schrift(200, true), hinweis = schrift(100);
     dokument::Tabelle tabelle;
     tabelle.kopf = t.kopf;
@@ -81,7 +81,11 @@ QByteArray schluessel_pdf_bytes(const SchluesselTabelle& t, const QString& stemp
     }
     s.y += 160;
     s.tabelle(tabelle);
-    return dokument::pdf_bytes(modell);
+    return modell;
+}
+
+QByteArray schluessel_pdf_bytes(const SchluesselTabelle& t, const QString& stempel) {
+    return dokument::pdf_bytes(schluessel_seiten(t, stempel));
 }
 
 QString speichere_schluessel_pdf(const SchluesselTabelle& tabelle, const char* dateiname) {

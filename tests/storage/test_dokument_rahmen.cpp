@@ -1,17 +1,20 @@
 // The document frame: a table laid out into the page model over pages (its
-// header on each), and the same model painted on other paged devices than
-// the program's PDF writer, a printer among them.
+// header on each), and the papers painted on other paged devices than the
+// program's PDF writer, a printer among them.
 
+#include "klassenarbeit/klassenarbeit_pdf.h"
 #include "pdf_lesen.h"
 #include "storage/dokument_rahmen.h"
 #include "storage/pdf_farben.h"
+#include "storage/schluessel_pdf.h"
+#include "storage/uebersicht/pdf.h"
 #include "test_umgebung.h"
 
 #include <QFontMetricsF>
 #include <QPdfWriter>
 #include <QPrinter>
 
-#include <memory>
+#include <functional>
 
 using namespace zw;
 using namespace zw::dokument;
@@ -155,22 +158,84 @@ void TestDokumentRahmen::tabelle_ueber_seiten() {
     QVERIFY(rechts);
 }
 
-void TestDokumentRahmen::andere_geraete_data() {
-    QTest::addColumn<QString>("geraet");
-    QTest::newRow("PDF-Schreiber mit 300 dpi") << QStringLiteral("pdf300");
-    QTest::newRow("Drucker (PDF-Ausgabe, hohe Auflösung)") << QStringLiteral("drucker");
+// A paper: how it is painted on a device, and the program's PDF of it.
+struct Papier {
+    std::function<void(QPagedPaintDevice&)> malen;
+    QByteArray pdf;
+};
+
+// The overview's rows for a few pupils, in its order.
+struct Uebersicht {
+    UnifiedRows rows;
+    SchuelerGruppen gruppen;
+    pdf::Seitenmodell seiten;
+    Uebersicht() {
+        for (int i = 0; i < 120; ++i)
+            rows.push_back(
+                {QStringLiteral("%1.03.2025 14:05").arg(1 + i % 28, 2, 10, QLatin1Char('0')),
+                 QStringLiteral("Schülerin %1").arg(i % 5), QStringLiteral("Mathematik"),
+                 QStringLiteral("Lernzielkontrolle"), QStringLiteral("%1.5").arg(i % 40),
+                 QString::number(1 + i % 6), QStringLiteral("Brüche")});
+        gruppen = _ordne_nach_schueler(rows);
+        seiten = pdf::gesamt_pdf_layout(rows, gruppen, QStringLiteral("07.03.2025 14:05"));
+    }
+};
+
+// The papers of the program, each as its page model.
+Seitenmodell papier(const QString& name) {
+    if (name == QLatin1String("notenschluessel"))
+        return schluessel_seiten(notenschluessel_tabelle(50, DEFAULT_SCHLUESSEL),
+                                 QStringLiteral("07.03.2025 14:05"));
+    if (name == QLatin1String("klassenarbeit")) {
+        Klassenarbeit b = neue_klassenarbeit(Modus::Punkte, QDateTime(QDate(2026, 12, 16), {}));
+        b.titel = QStringLiteral("Klassenarbeit Nr. 2");
+        b.maximalpunkte = QStringLiteral("40");
+        for (int i = 0; i < 60; ++i)
+            b.zeilen.push_back(
+                {QStringLiteral("Schüler %1").arg(i + 1), QString::number(i % 41), {}});
+        b.mit_namensliste = true;
+        return klassenarbeit_seiten(b, Genehmigungsgrenze::Drittel, QStringLiteral("stempel"));
+    }
+    return modell(150);
 }
 
-// The same page model painted on another device than the PDF writer at the
-// frame's resolution: A4, the same pages with the same text, line by line,
-// each word where it stands in the program's PDF, and each page's "Seite n
-// von m".
+void TestDokumentRahmen::andere_geraete_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("geraet");
+    QTest::newRow("Probe, PDF-Schreiber mit 300 dpi")
+        << QStringLiteral("probe") << QStringLiteral("pdf300");
+    QTest::newRow("Probe, Drucker (PDF-Ausgabe, hohe Auflösung)")
+        << QStringLiteral("probe") << QStringLiteral("drucker");
+    QTest::newRow("Notenschlüssel, Drucker")
+        << QStringLiteral("notenschluessel") << QStringLiteral("drucker");
+    QTest::newRow("Klassenarbeit mit Namensliste, Drucker")
+        << QStringLiteral("klassenarbeit") << QStringLiteral("drucker");
+    QTest::newRow("Gesamtübersicht, Drucker")
+        << QStringLiteral("gesamtuebersicht") << QStringLiteral("drucker");
+}
+
+// A paper painted on another device than the PDF writer at the frame's
+// resolution: A4, the same pages with the same text, line by line, each
+// word where it stands in the program's PDF, and each page's "Seite n von
+// m".
 void TestDokumentRahmen::andere_geraete() {
+    QFETCH(QString, name);
     QFETCH(QString, geraet);
-    const Seitenmodell m = modell(150);
-    const QByteArray vorbild = pdf_bytes(m);
-    const int seiten = int(m.seiten.size());
-    QCOMPARE(test::pdf_seiten(vorbild), seiten);
+    const Uebersicht uebersicht;
+    Papier p;
+    const Seitenmodell m = papier(name);
+    if (name == QLatin1String("gesamtuebersicht")) {
+        p.malen = [&](QPagedPaintDevice& g) {
+            pdf::male_gesamt(uebersicht.rows, uebersicht.seiten, g);
+        };
+        p.pdf = pdf::gesamt_pdf_bytes(uebersicht.rows, uebersicht.seiten);
+    } else {
+        p.malen = [&](QPagedPaintDevice& g) { male(m, g); };
+        p.pdf = pdf_bytes(m);
+    }
+    const QByteArray& vorbild = p.pdf;
+    const int seiten = test::pdf_seiten(vorbild);
+    QVERIFY(seiten >= 1);
 
     QTemporaryDir ordner;
     QVERIFY(ordner.isValid());
@@ -178,31 +243,35 @@ void TestDokumentRahmen::andere_geraete() {
     if (geraet == QLatin1String("pdf300")) {
         QPdfWriter writer(pfad);
         writer.setResolution(300);
-        male(m, writer);
+        p.malen(writer);
         QCOMPARE(writer.resolution(), 300);
     } else {
         QPrinter drucker(QPrinter::HighResolution);
         drucker.setOutputFormat(QPrinter::PdfFormat);
         drucker.setOutputFileName(pfad);
         QVERIFY(drucker.resolution() != DPI);
-        male(m, drucker);
+        p.malen(drucker);
     }
     QFile f(pfad);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray pdf = f.readAll();
     QCOMPARE(test::pdf_seiten(pdf), seiten);
     QVERIFY(test::pdf_info(pdf).contains(QStringLiteral("(A4)")));
+    std::size_t woerter = 0;
     for (int s = 1; s <= seiten; ++s) {
         const QString text = test::pdf_text(pdf, s);
         QCOMPARE(text, test::pdf_text(vorbild, s));
-        QVERIFY(text.contains(QStringLiteral("Seite %1 von %2").arg(s).arg(seiten)));
+        if (seiten > 1)
+            QVERIFY(text.contains(QStringLiteral("Seite %1 von %2").arg(s).arg(seiten)));
         const std::vector<double> ecken = wortecken(pdf, s), soll = wortecken(vorbild, s);
-        QVERIFY(soll.size() > 100);
+        QVERIFY(!soll.empty());
+        woerter += soll.size() / 4;
         QCOMPARE(ecken.size(), soll.size());
         for (std::size_t i = 0; i < soll.size(); ++i)
             QVERIFY2(qAbs(ecken[i] - soll[i]) < 0.2,
                      qPrintable(QStringLiteral("%1 statt %2").arg(ecken[i]).arg(soll[i])));
     }
+    QVERIFY2(woerter > 100, qPrintable(QString::number(woerter)));
 }
 
 ZW_TEST_MAIN(TestDokumentRahmen)
