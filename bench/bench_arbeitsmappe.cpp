@@ -14,7 +14,7 @@
 
 #include "bench_gemeinsam.h"
 #include "storage/gesamtuebersicht.h"
-#include "storage/uebersicht/arbeitsmappe.h"
+#include "storage/uebersicht/gesamt_mappe.h"
 #include "storage/uebersicht/layout.h"
 #include "storage/uebersicht/pdf.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "klassenarbeit/klassenarbeit.h"
-#include "storage/arbeitsmappe.h"
+#include "storage/mappe_schreiber.h"
 
 #include <QString>
 

@@ -5,18 +5,13 @@
 #include "common/uhr.h"
 #include "common/zahlen.h"
 #include "grading/notenschluessel.h"
-#include "storage/dokument.h"
+#include "storage/dokument_rahmen.h"
 #include "storage/pdf_farben.h"
-#include "storage/uebersicht/pdf_text.h"
 
-#include <QBuffer>
 #include <QFontMetricsF>
-#include <QPainter>
-#include <QPdfWriter>
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 
 namespace zw {
 
@@ -30,14 +25,13 @@ using pdf::FARBE_LINIE;
 using pdf::FARBE_STREIFEN;
 using pdf::FARBE_TEXT;
 
-// The shared A4 page in the writer's device units (720 dpi, 10 per point).
-using dokument::DPI;
+// The class test's page: 18 mm margins all round, the footer in the band
+// above the bottom one.
+constexpr qreal RAND = 18.0 / 25.4 * dokument::DPI;
+constexpr dokument::Rahmen RAHMEN{RAND, RAND, RAND, RAND, 260, 100, 50, false};
+constexpr qreal INHALT_BREITE = RAHMEN.inhalt_breite();
 using dokument::SEITE_BREITE;
 using dokument::SEITE_HOEHE;
-constexpr qreal RAND = 18.0 / 25.4 * DPI;
-constexpr qreal INHALT_BREITE = SEITE_BREITE - 2 * RAND;
-constexpr qreal FUSS_HOEHE = 260;
-constexpr qreal INHALT_UNTEN = SEITE_HOEHE - RAND - FUSS_HOEHE;
 
 // The documents' type: embedded, no ligatures (see dokument::schrift).
 QFont _schrift(int pixel, bool fett = false) {
@@ -47,70 +41,6 @@ QFont _schrift(int pixel, bool fett = false) {
 QString _komma(const QString& text) {
     QString t = text;
     return t.replace(QLatin1Char('.'), QLatin1Char(','));
-}
-
-// A document of A4 pages painted top to bottom; a block that does not fit
-// starts a new page. The page count is known before painting (pass 1 counts
-// with a painter-less run of the same blocks), so every footer has "Seite n
-// von m".
-class Dokument {
-public:
-    Dokument(QPdfWriter& writer, QPainter& p, const QString& fuss, int seiten)
-        : m_writer(writer), m_p(p), m_fuss(fuss), m_seiten(seiten) {}
-
-    QPainter& p() { return m_p; }
-    qreal y = RAND;
-
-    void text(const QFont& f, const QColor& farbe, qreal x, qreal oben, const QString& inhalt) {
-        m_p.setFont(f);
-        m_p.setPen(farbe);
-        m_p.drawText(QPointF(x, oben + QFontMetricsF(f).ascent()), inhalt);
-    }
-
-    void fuss() {
-        const QFont f = _schrift(75);
-        const qreal fuss_y = SEITE_HOEHE - RAND - FUSS_HOEHE + 100;
-        m_p.fillRect(QRectF(RAND, fuss_y, INHALT_BREITE, 6), FARBE_LINIE);
-        text(f, FARBE_GRAU, RAND, fuss_y + 50, m_fuss);
-        if (m_seiten > 1) {
-            const QString nummer = QStringLiteral("Seite %1 von %2").arg(m_seite).arg(m_seiten);
-            text(f, FARBE_GRAU, RAND + INHALT_BREITE - QFontMetricsF(f).horizontalAdvance(nummer),
-                 fuss_y + 50, nummer);
-        }
-    }
-
-    void neue_seite() {
-        fuss();
-        m_writer.newPage();
-        ++m_seite;
-        y = RAND;
-    }
-
-    void ende() { fuss(); }
-
-private:
-    QPdfWriter& m_writer;
-    QPainter& m_p;
-    QString m_fuss;
-    int m_seiten;
-    int m_seite = 1;
-};
-
-QByteArray _pdf(const QString& titel, const std::function<void(QPdfWriter&, QPainter&)>& malen) {
-    QByteArray pdf;
-    QBuffer puffer(&pdf);
-    puffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&puffer);
-        dokument::richte_a4_ein(writer, titel);
-        QPainter p(&writer);
-        p.setRenderHint(QPainter::TextAntialiasing);
-        p.setRenderHint(QPainter::Antialiasing);
-        malen(writer, p);
-        p.end();
-    }
-    puffer.close();
-    return pdf;
 }
 
 // The key per base grade: "49 – 50 Punkte" (the smallest and largest value
@@ -181,15 +111,14 @@ QString _titel(const Klassenarbeit& b) {
 }
 
 // The Notenspiegel as a table (grade, count) and bars below, `hoehe` high.
-void _spiegel(Dokument& d, const Kennzahlen& k, qreal x, qreal breite, qreal balken_hoehe) {
-    QPainter& p = d.p();
+void _spiegel(dokument::Setzer& d, const Kennzahlen& k, qreal x, qreal breite, qreal balken_hoehe) {
     const QFont kopf = _schrift(100, true), zelle = _schrift(100);
     const qreal spalte = breite / 7;
     const qreal zeile = QFontMetricsF(zelle).lineSpacing() + 60;
-    p.fillRect(QRectF(x, d.y, breite, zeile), FARBE_KOPF);
+    d.flaeche(QRectF(x, d.y, breite, zeile), FARBE_KOPF);
     d.text(kopf, FARBE_TEXT, x + 60, d.y + 30, QStringLiteral("Note"));
     d.text(zelle, FARBE_TEXT, x + 60, d.y + zeile + 30, QStringLiteral("Anzahl"));
-    p.fillRect(QRectF(x, d.y + zeile, breite, zeile), FARBE_STREIFEN);
+    d.flaeche(QRectF(x, d.y + zeile, breite, zeile), FARBE_STREIFEN);
     const int groesste = std::max(1, *std::max_element(k.spiegel.begin(), k.spiegel.end()));
     for (int n = 0; n < 6; ++n) {
         const qreal mitte = x + spalte * (n + 1.5);
@@ -202,17 +131,17 @@ void _spiegel(Dokument& d, const Kennzahlen& k, qreal x, qreal breite, qreal bal
         // The bar, its foot on one base line.
         const qreal h = balken_hoehe * k.spiegel[std::size_t(n)] / groesste;
         const qreal fuss = d.y + 2 * zeile + 80 + balken_hoehe;
-        p.fillRect(QRectF(mitte - spalte * 0.3, fuss - h, spalte * 0.6, h), FARBE_BALKEN);
+        d.flaeche(QRectF(mitte - spalte * 0.3, fuss - h, spalte * 0.6, h), FARBE_BALKEN);
     }
     d.y += 2 * zeile + 80 + balken_hoehe;
-    p.fillRect(QRectF(x + spalte, d.y, breite - spalte, 6), FARBE_LINIE);
+    d.flaeche(QRectF(x + spalte, d.y, breite - spalte, 6), FARBE_LINIE);
     d.y += 40;
 }
 
 } // namespace
 
-QByteArray klassenarbeit_pdf_bytes(const Klassenarbeit& b, Genehmigungsgrenze grenze,
-                                   const QString& stempel) {
+dokument::Seitenmodell klassenarbeit_seiten(const Klassenarbeit& b, Genehmigungsgrenze grenze,
+                                            const QString& stempel) {
     const std::vector<Bewertung> bewertungen = bewerte_alle(b);
     const Kennzahlen k = berechne_kennzahlen(b, bewertungen, grenze);
     const QStringList bereiche = _schluessel_bereiche(b); // throws for a bad maximum
@@ -221,36 +150,19 @@ QByteArray klassenarbeit_pdf_bytes(const Klassenarbeit& b, Genehmigungsgrenze gr
     const QFont titel = _schrift(200, true), kopf = _schrift(95),
                 ueberschrift = _schrift(120, true), normal = _schrift(105),
                 fett = _schrift(105, true), klein = _schrift(85);
-    const QFontMetricsF titel_fm(titel), normal_fm(normal), zelle_fm(normal);
+    const QFontMetricsF titel_fm(titel), normal_fm(normal);
     const qreal zeile = normal_fm.lineSpacing() + 50;
 
-    // The name list's rows per page: the first list page under its heading,
-    // every further page under the repeated table header.
-    const qreal listen_anfang = RAND + QFontMetricsF(ueberschrift).lineSpacing() + 80 + zeile;
-    const qreal folge_anfang = RAND + zeile;
-    std::vector<qsizetype> seiten_anfang;
-    if (b.mit_namensliste) {
-        seiten_anfang.push_back(0);
-        qreal y = listen_anfang;
-        for (qsizetype r = 0; r < namen.zeilen.size(); ++r) {
-            if (y + zeile > INHALT_UNTEN && r > seiten_anfang.back()) {
-                seiten_anfang.push_back(r);
-                y = folge_anfang;
-            }
-            y += zeile;
-        }
-    }
-    const int seiten = 1 + int(seiten_anfang.size());
-
-    return _pdf(_titel(b), [&](QPdfWriter& writer, QPainter& p) {
-        Dokument d(writer, p, _fuss(stempel), seiten);
+    dokument::Seitenmodell modell(_titel(b), RAHMEN, _fuss(stempel));
+    dokument::Setzer d(modell);
+    { // The page for the file and the principal.
         // Head: the title wrapped to the width, nothing cut.
-        for (const QString& z : pdf::umbrechen(_titel(b), titel, INHALT_BREITE)) {
+        for (const QString& z : dokument::umbrechen(_titel(b), titel, INHALT_BREITE)) {
             d.text(titel, FARBE_AKZENT, RAND, d.y, z);
             d.y += titel_fm.lineSpacing();
         }
         d.y += 40;
-        for (const QString& z : pdf::umbrechen(_kopfzeile(b), kopf, INHALT_BREITE)) {
+        for (const QString& z : dokument::umbrechen(_kopfzeile(b), kopf, INHALT_BREITE)) {
             d.text(kopf, FARBE_GRAU, RAND, d.y, z);
             d.y += QFontMetricsF(kopf).lineSpacing();
         }
@@ -282,7 +194,7 @@ QByteArray klassenarbeit_pdf_bytes(const Klassenarbeit& b, Genehmigungsgrenze gr
         // The figures.
         const auto zahl = [&](const QString& was, const QString& wert) {
             d.text(fett, FARBE_TEXT, RAND, d.y, was);
-            for (const QString& z : pdf::umbrechen(wert, normal, INHALT_BREITE - 3200)) {
+            for (const QString& z : dokument::umbrechen(wert, normal, INHALT_BREITE - 3200)) {
                 d.text(normal, FARBE_TEXT, RAND + 3200, d.y, z);
                 d.y += zeile;
             }
@@ -311,19 +223,19 @@ QByteArray klassenarbeit_pdf_bytes(const Klassenarbeit& b, Genehmigungsgrenze gr
                                         "Klassenarbeit braucht die Genehmigung der Schulleitung.")
                        : QStringLiteral("Der Anteil der Noten 5 und 6 liegt nicht über der "
                                         "Grenze."));
-        for (const QString& z : pdf::umbrechen(urteil, fett, INHALT_BREITE)) {
+        for (const QString& z : dokument::umbrechen(urteil, fett, INHALT_BREITE)) {
             d.text(fett, k.ueber_grenze ? FARBE_AKZENT : FARBE_TEXT, RAND, d.y, z);
             d.y += zeile;
         }
 
         // Signatures at the foot of the first page.
-        const qreal linie_y = INHALT_UNTEN - 450;
+        const qreal linie_y = d.unten() - 450;
         const qreal breite = (INHALT_BREITE - 600) / 2;
         for (int i = 0; i < 2; ++i) {
             const qreal x = RAND + i * (breite + 600);
-            p.fillRect(QRectF(x, linie_y, breite, 5), FARBE_TEXT);
+            d.flaeche(QRectF(x, linie_y, breite, 5), FARBE_TEXT);
             qreal y = linie_y + 40;
-            for (const QString& z : pdf::umbrechen(
+            for (const QString& z : dokument::umbrechen(
                      i == 0 ? QStringLiteral("Datum, Unterschrift der Lehrkraft")
                             : QStringLiteral("Kenntnis genommen: Datum, Unterschrift der "
                                              "Schulleitung"),
@@ -333,62 +245,43 @@ QByteArray klassenarbeit_pdf_bytes(const Klassenarbeit& b, Genehmigungsgrenze gr
             }
         }
 
-        // The name list.
-        if (!b.mit_namensliste)
-            return d.ende();
-        std::vector<qreal> breiten;
-        for (qsizetype s = 0; s < namen.kopf.size(); ++s) {
-            qreal w = QFontMetricsF(fett).horizontalAdvance(namen.kopf[s]);
-            for (const QStringList& z : namen.zeilen)
-                w = std::max(w, zelle_fm.horizontalAdvance(z.value(s)));
-            breiten.push_back(w + 200);
-        }
-        // The name column gives up what is missing; long names wrap... in
-        // practice a name fits, else it is shortened visibly with "…".
-        qreal summe = 0;
-        for (const qreal w : breiten)
-            summe += w;
-        if (summe > INHALT_BREITE)
-            breiten[0] = std::max(1500.0, breiten[0] - (summe - INHALT_BREITE));
-        const auto tabellenkopf = [&] {
-            p.fillRect(QRectF(RAND, d.y, INHALT_BREITE, zeile), FARBE_KOPF);
-            qreal x = RAND;
-            for (qsizetype s = 0; s < namen.kopf.size(); ++s) {
-                d.text(fett, FARBE_TEXT, x + 100, d.y + 25, namen.kopf[s]);
-                x += breiten[std::size_t(s)];
-            }
-            d.y += zeile;
-        };
-        for (std::size_t seite = 0; seite < seiten_anfang.size(); ++seite) {
+        // The name list on the following pages, its header on each of them.
+        if (b.mit_namensliste) {
+            dokument::Tabelle liste;
+            liste.kopf = namen.kopf;
+            liste.zeilen = namen.zeilen;
+            liste.rechts = namen.rechts;
+            liste.kopf_schrift = fett;
+            liste.zellen_schrift = normal;
+            liste.breiten =
+                dokument::natuerliche_breiten(namen.kopf, namen.zeilen, fett, normal, 200);
+            // The name column gives up what is missing; a name too long
+            // for it is shortened visibly with "…".
+            qreal summe = 0;
+            for (const qreal w : liste.breiten)
+                summe += w;
+            if (summe > INHALT_BREITE)
+                liste.breiten[0] = std::max(1500.0, liste.breiten[0] - (summe - INHALT_BREITE));
+            liste.innen_x = 100;
+            liste.innen_y = 25;
+            liste.kopf_hoehe = liste.zeilen_hoehe = zeile;
+            liste.band_breite = INHALT_BREITE;
+            liste.kopf_wie_zellen = false;
             d.neue_seite();
-            if (seite == 0) {
-                d.text(ueberschrift, FARBE_AKZENT, RAND, d.y, QStringLiteral("Namensliste"));
-                d.y += QFontMetricsF(ueberschrift).lineSpacing() + 80;
-            }
-            tabellenkopf();
-            const qsizetype ende =
-                seite + 1 < seiten_anfang.size() ? seiten_anfang[seite + 1] : namen.zeilen.size();
-            for (qsizetype r = seiten_anfang[seite]; r < ende; ++r) {
-                if (r % 2 == 1)
-                    p.fillRect(QRectF(RAND, d.y, INHALT_BREITE, zeile), FARBE_STREIFEN);
-                qreal x = RAND;
-                for (qsizetype s = 0; s < namen.kopf.size(); ++s) {
-                    const qreal innen = breiten[std::size_t(s)] - 200;
-                    const QString t =
-                        zelle_fm.elidedText(namen.zeilen[r].value(s), Qt::ElideRight, innen);
-                    const qreal versatz =
-                        namen.rechts.value(s) ? innen - zelle_fm.horizontalAdvance(t) : 0;
-                    d.text(normal, FARBE_TEXT, x + 100 + versatz, d.y + 25, t);
-                    x += breiten[std::size_t(s)];
-                }
-                d.y += zeile;
-            }
+            d.text(ueberschrift, FARBE_AKZENT, RAND, d.y, QStringLiteral("Namensliste"));
+            d.y += QFontMetricsF(ueberschrift).lineSpacing() + 80;
+            d.tabelle(liste);
         }
-        d.ende();
-    });
+    }
+    return modell;
 }
 
-QByteArray einleger_pdf_bytes(const Klassenarbeit& b, const QString& stempel) {
+QByteArray klassenarbeit_pdf_bytes(const Klassenarbeit& b, Genehmigungsgrenze grenze,
+                                   const QString& stempel) {
+    return dokument::pdf_bytes(klassenarbeit_seiten(b, grenze, stempel));
+}
+
+dokument::Seitenmodell einleger_seiten(const Klassenarbeit& b, const QString& stempel) {
     const std::vector<Bewertung> bewertungen = bewerte_alle(b);
     const Kennzahlen k = berechne_kennzahlen(b, bewertungen, Genehmigungsgrenze::Keine);
     std::vector<std::size_t> benotet;
@@ -417,11 +310,14 @@ QByteArray einleger_pdf_bytes(const Klassenarbeit& b, const QString& stempel) {
     if (b.modus == Modus::Punkte)
         max_p = maximum(b);
 
-    return _pdf(_titel(b) + QStringLiteral(" – Einleger"), [&](QPdfWriter& writer, QPainter& p) {
-        Q_UNUSED(stempel);
+    // The slips have no footer: each is cut out and goes home on its own.
+    Q_UNUSED(stempel);
+    dokument::Seitenmodell modell(_titel(b) + QStringLiteral(" – Einleger"), RAHMEN);
+    dokument::Setzer d(modell);
+    { // Four slips a page, top to bottom.
         for (int seite = 0; seite < seiten; ++seite) {
             if (seite > 0)
-                writer.newPage();
+                d.neue_seite();
             for (int platz = 0; platz < PRO_SEITE; ++platz) {
                 const std::size_t nr = std::size_t(seite * PRO_SEITE + platz);
                 if (nr >= benotet.size())
@@ -430,17 +326,12 @@ QByteArray einleger_pdf_bytes(const Klassenarbeit& b, const QString& stempel) {
                 const Bewertung& bw = bewertungen[i];
                 const qreal oben = RAND + platz * hoehe;
                 // Cut marks: short dashes at both edges and a thin dotted line.
-                QPen schnitt_pen(FARBE_LINIE, 6, Qt::DashLine);
-                p.setPen(schnitt_pen);
-                p.drawLine(QPointF(0, oben), QPointF(SEITE_BREITE, oben));
+                const QPen schnitt_pen(FARBE_LINIE, 6, Qt::DashLine);
+                d.linie(QLineF(0, oben, SEITE_BREITE, oben), schnitt_pen);
                 if (platz == PRO_SEITE - 1 || nr + 1 == benotet.size())
-                    p.drawLine(QPointF(0, oben + hoehe), QPointF(SEITE_BREITE, oben + hoehe));
-                const auto text = [&p](const QFont& f, const QColor& farbe, qreal x, qreal y,
-                                       const QString& t) {
-                    p.setFont(f);
-                    p.setPen(farbe);
-                    p.drawText(QPointF(x, y + QFontMetricsF(f).ascent()), t);
-                };
+                    d.linie(QLineF(0, oben + hoehe, SEITE_BREITE, oben + hoehe), schnitt_pen);
+                const auto text = [&d](const QFont& f, const QColor& farbe, qreal x, qreal y,
+                                       const QString& t) { d.text(f, farbe, x, y, t); };
                 qreal y = oben + 150;
                 const QString name = trimme(b.zeilen[i].name).isEmpty()
                                          ? QStringLiteral("(ohne Namen)")
@@ -450,11 +341,11 @@ QByteArray einleger_pdf_bytes(const Klassenarbeit& b, const QString& stempel) {
                 const qreal links =
                     INHALT_BREITE - QFontMetricsF(note_f).horizontalAdvance(note) - 300;
                 const QFontMetricsF name_fm(name_f);
-                for (const QString& z : pdf::umbrechen(name, name_f, links)) {
+                for (const QString& z : dokument::umbrechen(name, name_f, links)) {
                     text(name_f, FARBE_AKZENT, RAND, y, z);
                     y += name_fm.lineSpacing();
                 }
-                for (const QString& z : pdf::umbrechen(kopf, kopf_f, links)) {
+                for (const QString& z : dokument::umbrechen(kopf, kopf_f, links)) {
                     text(kopf_f, FARBE_GRAU, RAND, y, z);
                     y += QFontMetricsF(kopf_f).lineSpacing();
                 }
@@ -470,7 +361,7 @@ QByteArray einleger_pdf_bytes(const Klassenarbeit& b, const QString& stempel) {
                         : QStringLiteral("%1 Fehler").arg(deutsche_zahl(bw.wert));
                 text(fett, FARBE_TEXT, RAND, y, QStringLiteral("Ergebnis: ") + ergebnis);
                 y += QFontMetricsF(fett).lineSpacing() + 40;
-                for (const QString& z : pdf::umbrechen(spiegel_text, normal, INHALT_BREITE)) {
+                for (const QString& z : dokument::umbrechen(spiegel_text, normal, INHALT_BREITE)) {
                     text(normal, FARBE_TEXT, RAND, y, z);
                     y += QFontMetricsF(normal).lineSpacing();
                 }
@@ -480,13 +371,18 @@ QByteArray einleger_pdf_bytes(const Klassenarbeit& b, const QString& stempel) {
                 }
                 // The parent's signature near the slip's foot.
                 const qreal linie = oben + hoehe - 250;
-                p.fillRect(QRectF(RAND + INHALT_BREITE / 2, linie, INHALT_BREITE / 2, 5),
-                           FARBE_TEXT);
+                d.flaeche(QRectF(RAND + INHALT_BREITE / 2, linie, INHALT_BREITE / 2, 5),
+                          FARBE_TEXT);
                 text(klein, FARBE_GRAU, RAND + INHALT_BREITE / 2, linie + 30,
                      QStringLiteral("Unterschrift einer/eines Erziehungsberechtigten"));
             }
         }
-    });
+    }
+    return modell;
+}
+
+QByteArray einleger_pdf_bytes(const Klassenarbeit& b, const QString& stempel) {
+    return dokument::pdf_bytes(einleger_seiten(b, stempel));
 }
 
 QString speichere_klassenarbeit_pdf(const Klassenarbeit& blatt, Genehmigungsgrenze grenze) {

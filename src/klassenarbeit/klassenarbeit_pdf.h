@@ -2,6 +2,7 @@
 
 #include "common/pfade.h"
 #include "klassenarbeit/klassenarbeit.h"
+#include "storage/dokument_rahmen.h"
 
 #include <QByteArray>
 #include <QString>
@@ -26,6 +27,11 @@ QByteArray klassenarbeit_pdf_bytes(const Klassenarbeit& blatt, Genehmigungsgrenz
 // percent (or the errors), the grade, the class's Notenspiegel and average,
 // and a line for a parent's signature. No slip names another pupil.
 QByteArray einleger_pdf_bytes(const Klassenarbeit& blatt, const QString& stempel);
+
+// The same documents as their page models, for any paged device (a printer).
+dokument::Seitenmodell klassenarbeit_seiten(const Klassenarbeit& blatt, Genehmigungsgrenze grenze,
+                                            const QString& stempel);
+dokument::Seitenmodell einleger_seiten(const Klassenarbeit& blatt, const QString& stempel);
 
 // Write the documents (atomically) and return their paths. Throw Fehler
 // naming the file.

@@ -1,28 +1,16 @@
 #include "storage/dokument.h"
 
 #include "common/datei.h"
-#include "common/konstanten.h"
 #include "common/pfade.h"
 #include "common/zahlen.h"
 
 #include <QLocale>
-#include <QPageLayout>
-#include <QPageSize>
-#include <QPdfWriter>
 
 #include <charconv>
 
 namespace zw::dokument {
 
-void richte_a4_ein(QPdfWriter& writer, const QString& titel) {
-    writer.setResolution(DPI);
-    writer.setPageLayout(
-        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-    writer.setTitle(titel);
-    writer.setCreator(QStringLiteral("%1 %2").arg(APP_NAME, VERSION));
-}
-
-QFont schrift(int pixel, bool fett) {
+QFont schrift(int pixel, bool fett, QFont::HintingPreference hinting) {
     QFont f(QStringLiteral("DejaVu Sans"));
     f.setPixelSize(pixel);
     f.setBold(fett);
@@ -30,7 +18,7 @@ QFont schrift(int pixel, bool fett) {
     // Any letter spacing set explicitly, even the neutral 100 %, makes Qt
     // shape without ligatures; kerning is kept.
     f.setLetterSpacing(QFont::PercentageSpacing, 100);
-    f.setHintingPreference(QFont::PreferFullHinting);
+    f.setHintingPreference(hinting);
     f.setStyleStrategy(QFont::PreferOutline);
     return f;
 }

@@ -4,11 +4,10 @@
 #include <QFont>
 #include <QString>
 
-class QPdfWriter;
-
-// What the program's documents share (the grading key's PDF, the total
-// overview, and documents still to come): the A4 page, the type, the German
-// form of numbers, and how a finished document replaces the old one.
+// What the program's documents share (the grading key's PDF, the class
+// test's papers, the total overview): the A4 page, the type, the German
+// form of numbers, and how a finished document replaces the old one. The
+// frame they are laid out and painted in is dokument_rahmen.h.
 namespace zw::dokument {
 
 // Lengths are device units of the PDF writer at 720 dpi (10 per point).
@@ -16,16 +15,14 @@ inline constexpr int DPI = 720;
 inline constexpr qreal SEITE_BREITE = 210.0 / 25.4 * DPI; // A4 portrait
 inline constexpr qreal SEITE_HOEHE = 297.0 / 25.4 * DPI;
 
-// Sets a PDF writer up for A4 portrait at DPI without margins of its own
-// (the documents draw their own), with the document's title and the program
-// as its creator.
-void richte_a4_ein(QPdfWriter& writer, const QString& titel);
-
 // The documents' type at `pixel` device units: DejaVu Sans as outlines, so
 // the PDF embeds the font and shows the same everywhere. It draws without
 // ligatures, so the text layer holds the letters as typed ("ff", not
-// U+FB00) and a search finds them; kerning stays on.
-QFont schrift(int pixel, bool fett = false);
+// U+FB00) and a search finds them; kerning stays on. Hinted by default;
+// the grading key keeps the unhinted widths its columns were always
+// measured with.
+QFont schrift(int pixel, bool fett = false,
+              QFont::HintingPreference hinting = QFont::PreferFullHinting);
 
 // A count with German thousands separators ("40.000").
 QString anzahl_text(qsizetype n);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "storage/arbeitsmappe.h"
+#include "storage/mappe_schreiber.h"
 
 #include <QByteArray>
 #include <QDateTime>

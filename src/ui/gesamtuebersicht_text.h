@@ -2,8 +2,8 @@
 
 // The texts of the overview command's success box, without widgets.
 
-#include "storage/arbeitsmappe.h"
 #include "storage/gesamtuebersicht.h"
+#include "storage/mappe_schreiber.h"
 
 #include <QList>
 #include <QString>

@@ -5,9 +5,9 @@
 #include "common/dateifehler.h"
 #include "common/pfade.h"
 #include "kleines_dateisystem.h"
-#include "storage/arbeitsmappe.h"
 #include "storage/gesamtuebersicht.h"
-#include "storage/uebersicht/arbeitsmappe.h"
+#include "storage/mappe_schreiber.h"
+#include "storage/uebersicht/gesamt_mappe.h"
 #include "tabellenkalkulation.h"
 #include "test_umgebung.h"
 

@@ -19,6 +19,7 @@ private Q_SLOTS:
 
     void notenschluessel_eine_seite();
     void lange_tabelle_auf_mehreren_seiten();
+    void text_ohne_ligaturen();
     void speichern_im_datenverzeichnis();
 };
 
@@ -59,6 +60,25 @@ void TestSchluesselPdf::lange_tabelle_auf_mehreren_seiten() {
     for (int i = 0; i < 150; i += 37)
         QVERIFY(text.contains(QStringLiteral("Code %1)").arg(i, 3, 10, QLatin1Char('0'))));
     QVERIFY(text.contains(QStringLiteral("Seite %1 von %1").arg(n)));
+}
+
+// The text layer holds the letters as typed: no ligature glyphs (U+FB00 to
+// U+FB06), so a search for "ffi" finds the codes, in the rows and the title.
+void TestSchluesselPdf::text_ohne_ligaturen() {
+    DiktatGrenzen grenzen;
+    const QStringList woerter = {QStringLiteral("offiziell"), QStringLiteral("Schiff"),
+                                 QStringLiteral("Flug"), QStringLiteral("Stoffle"),
+                                 QStringLiteral("fit")};
+    for (int i = 0; i < woerter.size(); ++i)
+        grenzen.setze(QStringLiteral("%1 %2").arg(1 + i).arg(woerter[i]), i);
+    SchluesselTabelle t = diktat_tabelle(grenzen);
+    t.titel = QStringLiteral("Fehlergrenzen – offiziell");
+    const QString text = test::pdf_text(schluessel_pdf_bytes(t, QStringLiteral("stempel")));
+    for (char16_t ligatur = 0xFB00; ligatur <= 0xFB06; ++ligatur)
+        QVERIFY2(!text.contains(QChar(ligatur)), qPrintable(text));
+    for (const QString& wort : woerter)
+        QVERIFY2(text.contains(wort), qPrintable(wort));
+    QVERIFY(text.contains(QStringLiteral("Fehlergrenzen – offiziell")));
 }
 
 void TestSchluesselPdf::speichern_im_datenverzeichnis() {

@@ -3,7 +3,7 @@
 #include "common/datei.h"
 #include "common/pfade.h"
 #include "common/uhr.h"
-#include "storage/uebersicht/arbeitsmappe.h"
+#include "storage/uebersicht/gesamt_mappe.h"
 #include "storage/uebersicht/layout.h"
 #include "storage/uebersicht/pdf.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "storage/dokument.h"
+#include "storage/dokument_rahmen.h"
 #include "storage/gesamtuebersicht.h"
 
 #include <QHash>
@@ -24,15 +24,18 @@ namespace pdf {
 inline constexpr int DPI = dokument::DPI;
 inline constexpr qreal SEITE_BREITE = dokument::SEITE_BREITE; // A4 portrait
 inline constexpr qreal SEITE_HOEHE = dokument::SEITE_HOEHE;
-inline constexpr qreal RAND_OBEN = 480;  // top of the content
-inline constexpr qreal RAND_UNTEN = 400; // below the footer
-inline constexpr qreal FUSS_HOEHE = 330; // footer line and text, below the content
-inline constexpr qreal INHALT_UNTEN = SEITE_HOEHE - RAND_UNTEN - FUSS_HOEHE;
 
-// Page frame.
-inline constexpr qreal RAND_LINKS = 425; // 15 mm
-inline constexpr qreal RAND_RECHTS = 425;
-inline constexpr qreal INHALT_BREITE = SEITE_BREITE - RAND_LINKS - RAND_RECHTS;
+// Page frame: 15 mm left and right, the content from 480 units below the
+// top, the footer's band of 330 units (its rule 120 below the band's top)
+// above a bottom margin of 400; "Seite n von m" on every page.
+inline constexpr dokument::Rahmen RAHMEN{425, 480, 425, 400, 330, 120, 60, true};
+inline constexpr qreal RAND_OBEN = RAHMEN.oben;   // top of the content
+inline constexpr qreal RAND_UNTEN = RAHMEN.unten; // below the footer
+inline constexpr qreal FUSS_HOEHE = RAHMEN.fuss_hoehe;
+inline constexpr qreal INHALT_UNTEN = RAHMEN.inhalt_unten();
+inline constexpr qreal RAND_LINKS = RAHMEN.links;
+inline constexpr qreal RAND_RECHTS = RAHMEN.rechts;
+inline constexpr qreal INHALT_BREITE = RAHMEN.inhalt_breite();
 
 // Table.
 inline constexpr qreal ZELLE_X = 32;          // inner padding left and right of a cell

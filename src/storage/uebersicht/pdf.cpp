@@ -1,16 +1,14 @@
 #include "storage/uebersicht/pdf.h"
 
 #include "common/konstanten.h"
-#include "storage/dokument.h"
 #include "storage/pdf_farben.h"
 #include "storage/uebersicht/pdf_text.h"
 
-#include <QBuffer>
 #include <QColor>
 #include <QFontMetricsF>
 #include <QGlyphRun>
+#include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QRawFont>
 #include <QTextLayout>
 
@@ -402,16 +400,10 @@ private:
     }
 
     void _fuss(int nummer) {
-        const QFontMetricsF fm(m_s.fuss);
-        const qreal y = SEITE_HOEHE - RAND_UNTEN - FUSS_HOEHE + 120;
-        m_p.fillRect(QRectF(RAND_LINKS, y, INHALT_BREITE, 6), FARBE_LINIE);
-        const qreal grundlinie = y + 60 + fm.ascent();
-        _text(m_s.fuss, FARBE_GRAU, RAND_LINKS, grundlinie,
-              QStringLiteral("Gesamtübersicht   ·   %1   ·   %2").arg(APP_NAME, m_m.stempel));
-        const QString seite =
-            QStringLiteral("Seite %1 von %2").arg(nummer + 1).arg(m_m.seiten.size());
-        _text(m_s.fuss, FARBE_GRAU, RAND_LINKS + INHALT_BREITE - fm.horizontalAdvance(seite),
-              grundlinie, seite);
+        dokument::male_fuss(
+            m_p, RAHMEN, m_s.fuss,
+            QStringLiteral("Gesamtübersicht   ·   %1   ·   %2").arg(APP_NAME, m_m.stempel), nummer,
+            int(m_m.seiten.size()));
     }
 
     const UnifiedRows& m_rows;
@@ -423,32 +415,31 @@ private:
 
 } // namespace
 
+void male_gesamt(const UnifiedRows& rows, const Seitenmodell& modell, QPagedPaintDevice& geraet,
+                 const Fortschritt& fortschritt) {
+    dokument::richte_ein(geraet, QStringLiteral("Gesamtübersicht"));
+    QPainter painter(&geraet);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    dokument::skaliere(painter, geraet);
+    Maler maler(rows, modell, painter);
+    const int seiten = int(modell.seiten.size());
+    for (int i = 0; i < seiten; ++i) {
+        if (i > 0)
+            geraet.newPage();
+        maler.seite(i);
+        if (fortschritt && (i % 16 == 15 || i + 1 == seiten))
+            fortschritt(int(qint64(i + 1) * 1000 / seiten),
+                        QStringLiteral("Seite %1 von %2").arg(i + 1).arg(seiten));
+    }
+    painter.end();
+}
+
 QByteArray gesamt_pdf_bytes(const UnifiedRows& rows, const Seitenmodell& modell,
                             const Fortschritt& fortschritt) {
     // Room for about 6 KB per page from the start saves copying a growing buffer.
-    QByteArray pdf;
-    pdf.reserve(qsizetype(modell.seiten.size()) * 6000 + 300000);
-    QBuffer puffer(&pdf);
-    puffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&puffer);
-        dokument::richte_a4_ein(writer, QStringLiteral("Gesamtübersicht"));
-        QPainter painter(&writer);
-        painter.setRenderHint(QPainter::TextAntialiasing);
-        Maler maler(rows, modell, painter);
-        const int seiten = int(modell.seiten.size());
-        for (int i = 0; i < seiten; ++i) {
-            if (i > 0)
-                writer.newPage();
-            maler.seite(i);
-            if (fortschritt && (i % 16 == 15 || i + 1 == seiten))
-                fortschritt(int(qint64(i + 1) * 1000 / seiten),
-                            QStringLiteral("Seite %1 von %2").arg(i + 1).arg(seiten));
-        }
-        painter.end();
-    }
-    puffer.close();
-    return pdf;
+    return dokument::als_pdf(
+        [&](QPagedPaintDevice& geraet) { male_gesamt(rows, modell, geraet, fortschritt); },
+        qsizetype(modell.seiten.size()) * 6000 + 300000);
 }
 
 } // namespace zw::pdf

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "storage/arbeitsmappe.h"
 #include "storage/gesamtuebersicht.h"
+#include "storage/mappe_schreiber.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "storage/arbeitsmappe.h"
+#include "storage/mappe_schreiber.h"
 
 #include "common/datei.h"
 #include "common/dateifehler.h"

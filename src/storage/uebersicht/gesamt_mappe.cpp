@@ -1,4 +1,4 @@
-#include "storage/uebersicht/arbeitsmappe.h"
+#include "storage/uebersicht/gesamt_mappe.h"
 
 #include <charconv>
 #include <cmath>
