@@ -15,7 +15,7 @@
 #include "klassenarbeit/klassenarbeit_datei.h"
 #include "klassenarbeit/klassenarbeit_mappe.h"
 #include "klassenarbeit/klassenarbeit_pdf.h"
-#include "storage/arbeitsmappe.h"
+#include "storage/mappe_schreiber.h"
 #include "storage/datenschutz.h"
 #include "storage/gesamtuebersicht.h"
 #include "storage/result_logs.h"
