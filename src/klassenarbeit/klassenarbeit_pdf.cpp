@@ -292,12 +292,16 @@ QByteArray klassenarbeit_pdf_bytes(const Klassenarbeit& b, Genehmigungsgrenze gr
                  ? QStringLiteral("%1 (%2)").arg(hundertstel_text(*k.durchschnitt_hundertstel),
                                                  form_text(b.form))
                  : QStringLiteral("–"));
-        zahl(QStringLiteral("Anteil der Noten 5 und 6"), anteil_text(k.anzahl_5_6, k.benotet));
+        zahl(QStringLiteral("Anteil der Noten 5 und 6"),
+             anteil_text(k.anzahl_5_6, k.mit_notenwert()));
         zahl(QStringLiteral("Genehmigungsgrenze"), grenze_text(grenze));
-        zahl(QStringLiteral("Teilnahme"), QStringLiteral("%1 Schüler, %2 benotet, %3 fehlt")
-                                              .arg(k.schueler)
-                                              .arg(k.benotet)
-                                              .arg(k.fehlt));
+        QString teilnahme = QStringLiteral("%1 Schüler, %2 benotet, %3 fehlt")
+                                .arg(k.schueler)
+                                .arg(k.benotet)
+                                .arg(k.fehlt);
+        if (k.ohne_notenwert > 0)
+            teilnahme += QStringLiteral(", ohne Notenwert: %1").arg(k.ohne_notenwert);
+        zahl(QStringLiteral("Teilnahme"), teilnahme);
         if (k.mittel_punkte)
             zahl(QStringLiteral("Mittel"),
                  QStringLiteral("%1 Punkte (%2 %)")

@@ -646,7 +646,7 @@ void KlassenarbeitFenster::_zeige_kennzahlen() {
                   .arg(hundertstel_text(*k.durchschnitt_hundertstel), form_text(b.form))
             : QStringLiteral("Durchschnitt: –"));
     lbl_anteil->setText(
-        QStringLiteral("Anteil der Noten 5 und 6: %1").arg(anteil_text(k.anzahl_5_6, k.benotet)));
+        QStringLiteral("Anteil der Noten 5 und 6: %1").arg(anteil_text(k.anzahl_5_6, k.mit_notenwert())));
     lbl_warnung->setText(warnung_text(k, grenze));
     lbl_warnung->setVisible(k.ueber_grenze);
     QString zahlen = QStringLiteral("Schüler: %1 · benotet: %2 · fehlt: %3")
@@ -655,6 +655,8 @@ void KlassenarbeitFenster::_zeige_kennzahlen() {
                          .arg(k.fehlt);
     if (k.ungueltig > 0)
         zahlen += QStringLiteral(" · ungültig: %1").arg(k.ungueltig);
+    if (k.ohne_notenwert > 0)
+        zahlen += QStringLiteral(" · ohne Notenwert: %1").arg(k.ohne_notenwert);
     lbl_zahlen->setText(zahlen);
     if (k.mittel_punkte)
         lbl_mittel->setText(

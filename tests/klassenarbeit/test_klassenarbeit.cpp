@@ -18,6 +18,8 @@
 #include <QFile>
 #include <QSignalSpy>
 
+#include <numeric>
+
 using namespace zw;
 
 namespace {
@@ -224,23 +226,27 @@ void TestKlassenarbeit::kennzahlen_data() {
     QTest::addColumn<QString>("schnitt");
     QTest::addColumn<int>("anzahl_5_6");
     QTest::addColumn<int>("fehlt");
+    QTest::addColumn<int>("ohne_notenwert");
     const int G = int(DurchschnittsForm::Ganz), V = int(DurchschnittsForm::Viertel),
               D = int(DurchschnittsForm::Drittel);
     QTest::newRow("ganz") << QStringList{"2-", "2+", "3"} << G << QList<int>{0, 2, 1, 0, 0, 0}
-                          << "2,33" << 0 << 0;
+                          << "2,33" << 0 << 0 << 0;
     QTest::newRow("viertel") << QStringList{"2-", "2"} << V << QList<int>{0, 2, 0, 0, 0, 0}
-                             << "2,13" << 0 << 0; // 2,125 half up
+                             << "2,13" << 0 << 0 << 0; // 2,125 half up
     QTest::newRow("drittel") << QStringList{"2-", "1-"} << D << QList<int>{1, 1, 0, 0, 0, 0}
-                             << "1,80" << 0 << 0;
+                             << "1,80" << 0 << 0 << 0;
     QTest::newRow("plus") << QStringList{"3+", "4+"} << V << QList<int>{0, 0, 1, 1, 0, 0} << "3,25"
-                          << 0 << 0;
+                          << 0 << 0 << 0;
     QTest::newRow("fehlt und ungueltig zaehlen nicht")
         << QStringList{"5", "", "?", "6", "1"} << G << QList<int>{1, 0, 0, 0, 1, 1} << "4,00" << 2
-        << 1;
+        << 1 << 0;
+    // A code that does not begin with a digit 1 to 6 has no base grade: the
+    // row is graded but counts in no figure, as in the overview.
     QTest::newRow("dictation codes of any form")
-        << QStringList{"x", "7", "1+"} << V << QList<int>{1, 0, 0, 0, 0, 2} << "4,25" << 2 << 0;
+        << QStringList{"x", "7", "1+"} << V << QList<int>{1, 0, 0, 0, 0, 0} << "0,75" << 0 << 0
+        << 2;
     QTest::newRow("keine Note") << QStringList{"", ""} << G << QList<int>{0, 0, 0, 0, 0, 0} << "–"
-                                << 0 << 2;
+                                << 0 << 2 << 0;
 }
 
 void TestKlassenarbeit::kennzahlen() {
@@ -250,6 +256,7 @@ void TestKlassenarbeit::kennzahlen() {
     QFETCH(QString, schnitt);
     QFETCH(int, anzahl_5_6);
     QFETCH(int, fehlt);
+    QFETCH(int, ohne_notenwert);
     // A dictation sheet whose limits hand out exactly these codes.
     Klassenarbeit blatt = neue_klassenarbeit(Modus::Diktat, JETZT);
     blatt.form = DurchschnittsForm(form);
@@ -270,6 +277,8 @@ void TestKlassenarbeit::kennzahlen() {
              schnitt);
     QCOMPARE(k.anzahl_5_6, anzahl_5_6);
     QCOMPARE(k.fehlt, fehlt);
+    QCOMPARE(k.ohne_notenwert, ohne_notenwert);
+    QCOMPARE(k.mit_notenwert(), int(std::accumulate(spiegel.begin(), spiegel.end(), 0)));
     QCOMPARE(k.schueler, int(noten.size()));
     QCOMPARE(k.benotet + k.fehlt + k.ungueltig, k.schueler);
     QVERIFY(!k.mittel_punkte);
