@@ -100,7 +100,7 @@ std::optional<int> notenwert_hundertstel(const QString& note, DurchschnittsForm 
 struct Kennzahlen {
     std::array<int, 6> spiegel{}; // count per base grade 1..6
     int schueler = 0;             // rows with a name or a value
-    int benotet = 0; // with a grade, ohne_notenwert included
+    int benotet = 0;              // with a grade, ohne_notenwert included
     int fehlt = 0;
     int ungueltig = 0;
     // Graded with a code that has no base grade (see grundnote): counted

@@ -194,10 +194,10 @@ std::vector<mappe::Blatt> klassenarbeit_mappen_blaetter(const Klassenarbeit& bla
     // of 5 and 6 is taken of the rows with a value.
     const QString fehlt_formel = QStringLiteral("COUNTIF(%1,\"fehlt\")").arg(noten);
     const QString ungueltig_formel = QStringLiteral("COUNTIF(%1,\"ungültig\")").arg(noten);
-    const QString benotet = zeile(
-        _beschriftung(QStringLiteral("benotet")),
-        anzahl(QStringLiteral("=COUNTA(%1)-%2-%3").arg(noten, fehlt_formel, ungueltig_formel),
-               k.benotet));
+    const QString benotet =
+        zeile(_beschriftung(QStringLiteral("benotet")),
+              anzahl(QStringLiteral("=COUNTA(%1)-%2-%3").arg(noten, fehlt_formel, ungueltig_formel),
+                     k.benotet));
     zeile(_beschriftung(QStringLiteral("fehlt")), anzahl(QLatin1Char('=') + fehlt_formel, k.fehlt));
     zeile(_beschriftung(QStringLiteral("ungültig")),
           anzahl(QLatin1Char('=') + ungueltig_formel, k.ungueltig));

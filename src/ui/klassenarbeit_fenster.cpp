@@ -645,8 +645,8 @@ void KlassenarbeitFenster::_zeige_kennzahlen() {
             ? QStringLiteral("Durchschnitt: %1 (%2)")
                   .arg(hundertstel_text(*k.durchschnitt_hundertstel), form_text(b.form))
             : QStringLiteral("Durchschnitt: –"));
-    lbl_anteil->setText(
-        QStringLiteral("Anteil der Noten 5 und 6: %1").arg(anteil_text(k.anzahl_5_6, k.mit_notenwert())));
+    lbl_anteil->setText(QStringLiteral("Anteil der Noten 5 und 6: %1")
+                            .arg(anteil_text(k.anzahl_5_6, k.mit_notenwert())));
     lbl_warnung->setText(warnung_text(k, grenze));
     lbl_warnung->setVisible(k.ueber_grenze);
     QString zahlen = QStringLiteral("Schüler: %1 · benotet: %2 · fehlt: %3")
