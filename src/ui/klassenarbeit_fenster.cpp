@@ -22,7 +22,6 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QCompleter>
 #include <QDateEdit>
 #include <QDesktopServices>
 #include <QDialog>
@@ -45,7 +44,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStandardPaths>
-#include <QStringListModel>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QUrl>
@@ -74,7 +72,7 @@ const QStringList& _arten() {
 // the German reason as its tooltip; nothing opens a box.
 class ZellenDelegat : public QStyledItemDelegate {
 public:
-    ZellenDelegat(KlassenTabelle* tabelle, QStringListModel* namen)
+    ZellenDelegat(KlassenTabelle* tabelle, Vervollstaendigung* namen)
         : QStyledItemDelegate(tabelle), m_tabelle(tabelle), m_namen(namen) {}
 
     QWidget* createEditor(QWidget* eltern, const QStyleOptionViewItem& option,
@@ -84,10 +82,7 @@ public:
         feld->setAccessibleName(
             m_tabelle->model()->headerData(index.column(), Qt::Horizontal).toString());
         if (index.column() == 0 && m_namen) {
-            auto* v = new QCompleter(m_namen, feld);
-            v->setCaseSensitivity(Qt::CaseInsensitive);
-            v->setFilterMode(Qt::MatchContains);
-            feld->setCompleter(v);
+            m_namen->verbinde(feld, Vervollstaendigung::Art::Namen);
         } else {
             feld->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             const int spalte = index.column();
@@ -122,7 +117,7 @@ public:
 
 private:
     KlassenTabelle* m_tabelle;
-    QStringListModel* m_namen;
+    Vervollstaendigung* m_namen;
 };
 
 // A date field that Tab leaves, as every other field: QDateEdit walks its
@@ -407,14 +402,10 @@ void KlassenarbeitFenster::_layout() {
     auto* mitte = new QHBoxLayout();
     m_tabelle = new KlassenTabelle(this);
     m_tabelle->setModel(m_modell);
-    // The name cells complete from the logged names; the list follows each
-    // reading of the logs.
+    // The name cells complete from the logged names as the views' name
+    // fields do.
     m_vervollstaendigung = new Vervollstaendigung(this);
-    auto* namen = new QStringListModel(this);
-    connect(m_vervollstaendigung, &Vervollstaendigung::aktualisiert, namen, [this, namen] {
-        namen->setStringList(m_vervollstaendigung->werte(Vervollstaendigung::Art::Namen));
-    });
-    m_tabelle->setItemDelegate(new ZellenDelegat(m_tabelle, namen));
+    m_tabelle->setItemDelegate(new ZellenDelegat(m_tabelle, m_vervollstaendigung));
     mitte->addWidget(m_tabelle, 3);
 
     auto* zahlen = new QGroupBox(QStringLiteral("Auswertung"), this);
@@ -508,7 +499,7 @@ void KlassenarbeitFenster::_layout() {
     connect(chk_namensliste, &QCheckBox::toggled, this, [this](bool an) {
         if (m_zeigt_kopf || blatt().mit_namensliste == an)
             return;
-        m_modell->aendere_kopf([an](Klassenarbeit& b) { b.mit_namensliste = an; }, false);
+        m_modell->aendere_text([an](Klassenarbeit& b) { b.mit_namensliste = an; });
     });
     unten->addWidget(chk_namensliste);
     unten->addWidget(knopf(QStringLiteral("btn_einleger"), QStringLiteral("Einleger"),
@@ -606,21 +597,23 @@ void KlassenarbeitFenster::_uebernimm_kopf() {
         return;
     // Only the maximum changes grades; the other head fields are text.
     const bool werte = e_max && e_max->text() != blatt().maximalpunkte;
-    m_modell->aendere_kopf(
-        [this](Klassenarbeit& b) {
-            b.titel = e_titel->text();
-            if (e_fach)
-                b.fach = e_fach->text();
-            if (e_thema)
-                b.thema = e_thema->text();
-            if (cmb_art)
-                b.art = cmb_art->currentText();
-            b.klasse = e_klasse->text();
-            b.datum = e_datum->date();
-            if (e_max)
-                b.maximalpunkte = e_max->text();
-        },
-        werte);
+    const auto uebernimm = [this](Klassenarbeit& b) {
+        b.titel = e_titel->text();
+        if (e_fach)
+            b.fach = e_fach->text();
+        if (e_thema)
+            b.thema = e_thema->text();
+        if (cmb_art)
+            b.art = cmb_art->currentText();
+        b.klasse = e_klasse->text();
+        b.datum = e_datum->date();
+        if (e_max)
+            b.maximalpunkte = e_max->text();
+    };
+    if (werte)
+        m_modell->aendere_kopf(uebernimm);
+    else
+        m_modell->aendere_text(uebernimm);
     _setze_titel();
 }
 
