@@ -340,8 +340,7 @@ SchluesselTabelle ergebnis_tabelle(const Klassenarbeit& blatt,
         if (b.art == Bewertung::Art::Benotet) {
             zeile << deutsche_zahl(b.wert) << b.note << b.text;
             if (punkte)
-                zeile << QStringLiteral("%1 %").arg(
-                    fest(*b.prozent, 1).replace(QLatin1Char('.'), QLatin1Char(',')));
+                zeile << QStringLiteral("%1 %").arg(fest_deutsch(*b.prozent, 1));
         } else {
             zeile << QString()
                   << (b.art == Bewertung::Art::Fehlt ? QStringLiteral("fehlt")

@@ -127,8 +127,7 @@ QVariant KlassenarbeitModell::data(const QModelIndex& index, int rolle) const {
             return QString();
         if (rest == 2)
             return b.text;
-        return QStringLiteral("%1 %").arg(
-            fest(*b.prozent, 1).replace(QLatin1Char('.'), QLatin1Char(',')));
+        return QStringLiteral("%1 %").arg(fest_deutsch(*b.prozent, 1));
     };
 
     switch (rolle) {

@@ -44,11 +44,6 @@ QFont _schrift(int pixel, bool fett = false) {
     return dokument::schrift(pixel, fett);
 }
 
-QString _komma(const QString& text) {
-    QString t = text;
-    return t.replace(QLatin1Char('.'), QLatin1Char(','));
-}
-
 // A document of A4 pages painted top to bottom; a block that does not fit
 // starts a new page. The page count is known before painting (pass 1 counts
 // with a painter-less run of the same blocks), so every footer has "Seite n
@@ -305,7 +300,7 @@ QByteArray klassenarbeit_pdf_bytes(const Klassenarbeit& b, Genehmigungsgrenze gr
         if (k.mittel_punkte)
             zahl(QStringLiteral("Mittel"),
                  QStringLiteral("%1 Punkte (%2 %)")
-                     .arg(_komma(fest(*k.mittel_punkte, 2)), _komma(fest(*k.mittel_prozent, 1))));
+                     .arg(fest_deutsch(*k.mittel_punkte, 2), fest_deutsch(*k.mittel_prozent, 1)));
         d.y += 60;
         const QString urteil =
             grenze == Genehmigungsgrenze::Keine
@@ -470,7 +465,7 @@ QByteArray einleger_pdf_bytes(const Klassenarbeit& b, const QString& stempel) {
                     b.modus == Modus::Punkte
                         ? QStringLiteral("%1 von %2 Punkten (%3 %)")
                               .arg(deutsche_zahl(bw.wert), deutsche_zahl(max_p),
-                                   _komma(fest(*bw.prozent, 1)))
+                                   fest_deutsch(*bw.prozent, 1))
                         : QStringLiteral("%1 Fehler").arg(deutsche_zahl(bw.wert));
                 text(fett, FARBE_TEXT, RAND, y, QStringLiteral("Ergebnis: ") + ergebnis);
                 y += QFontMetricsF(fett).lineSpacing() + 40;

@@ -5,7 +5,6 @@
 #include "common/pfade.h"
 #include "common/zahlen.h"
 
-#include <QLocale>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
@@ -35,10 +34,6 @@ QFont schrift(int pixel, bool fett) {
     return f;
 }
 
-QString anzahl_text(qsizetype n) {
-    return QLocale(QLocale::German, QLocale::Germany).toString(qlonglong(n));
-}
-
 QString zahl_deutsch(const QString& geloggt) {
     // The program writes points and errors as the shortest text that reads
     // back to the value, with ".0" for whole numbers; only that plain form
@@ -62,11 +57,7 @@ QString zahl_deutsch(const QString& geloggt) {
     const auto [ende, ec] = std::from_chars(ascii, ascii + n, wert);
     if (ec != std::errc() || ende != ascii + n || zw::zahl_text(wert) != geloggt)
         return geloggt;
-    if (geloggt.endsWith(QLatin1StringView(".0")))
-        return geloggt.left(n - 2);
-    QString deutsch = geloggt;
-    deutsch[punkt] = u',';
-    return deutsch;
+    return deutsche_zahl(wert);
 }
 
 QString ersetze_dokument(const char* dateiname, const QByteArray& bytes) {

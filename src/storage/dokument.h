@@ -27,9 +27,6 @@ void richte_a4_ein(QPdfWriter& writer, const QString& titel);
 // U+FB00) and a search finds them; kerning stays on.
 QFont schrift(int pixel, bool fett = false);
 
-// A count with German thousands separators ("40.000").
-QString anzahl_text(qsizetype n);
-
 // Points or errors in German form when `geloggt` is a number exactly as the
 // program writes one into a result log ("43.5" → "43,5", "42.0" → "42");
 // anything else (hand-edited, exponent form, "inf", text) comes back as it

@@ -38,7 +38,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QLocale>
 #include <QMimeData>
 #include <QPainter>
 #include <QPointer>
@@ -654,8 +653,7 @@ void KlassenarbeitFenster::_zeige_kennzahlen() {
     if (k.mittel_punkte)
         lbl_mittel->setText(
             QStringLiteral("Mittel: %1 Punkte · %2 %")
-                .arg(fest(*k.mittel_punkte, 2).replace(QLatin1Char('.'), QLatin1Char(',')),
-                     fest(*k.mittel_prozent, 1).replace(QLatin1Char('.'), QLatin1Char(','))));
+                .arg(fest_deutsch(*k.mittel_punkte, 2), fest_deutsch(*k.mittel_prozent, 1)));
     else
         lbl_mittel->clear();
     lbl_mittel->setVisible(b.modus == Modus::Punkte);
@@ -948,14 +946,14 @@ void KlassenarbeitFenster::als_excel_speichern() {
             QStringLiteral("Die Klassenarbeit wurde als Excel-Arbeitsmappe gespeichert:\n%1")
                 .arg(QDir::toNativeSeparators(pfad));
         if (!gekuerzt.empty())
-            text += QStringLiteral("\n\nHinweis: %1 mit „…“ gekürzt, weil eine Zelle höchstens %2 "
-                                   "Zeichen fasst (die Klassenarbeit selbst behält den ganzen "
-                                   "Text): %3.")
-                        .arg(gekuerzt.size() == 1
-                                 ? QStringLiteral("Ein Text wurde")
-                                 : QStringLiteral("%1 Texte wurden").arg(gekuerzt.size()),
-                             QLocale(QLocale::German).toString(mappe::HOECHSTE_TEXTLAENGE),
-                             mappe::kuerzungen_text(gekuerzt));
+            text +=
+                QStringLiteral("\n\nHinweis: %1 mit „…“ gekürzt, weil eine Zelle höchstens %2 "
+                               "Zeichen fasst (die Klassenarbeit selbst behält den ganzen "
+                               "Text): %3.")
+                    .arg(gekuerzt.size() == 1
+                             ? QStringLiteral("Ein Text wurde")
+                             : QStringLiteral("%1 Texte wurden").arg(gekuerzt.size()),
+                         anzahl_text(mappe::HOECHSTE_TEXTLAENGE), mappe::kuerzungen_text(gekuerzt));
         ordner = QFileInfo(pfad).absolutePath();
         lbl_status->setText(QStringLiteral("Als Excel-Arbeitsmappe gespeichert: %1")
                                 .arg(QFileInfo(pfad).fileName()));

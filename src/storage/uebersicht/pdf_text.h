@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/zahlen.h" // anzahl_text, the documents' counts
 #include "storage/dokument.h"
 
 #include <QFont>
@@ -57,7 +58,6 @@ QStringList umbrechen(const QString& text, const QFont& schrift, qreal breite,
 // no grade counts.
 QString schnitt_text(const Statistik& s);
 // The documents' German numbers, shared with the other documents.
-using dokument::anzahl_text;
 using dokument::zahl_deutsch;
 
 } // namespace zw::pdf
