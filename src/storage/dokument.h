@@ -7,8 +7,8 @@
 class QPdfWriter;
 
 // What the program's documents share (the grading key's PDF, the total
-// overview, and documents still to come): the A4 page, the type, the German
-// form of numbers, and how a finished document replaces the old one.
+// overview and the class sheet's papers): the A4 page, the type, the form
+// of logged numbers, and how a finished document replaces the old one.
 namespace zw::dokument {
 
 // Lengths are device units of the PDF writer at 720 dpi (10 per point).
