@@ -146,6 +146,10 @@ QString groesse_text(qint64 bytes) {
            (mb ? QStringLiteral(" MB") : QStringLiteral(" KB"));
 }
 
+QString zu_gross_text(qint64 hoechstens, const QString& wer, const QString& rest) {
+    return QStringLiteral("%1 ist größer als %2%3").arg(wer, groesse_text(hoechstens), rest);
+}
+
 QString grund_text(const plattform::Ergebnis& ergebnis) {
     using Art = plattform::Ergebnis::Art;
     switch (ergebnis.art) {

@@ -29,4 +29,11 @@ QString groesse_text(qint64 bytes);
 // Why a platform operation (plattform/plattform.h) did not happen, in German.
 QString grund_text(const plattform::Ergebnis& ergebnis);
 
+// The refusal of a file above one of the program's bounds, in one wording:
+// "<wer> ist größer als <groesse_text(hoechstens)><rest>", by default
+// "Sie ist größer als 1 MB." (the file); a caller names its own subject
+// ("Die Datei „…“") or adds what follows (" und wird nicht angezeigt.").
+QString zu_gross_text(qint64 hoechstens, const QString& wer = QStringLiteral("Sie"),
+                      const QString& rest = QStringLiteral("."));
+
 } // namespace zw
