@@ -55,6 +55,7 @@ private Q_SLOTS:
     void als_excel_speichern();
     void namen_wie_in_den_ansichten();
     void kopf_behaelt_die_zelle();
+    void ohne_notenwert_im_fenster();
 
 private:
     // Presses `knopf` and answers the file dialog it opens as a user would:
@@ -601,6 +602,23 @@ void TestKlassenarbeitX11::kopf_behaelt_die_zelle() {
     QVERIFY(geaenderte_zellen.count() > 0);
     QCOMPARE(t->currentIndex(), m->index(1, 1));
     QCOMPARE(t->selectionModel()->selectedIndexes(), gewaehlt);
+}
+
+// A dictation code without a base grade is counted apart in the panel and
+// leaves the Notenspiegel and the share of 5 and 6.
+void TestKlassenarbeitX11::ohne_notenwert_im_fenster() {
+    KlassenarbeitFenster* d = oeffne("btn_diktat");
+    Klassenarbeit b = d->blatt();
+    b.grenzen = DiktatGrenzen();
+    b.grenzen.setze(QStringLiteral("x"), 0);
+    b.grenzen.setze(QStringLiteral("2"), 1);
+    b.zeilen = {{QStringLiteral("Jonas"), QStringLiteral("0"), {}},
+                {QStringLiteral("Mia"), QStringLiteral("1"), {}}};
+    d->zeige_blatt(b);
+    QCOMPARE(text(d, "lbl_zahlen"),
+             QStringLiteral("Schüler: 2 · benotet: 2 · fehlt: 0 · ohne Notenwert: 1"));
+    QCOMPARE(text(d, "lbl_anteil"), QStringLiteral("Anteil der Noten 5 und 6: 0 von 1 (0 %)"));
+    QCOMPARE(text(d, "lbl_spiegel_6"), QStringLiteral("0"));
 }
 
 ZW_TEST_MAIN(TestKlassenarbeitX11)
