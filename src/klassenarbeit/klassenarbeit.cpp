@@ -274,9 +274,9 @@ QString grenze_text(Genehmigungsgrenze grenze) {
 }
 
 QString hundertstel_text(int hundertstel) {
-    return QStringLiteral("%1,%2")
-        .arg(hundertstel / 100)
-        .arg(hundertstel % 100, 2, 10, QLatin1Char('0'));
+    // Exact: a whole number of hundredths is the nearest two-decimal text
+    // of its double.
+    return fest_deutsch(hundertstel / 100.0, 2);
 }
 
 QString anteil_text(int anzahl, int von) {
@@ -284,9 +284,7 @@ QString anteil_text(int anzahl, int von) {
         return QStringLiteral("%1 von %2").arg(anzahl).arg(von);
     // One decimal, rounded half up from the exact quotient.
     const qint64 zehntel = (2000 * qint64(anzahl) + von) / (2 * qint64(von));
-    const QString prozent = zehntel % 10 == 0
-                                ? QString::number(zehntel / 10)
-                                : QStringLiteral("%1,%2").arg(zehntel / 10).arg(zehntel % 10);
+    const QString prozent = fest_deutsch(double(zehntel) / 10, zehntel % 10 == 0 ? 0 : 1);
     return QStringLiteral("%1 von %2 (%3 %)").arg(anzahl).arg(von).arg(prozent);
 }
 
