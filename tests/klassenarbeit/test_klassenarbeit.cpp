@@ -14,6 +14,7 @@
 #include "storage/gesamtuebersicht.h"
 #include "test_umgebung.h"
 
+#include <QAbstractItemModelTester>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -82,6 +83,7 @@ private Q_SLOTS:
     void einfuegen_data();
     void einfuegen();
     void modell_einfuegen_und_namen();
+    void modell_kopf_ohne_zuruecksetzen();
     void eintragen_punkte();
     void eintragen_diktat_und_fehler();
 };
@@ -584,6 +586,40 @@ void TestKlassenarbeit::modell_einfuegen_und_namen() {
     QCOMPARE(m.data(m.index(3, 2)).toString(), QStringLiteral("fehlt"));
     QCOMPARE(m.pruefe(1, QStringLiteral("-3")).isEmpty(), false);
     QCOMPARE(m.pruefe(1, QStringLiteral("60")), QString()); // bonus points are allowed
+}
+
+// The head changes the sheet without a reset: texts touch no cell, the
+// maximum and the form announce the cells, a task inserts its column before
+// the value; the model stays consistent for a view throughout.
+void TestKlassenarbeit::modell_kopf_ohne_zuruecksetzen() {
+    KlassenarbeitModell m;
+    m.setze_blatt(mit_zeilen(punkte_blatt(), {"42", "20"}));
+    QAbstractItemModelTester pruefer(&m, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QSignalSpy zurueckgesetzt(&m, &QAbstractItemModel::modelReset);
+    QSignalSpy zellen(&m, &QAbstractItemModel::dataChanged);
+    QSignalSpy spalten(&m, &QAbstractItemModel::columnsInserted);
+    QSignalSpy geaendert(&m, &KlassenarbeitModell::geaendert);
+
+    m.aendere_text([](Klassenarbeit& b) { b.titel = QStringLiteral("Nr. 2"); });
+    QCOMPARE(m.blatt().titel, QStringLiteral("Nr. 2"));
+    QCOMPARE(zellen.count(), 0);
+    QCOMPARE(geaendert.count(), 1);
+
+    m.aendere_kopf([](Klassenarbeit& b) { b.maximalpunkte = QStringLiteral("42"); });
+    QCOMPARE(m.data(m.index(0, 2)).toString(), QStringLiteral("1"));
+    QCOMPARE(zellen.count(), 1);
+    QCOMPARE(zellen[0][0].value<QModelIndex>(), m.index(0, 0));
+    QCOMPARE(zellen[0][1].value<QModelIndex>(), m.index(1, m.columnCount() - 1));
+
+    const int vorher = m.columnCount();
+    m.aendere_kopf([](Klassenarbeit& b) { b.aufgaben.push_back({QStringLiteral("A1"), 10}); });
+    QCOMPARE(m.columnCount(), vorher + 1);
+    QCOMPARE(spalten.count(), 1);
+    QCOMPARE(spalten[0][1].toInt(), 1);
+    QCOMPARE(spalten[0][2].toInt(), 1);
+    QCOMPARE(m.headerData(1, Qt::Horizontal).toString(), QStringLiteral("A1 (10)"));
+    QCOMPARE(m.data(m.index(0, 3)).toString(), QStringLiteral("fehlt")); // no task typed yet
+    QCOMPARE(zurueckgesetzt.count(), 0);
 }
 
 void TestKlassenarbeit::eintragen_punkte() {
