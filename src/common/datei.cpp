@@ -15,6 +15,18 @@
 
 namespace zw {
 
+BegrenztGelesen lies_begrenzte_datei(const QString& pfad, qint64 hoechstens) {
+    BegrenztGelesen g;
+    g.ergebnis = plattform::lies_gewoehnliche_datei(pfad, hoechstens, g.bytes);
+    if (g.zu_gross())
+        g.grund = zu_gross_text(hoechstens);
+    else if (!g.ergebnis)
+        g.grund = grund_text(g.ergebnis);
+    if (!g.ergebnis)
+        g.bytes.clear();
+    return g;
+}
+
 namespace {
 
 Fehler _speicherfehler(const QString& pfad, const QString& grund) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "plattform/ergebnis.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -9,6 +11,23 @@
 #include <span>
 
 namespace zw {
+
+// A whole file read with a bound, the one way the program reads a file
+// whole (result logs, tables, class lists, sheets, settings, the changelog,
+// pictures): plattform::lies_gewoehnliche_datei, so a FIFO, a device or a
+// huge file at the path never blocks and never fills the memory.
+struct BegrenztGelesen {
+    plattform::Ergebnis ergebnis; // Erledigt, Fehlt, ZuGross, ...
+    QByteArray bytes;             // the content when read
+    // Why it was not read, in German, to follow "…: " after the file's
+    // name: zu_gross_text(hoechstens) or grund_text; empty when read.
+    QString grund;
+
+    bool fehlt() const { return ergebnis.art == plattform::Ergebnis::Art::Fehlt; }
+    bool zu_gross() const { return ergebnis.art == plattform::Ergebnis::Art::ZuGross; }
+    explicit operator bool() const { return bool(ergebnis); }
+};
+BegrenztGelesen lies_begrenzte_datei(const QString& pfad, qint64 hoechstens);
 
 // Replaces a file's whole content atomically (plattform::Ersatzdatei): the
 // bytes go to a temporary file beside it, are synced to the disk and then

@@ -1,10 +1,10 @@
 #include "common/dateifehler.h"
 
+#include "common/zahlen.h"
 #include "plattform/plattform.h"
 
 #include <QFileDevice>
 #include <QFileInfo>
-#include <QLocale>
 
 #include <cerrno>
 
@@ -137,13 +137,15 @@ QString dateifehler_text(const QFileDevice& datei, int errno_wert) {
 }
 
 QString groesse_text(qint64 bytes) {
-    const QLocale deutsch(QLocale::German, QLocale::Germany);
     const bool mb = bytes >= 1024 * 1024;
     const double wert = double(bytes) / (mb ? 1024.0 * 1024.0 : 1024.0);
     // One decimal only where the value has one: "1,5 MB", but "256 MB".
     const int stellen = wert == double(qint64(wert)) ? 0 : 1;
-    return deutsch.toString(wert, 'f', stellen) +
-           (mb ? QStringLiteral(" MB") : QStringLiteral(" KB"));
+    return fest_deutsch(wert, stellen) + (mb ? QStringLiteral(" MB") : QStringLiteral(" KB"));
+}
+
+QString zu_gross_text(qint64 hoechstens, const QString& wer, const QString& rest) {
+    return QStringLiteral("%1 ist größer als %2%3").arg(wer, groesse_text(hoechstens), rest);
 }
 
 QString grund_text(const plattform::Ergebnis& ergebnis) {

@@ -37,5 +37,11 @@ struct Hindernis {
     QString was, akkusativ, nominativ;
 };
 std::optional<Hindernis> hindernis_an(const QString& pfad);
+// The refusal of a file above one of the program's bounds, in one wording:
+// "<wer> ist größer als <groesse_text(hoechstens)><rest>", by default
+// "Sie ist größer als 1 MB." (the file); a caller names its own subject
+// ("Die Datei „…“") or adds what follows (" und wird nicht angezeigt.").
+QString zu_gross_text(qint64 hoechstens, const QString& wer = QStringLiteral("Sie"),
+                      const QString& rest = QStringLiteral("."));
 
 } // namespace zw

@@ -4,6 +4,7 @@
 
 #include <QChar>
 #include <QList>
+#include <QLocale>
 
 #include <charconv>
 #include <cmath>
@@ -254,6 +255,37 @@ QString fest(double wert, int nachkommastellen) {
     if (ec != std::errc())
         return QString();
     return QString::fromLatin1(puffer, ende - puffer);
+}
+
+namespace {
+
+// The decimal point of a text made by fest or zahl_text as a comma.
+QString _mit_komma(QString text) {
+    const qsizetype punkt = text.indexOf(QLatin1Char('.'));
+    if (punkt >= 0)
+        text[punkt] = QLatin1Char(',');
+    return text;
+}
+
+} // namespace
+
+QString fest_deutsch(double wert, int nachkommastellen) {
+    return _mit_komma(fest(wert, nachkommastellen));
+}
+
+QString deutsche_zahl(double wert) {
+    if (std::isnan(wert))
+        return QStringLiteral("NaN");
+    if (std::isinf(wert))
+        return wert > 0 ? QStringLiteral("∞") : QStringLiteral("-∞");
+    QString text = zahl_text(wert);
+    if (text.endsWith(QLatin1String(".0")))
+        text.chop(2);
+    return _mit_komma(std::move(text));
+}
+
+QString anzahl_text(qint64 anzahl) {
+    return QLocale(QLocale::German, QLocale::Germany).toString(anzahl);
 }
 
 } // namespace zw

@@ -36,4 +36,15 @@ QString zahl_text(double wert);
 // Fixed decimals, rounding the stored value exactly (ties to even).
 QString fest(double wert, int nachkommastellen);
 
+// German number texts for the windows and documents; every decimal comma
+// the program shows comes from these.
+//
+// Fixed decimals as fest, with the decimal comma: 87.46 at 1 → "87,5".
+QString fest_deutsch(double wert, int nachkommastellen);
+// The shortest text as zahl_text, with the decimal comma and without ".0"
+// for whole numbers ("42", "42,5", "1e+16"), "∞" for infinity.
+QString deutsche_zahl(double wert);
+// A count with German thousands separators: 40000 → "40.000".
+QString anzahl_text(qint64 anzahl);
+
 } // namespace zw

@@ -3,8 +3,6 @@
 #include "common/fehler.h"
 #include "common/zahlen.h"
 
-#include <QLocale>
-
 #include <algorithm>
 #include <cmath>
 
@@ -27,8 +25,7 @@ std::vector<SchluesselZeile> schluessel_zeilen(double max_p, const Schluessel& s
     if (!(max_p > 0.0 && max_p <= GROESSTES_MAXIMUM)) {
         throw Fehler(QStringLiteral("Maximalpunkte: Für den Notenschlüssel muss die "
                                     "Maximalpunktzahl größer als 0 und höchstens %1 sein.")
-                         .arg(QLocale(QLocale::German, QLocale::Germany)
-                                  .toString(qlonglong(GROESSTES_MAXIMUM))));
+                         .arg(anzahl_text(qint64(GROESSTES_MAXIMUM))));
     }
 
     // The values: every half point from 0 to the maximum, then the maximum
@@ -68,17 +65,6 @@ std::vector<SchluesselZeile> schluessel_zeilen(double max_p, const Schluessel& s
     return zeilen;
 }
 
-QString deutsche_zahl(double wert) {
-    if (std::isnan(wert))
-        return QStringLiteral("NaN");
-    if (std::isinf(wert))
-        return wert > 0 ? QStringLiteral("∞") : QStringLiteral("-∞");
-    QString text = zahl_text(wert);
-    if (text.endsWith(QLatin1String(".0")))
-        text.chop(2);
-    return text.replace(u'.', u',');
-}
-
 namespace {
 
 // The share of `von` in `max_p` in percent, for the column "Prozent ab": a
@@ -92,7 +78,7 @@ QString _prozent_ab(double von, double max_p) {
     if (std::fabs(hundertstel - ganz) > 1e-9 * std::max(1.0, hundertstel))
         ganz = std::ceil(hundertstel);
     const int stellen = std::fmod(ganz, 10.0) == 0.0 ? 1 : 2;
-    return fest(ganz / 100.0, stellen).replace(u'.', u',');
+    return fest_deutsch(ganz / 100.0, stellen);
 }
 
 } // namespace

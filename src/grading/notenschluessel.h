@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/zahlen.h" // deutsche_zahl, which the tables' cells use
 #include "grading/diktat.h"
 #include "grading/punkte.h"
 
@@ -35,10 +36,6 @@ inline constexpr double GROESSTES_MAXIMUM = 1e9;
 // GROESSTES_MAXIMUM fails with a description starting "Maximalpunkte: ".
 // `schluessel` must be valid (ist_monoton_absteigend).
 std::vector<SchluesselZeile> schluessel_zeilen(double max_p, const Schluessel& schluessel);
-
-// A number in German form for the windows and documents: the decimal comma,
-// no ".0" for whole numbers ("42", "42,5", "1e+16"), "∞" for infinity.
-QString deutsche_zahl(double wert);
 
 // A table ready to show, copy and print: every cell already text.
 struct SchluesselTabelle {

@@ -124,6 +124,16 @@ QString notenbeschreibung(const QString& note) {
     return QStringLiteral("%1 (%2)").arg(wort, note);
 }
 
+std::optional<int> grundnote(QStringView note) {
+    const QStringView code = trimme_ansicht(note);
+    if (code.isEmpty())
+        return std::nullopt;
+    const char16_t c = code.front().unicode();
+    if (c < u'1' || c > u'6')
+        return std::nullopt;
+    return int(c - u'0');
+}
+
 Zensurwerk::Zensurwerk(double max_p, const Schluessel& schluessel) : m_max_p(max_p) {
     setze_neuen_schluessel(schluessel);
 }

@@ -2,8 +2,10 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 
 #include <map>
+#include <optional>
 
 namespace zw {
 
@@ -31,6 +33,12 @@ void speichere_schluessel(const Schluessel& schluessel);
 
 // The grade text of any grade code, e.g. "gut (2-)".
 QString notenbeschreibung(const QString& note);
+
+// The base grade of a grade code for every figure (Notenspiegel, average,
+// share of 5 and 6): its first character after white space when that is a
+// digit 1 to 6, else none. A code without one ("x", "7") is still a grade a
+// pupil got, but it counts in no figure.
+std::optional<int> grundnote(QStringView note);
 
 // Grade calculator: turns reached points into one of the 15 points codes.
 class Zensurwerk {

@@ -1,7 +1,7 @@
 #include "grading/tabellen_json.h"
 
+#include "common/datei.h"
 #include "common/fehler.h"
-#include "plattform/plattform.h"
 #include "common/text.h"
 #include "common/zahlen.h"
 
@@ -396,10 +396,10 @@ private:
 } // namespace
 
 std::optional<QByteArray> lies_tabellen_datei(const QString& pfad) {
-    QByteArray inhalt;
-    if (!plattform::lies_gewoehnliche_datei(pfad, TABELLEN_HOECHSTGROESSE, inhalt))
+    BegrenztGelesen gelesen = lies_begrenzte_datei(pfad, TABELLEN_HOECHSTGROESSE);
+    if (!gelesen)
         return std::nullopt;
-    return inhalt;
+    return std::move(gelesen.bytes);
 }
 
 std::optional<std::vector<JsonEintrag>> lies_tabellen_json(const QByteArray& inhalt) {

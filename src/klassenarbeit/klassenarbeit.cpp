@@ -163,21 +163,18 @@ std::vector<Bewertung> bewerte_alle(const Klassenarbeit& blatt) {
     return alle;
 }
 
-int grundnote(const QString& note) {
-    if (note.isEmpty())
-        return 6;
-    const char16_t c = note.at(0).unicode();
-    return c >= u'1' && c <= u'6' ? int(c - u'0') : 6;
-}
-
-int notenwert_hundertstel(const QString& note, DurchschnittsForm form) {
-    const int basis = grundnote(note) * 100;
-    if (form == DurchschnittsForm::Ganz || note.size() < 2)
+std::optional<int> notenwert_hundertstel(const QString& note, DurchschnittsForm form) {
+    const std::optional<int> grund = grundnote(note);
+    if (!grund)
+        return std::nullopt;
+    const int basis = *grund * 100;
+    const QStringView code = trimme_ansicht(note);
+    if (form == DurchschnittsForm::Ganz || code.size() < 2)
         return basis;
     const int schritt = form == DurchschnittsForm::Viertel ? 25 : 30;
-    if (note.at(1) == QLatin1Char('+'))
+    if (code.at(1) == QLatin1Char('+'))
         return basis - schritt;
-    if (note.at(1) == QLatin1Char('-'))
+    if (code.at(1) == QLatin1Char('-'))
         return basis + schritt;
     return basis;
 }
@@ -220,26 +217,33 @@ Kennzahlen berechne_kennzahlen(const Klassenarbeit& blatt,
         case Bewertung::Art::Benotet: {
             ++k.schueler;
             ++k.benotet;
-            const int g = grundnote(b.note);
-            ++k.spiegel[std::size_t(g - 1)];
-            if (g >= 5)
-                ++k.anzahl_5_6;
-            summe += notenwert_hundertstel(b.note, blatt.form);
+            // Points and percent are the points mode's, whose codes all
+            // have a base grade; a dictation's errors are no mean.
             punkte += b.wert;
             prozent += b.prozent.value_or(0);
+            const std::optional<int> g = grundnote(b.note);
+            if (!g) {
+                ++k.ohne_notenwert;
+                break;
+            }
+            ++k.spiegel[std::size_t(*g - 1)];
+            if (*g >= 5)
+                ++k.anzahl_5_6;
+            summe += *notenwert_hundertstel(b.note, blatt.form);
             break;
         }
         }
     }
-    if (k.benotet > 0) {
+    if (k.mit_notenwert() > 0) {
         // Rounded half up from the exact quotient of whole numbers.
-        k.durchschnitt_hundertstel = int((2 * summe + k.benotet) / (2 * qint64(k.benotet)));
-        if (blatt.modus == Modus::Punkte) {
-            k.mittel_punkte = punkte / k.benotet;
-            k.mittel_prozent = prozent / k.benotet;
-        }
+        const qint64 n = k.mit_notenwert();
+        k.durchschnitt_hundertstel = int((2 * summe + n) / (2 * n));
     }
-    k.ueber_grenze = ueber_grenze(k.anzahl_5_6, k.benotet, grenze);
+    if (k.benotet > 0 && blatt.modus == Modus::Punkte) {
+        k.mittel_punkte = punkte / k.benotet;
+        k.mittel_prozent = prozent / k.benotet;
+    }
+    k.ueber_grenze = ueber_grenze(k.anzahl_5_6, k.mit_notenwert(), grenze);
     return k;
 }
 
@@ -270,9 +274,9 @@ QString grenze_text(Genehmigungsgrenze grenze) {
 }
 
 QString hundertstel_text(int hundertstel) {
-    return QStringLiteral("%1,%2")
-        .arg(hundertstel / 100)
-        .arg(hundertstel % 100, 2, 10, QLatin1Char('0'));
+    // Exact: a whole number of hundredths is the nearest two-decimal text
+    // of its double.
+    return fest_deutsch(hundertstel / 100.0, 2);
 }
 
 QString anteil_text(int anzahl, int von) {
@@ -280,9 +284,7 @@ QString anteil_text(int anzahl, int von) {
         return QStringLiteral("%1 von %2").arg(anzahl).arg(von);
     // One decimal, rounded half up from the exact quotient.
     const qint64 zehntel = (2000 * qint64(anzahl) + von) / (2 * qint64(von));
-    const QString prozent = zehntel % 10 == 0
-                                ? QString::number(zehntel / 10)
-                                : QStringLiteral("%1,%2").arg(zehntel / 10).arg(zehntel % 10);
+    const QString prozent = fest_deutsch(double(zehntel) / 10, zehntel % 10 == 0 ? 0 : 1);
     return QStringLiteral("%1 von %2 (%3 %)").arg(anzahl).arg(von).arg(prozent);
 }
 
@@ -291,7 +293,7 @@ QString warnung_text(const Kennzahlen& k, Genehmigungsgrenze grenze) {
         return QString();
     return QStringLiteral("⚠ Anteil der Noten 5 und 6: %1, %2 – die Klassenarbeit braucht die "
                           "Genehmigung der Schulleitung.")
-        .arg(anteil_text(k.anzahl_5_6, k.benotet), grenze_text(grenze));
+        .arg(anteil_text(k.anzahl_5_6, k.mit_notenwert()), grenze_text(grenze));
 }
 
 QString datum_text(const QDate& datum) {
@@ -336,8 +338,7 @@ SchluesselTabelle ergebnis_tabelle(const Klassenarbeit& blatt,
         if (b.art == Bewertung::Art::Benotet) {
             zeile << deutsche_zahl(b.wert) << b.note << b.text;
             if (punkte)
-                zeile << QStringLiteral("%1 %").arg(
-                    fest(*b.prozent, 1).replace(QLatin1Char('.'), QLatin1Char(',')));
+                zeile << QStringLiteral("%1 %").arg(fest_deutsch(*b.prozent, 1));
         } else {
             zeile << QString()
                   << (b.art == Bewertung::Art::Fehlt ? QStringLiteral("fehlt")

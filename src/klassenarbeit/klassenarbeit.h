@@ -92,26 +92,29 @@ double maximum(const Klassenarbeit& blatt);
 Bewertung bewerte(const Klassenarbeit& blatt, const Schueler& zeile);
 std::vector<Bewertung> bewerte_alle(const Klassenarbeit& blatt);
 
-// The base grade of a grade code for the figures: its first character when
-// that is a digit 1 to 6, else 6 (as notenbeschreibung reads a code).
-int grundnote(const QString& note);
-
 // The value of a grade code in hundredths under the form: "2-" gives 200
-// (Ganz), 225 (Viertel) or 230 (Drittel).
-int notenwert_hundertstel(const QString& note, DurchschnittsForm form);
+// (Ganz), 225 (Viertel) or 230 (Drittel); none for a code without a base
+// grade (see grundnote), which counts in no figure.
+std::optional<int> notenwert_hundertstel(const QString& note, DurchschnittsForm form);
 
 struct Kennzahlen {
     std::array<int, 6> spiegel{}; // count per base grade 1..6
     int schueler = 0;             // rows with a name or a value
-    int benotet = 0;
+    int benotet = 0;              // with a grade, ohne_notenwert included
     int fehlt = 0;
     int ungueltig = 0;
+    // Graded with a code that has no base grade (see grundnote): counted
+    // as graded, left out of the Notenspiegel, the average and the share.
+    int ohne_notenwert = 0;
     int anzahl_5_6 = 0;
     // The average in hundredths, rounded half up from the exact quotient.
     std::optional<int> durchschnitt_hundertstel;
     std::optional<double> mittel_punkte;  // points mode
     std::optional<double> mittel_prozent; // points mode
     bool ueber_grenze = false;
+
+    // The rows the figures are made of: the denominator of the share of 5 and 6.
+    int mit_notenwert() const { return benotet - ohne_notenwert; }
 };
 
 // Whether `anzahl_5_6` of `benotet` lies above the limit, compared exactly in

@@ -324,17 +324,13 @@ void speichere_klassenarbeit(const Klassenarbeit& blatt) {
 }
 
 Klassenarbeit lade_klassenarbeit(const QString& pfad) {
-    QByteArray inhalt;
-    const plattform::Ergebnis e =
-        plattform::lies_gewoehnliche_datei(pfad, KLASSENARBEIT_HOECHSTENS, inhalt);
-    if (!e) {
-        const QString grund = e.art == plattform::Ergebnis::Art::ZuGross
-                                  ? QStringLiteral("sie ist größer als %1")
-                                        .arg(groesse_text(KLASSENARBEIT_HOECHSTENS))
-                                  : grund_text(e);
-        throw _lesefehler(pfad, grund);
-    }
-    return klassenarbeit_aus_json(inhalt, pfad);
+    const BegrenztGelesen gelesen = lies_begrenzte_datei(pfad, KLASSENARBEIT_HOECHSTENS);
+    if (!gelesen)
+        // Inside the sentence: "…: sie ist größer als 4 MB. Die Datei …".
+        throw _lesefehler(pfad, gelesen.zu_gross() ? zu_gross_text(KLASSENARBEIT_HOECHSTENS,
+                                                                   QStringLiteral("sie"), QString())
+                                                   : gelesen.grund);
+    return klassenarbeit_aus_json(gelesen.bytes, pfad);
 }
 
 std::vector<GespeicherteKlassenarbeit> liste_klassenarbeiten() {
@@ -382,10 +378,10 @@ std::optional<Klassenarbeit> letzte_offene_klassenarbeit(Modus modus) {
 }
 
 Genehmigungsgrenze lade_genehmigungsgrenze() {
-    QByteArray inhalt;
-    if (!plattform::lies_gewoehnliche_datei(_einstellungen_pfad(), 64 * 1024, inhalt))
+    const BegrenztGelesen gelesen = lies_begrenzte_datei(_einstellungen_pfad(), 64 * 1024);
+    if (!gelesen)
         return Genehmigungsgrenze::Keine;
-    const QJsonDocument dok = QJsonDocument::fromJson(inhalt);
+    const QJsonDocument dok = QJsonDocument::fromJson(gelesen.bytes);
     const QJsonValue wert = dok.object().value(QStringLiteral("genehmigungsgrenze"));
     for (const Genehmigungsgrenze g : {Genehmigungsgrenze::Keine, Genehmigungsgrenze::Dreissig,
                                        Genehmigungsgrenze::Drittel, Genehmigungsgrenze::Haelfte}) {

@@ -145,7 +145,9 @@ std::vector<mappe::Blatt> klassenarbeit_mappen_blaetter(const Klassenarbeit& bla
         }
         if (benotet) {
             z[NOTE] = Zelle::als_text(w.note);
-            z[NOTENWERT] = Zelle::als_zahl(notenwert_hundertstel(w.note, blatt.form) / 100.0);
+            // A code without a base grade has no value: no figure counts it.
+            if (const std::optional<int> wert = notenwert_hundertstel(w.note, blatt.form))
+                z[NOTENWERT] = Zelle::als_zahl(*wert / 100.0);
             z[NOTENTEXT] = Zelle::als_text(w.text);
             if (punkte && w.prozent)
                 z[std::size_t(PROZENT)] = Zelle::als_zahl(*w.prozent / 100);
@@ -188,19 +190,28 @@ std::vector<mappe::Blatt> klassenarbeit_mappen_blaetter(const Klassenarbeit& bla
     };
     zeile(_beschriftung(QStringLiteral("Schüler")),
           anzahl(QStringLiteral("=COUNTA(%1)").arg(noten), k.schueler));
-    const QString benotet = zeile(_beschriftung(QStringLiteral("benotet")),
-                                  anzahl(QStringLiteral("=COUNT(%1)").arg(werte), k.benotet));
-    zeile(_beschriftung(QStringLiteral("fehlt")),
-          anzahl(QStringLiteral("=COUNTIF(%1,\"fehlt\")").arg(noten), k.fehlt));
+    // Graded are the rows with a grade, with or without a value; the share
+    // of 5 and 6 is taken of the rows with a value.
+    const QString fehlt_formel = QStringLiteral("COUNTIF(%1,\"fehlt\")").arg(noten);
+    const QString ungueltig_formel = QStringLiteral("COUNTIF(%1,\"ungültig\")").arg(noten);
+    const QString benotet =
+        zeile(_beschriftung(QStringLiteral("benotet")),
+              anzahl(QStringLiteral("=COUNTA(%1)-%2-%3").arg(noten, fehlt_formel, ungueltig_formel),
+                     k.benotet));
+    zeile(_beschriftung(QStringLiteral("fehlt")), anzahl(QLatin1Char('=') + fehlt_formel, k.fehlt));
     zeile(_beschriftung(QStringLiteral("ungültig")),
-          anzahl(QStringLiteral("=COUNTIF(%1,\"ungültig\")").arg(noten), k.ungueltig));
+          anzahl(QLatin1Char('=') + ungueltig_formel, k.ungueltig));
+    zeile(_beschriftung(QStringLiteral("ohne Notenwert")),
+          anzahl(QStringLiteral("=%1-COUNT(%2)").arg(benotet, werte), k.ohne_notenwert));
+    const QString mit_wert = QStringLiteral("COUNT(%1)").arg(werte);
     const QString anzahl_5_6 =
         zeile(_beschriftung(QStringLiteral("Noten 5 und 6")),
               anzahl(QStringLiteral("=SUMPRODUCT(--(ROUND(%1,0)>=5))").arg(werte), k.anzahl_5_6));
     zeile(_beschriftung(QStringLiteral("Anteil der Noten 5 und 6")),
-          _oder_strich(QStringLiteral("%1/%2").arg(anzahl_5_6, benotet),
-                       k.benotet > 0 ? std::optional<double>(double(k.anzahl_5_6) / k.benotet)
-                                     : std::nullopt,
+          _oder_strich(QStringLiteral("%1/%2").arg(anzahl_5_6, mit_wert),
+                       k.mit_notenwert() > 0
+                           ? std::optional<double>(double(k.anzahl_5_6) / k.mit_notenwert())
+                           : std::nullopt,
                        QStringLiteral("0.0%")));
     if (punkte) {
         zeile(_beschriftung(QStringLiteral("Mittel Punkte")),
@@ -222,7 +233,7 @@ std::vector<mappe::Blatt> klassenarbeit_mappen_blaetter(const Klassenarbeit& bla
         std::vector<Zelle> z(spalten);
         z[0] =
             Zelle::als_textformel(QStringLiteral("=IF(%1,\"%2\",\"\")")
-                                      .arg(_grenz_bedingung(grenze, anzahl_5_6, benotet), warnung),
+                                      .arg(_grenz_bedingung(grenze, anzahl_5_6, mit_wert), warnung),
                                   k.ueber_grenze ? warnung : QString());
         z[0].fett = true;
         b.darunter.push_back(std::move(z));

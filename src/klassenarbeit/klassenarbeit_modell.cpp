@@ -23,12 +23,25 @@ void KlassenarbeitModell::setze_eingetragen(const QDateTime& zeitpunkt) {
     Q_EMIT geaendert();
 }
 
-void KlassenarbeitModell::_nach_aenderung_alle(bool werte) {
+void KlassenarbeitModell::_uebernimm_kopf(Klassenarbeit neu, bool werte) {
+    // The task columns stand between the name and the value.
+    const int alt = int(m_blatt.aufgaben.size()), jetzt = int(neu.aufgaben.size());
+    if (jetzt > alt)
+        beginInsertColumns(QModelIndex(), 1 + alt, jetzt);
+    else if (jetzt < alt)
+        beginRemoveColumns(QModelIndex(), 1 + jetzt, alt);
+    m_blatt = std::move(neu);
     for (Schueler& s : m_blatt.zeilen)
         s.aufgaben.resize(qsizetype(m_blatt.aufgaben.size()));
     m_bewertungen = bewerte_alle(m_blatt);
     if (werte && m_blatt.eingetragen_am)
         m_blatt.geaendert_nach_eintrag = true;
+    if (jetzt > alt)
+        endInsertColumns();
+    else if (jetzt < alt)
+        endRemoveColumns();
+    if (rowCount() > 0)
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
     Q_EMIT geaendert();
 }
 
@@ -123,8 +136,7 @@ QVariant KlassenarbeitModell::data(const QModelIndex& index, int rolle) const {
             return QString();
         if (rest == 2)
             return b.text;
-        return QStringLiteral("%1 %").arg(
-            fest(*b.prozent, 1).replace(QLatin1Char('.'), QLatin1Char(',')));
+        return QStringLiteral("%1 %").arg(fest_deutsch(*b.prozent, 1));
     };
 
     // "•••" for the projector: the name stays, every value goes.

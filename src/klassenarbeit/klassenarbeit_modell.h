@@ -22,14 +22,23 @@ public:
     const Klassenarbeit& blatt() const { return m_blatt; }
     const std::vector<Bewertung>& bewertungen() const { return m_bewertungen; }
 
-    // Changes of the head (maximum, tasks, form): everything is regraded.
-    // `aendern` edits the sheet in place. `werte` says whether grades may
-    // change (then an entered sheet remembers that it changed since).
+    // Changes of the head that may change cells (maximum, tasks, form):
+    // every row is regraded and its cells announced (dataChanged); a task
+    // added or removed inserts or removes a column. The view keeps its
+    // current cell and selection. `aendern` edits the sheet. `werte` says
+    // whether grades may change (then an entered sheet remembers that it
+    // changed since).
     template <typename F> void aendere_kopf(F&& aendern, bool werte = true) {
-        beginResetModel();
+        Klassenarbeit neu = m_blatt;
+        aendern(neu);
+        _uebernimm_kopf(std::move(neu), werte);
+    }
+
+    // Changes of head fields that no cell shows and no grade depends on
+    // (title, subject, class, date, ...): the sheet changes, the table not.
+    template <typename F> void aendere_text(F&& aendern) {
         aendern(m_blatt);
-        _nach_aenderung_alle(werte);
-        endResetModel();
+        Q_EMIT geaendert();
     }
 
     // After "Ergebnisse eintragen".
@@ -74,7 +83,7 @@ Q_SIGNALS:
 
 private:
     void _setze_zelle(int zeile, int spalte, const QString& text);
-    void _nach_aenderung_alle(bool werte);
+    void _uebernimm_kopf(Klassenarbeit neu, bool werte);
     QString _zellen_hinweis(int zeile, int spalte) const;
 
     Klassenarbeit m_blatt;

@@ -38,11 +38,6 @@ QFont _schrift(int pixel, bool fett = false) {
     return dokument::schrift(pixel, fett);
 }
 
-QString _komma(const QString& text) {
-    QString t = text;
-    return t.replace(QLatin1Char('.'), QLatin1Char(','));
-}
-
 // The key per base grade: "49 – 50 Punkte" (the smallest and largest value
 // that grade covers) or "bis 2 Fehler".
 QStringList _schluessel_bereiche(const Klassenarbeit& b) {
@@ -204,16 +199,20 @@ dokument::Seitenmodell klassenarbeit_seiten(const Klassenarbeit& b, Genehmigungs
                  ? QStringLiteral("%1 (%2)").arg(hundertstel_text(*k.durchschnitt_hundertstel),
                                                  form_text(b.form))
                  : QStringLiteral("–"));
-        zahl(QStringLiteral("Anteil der Noten 5 und 6"), anteil_text(k.anzahl_5_6, k.benotet));
+        zahl(QStringLiteral("Anteil der Noten 5 und 6"),
+             anteil_text(k.anzahl_5_6, k.mit_notenwert()));
         zahl(QStringLiteral("Genehmigungsgrenze"), grenze_text(grenze));
-        zahl(QStringLiteral("Teilnahme"), QStringLiteral("%1 Schüler, %2 benotet, %3 fehlt")
-                                              .arg(k.schueler)
-                                              .arg(k.benotet)
-                                              .arg(k.fehlt));
+        QString teilnahme = QStringLiteral("%1 Schüler, %2 benotet, %3 fehlt")
+                                .arg(k.schueler)
+                                .arg(k.benotet)
+                                .arg(k.fehlt);
+        if (k.ohne_notenwert > 0)
+            teilnahme += QStringLiteral(", ohne Notenwert: %1").arg(k.ohne_notenwert);
+        zahl(QStringLiteral("Teilnahme"), teilnahme);
         if (k.mittel_punkte)
             zahl(QStringLiteral("Mittel"),
                  QStringLiteral("%1 Punkte (%2 %)")
-                     .arg(_komma(fest(*k.mittel_punkte, 2)), _komma(fest(*k.mittel_prozent, 1))));
+                     .arg(fest_deutsch(*k.mittel_punkte, 2), fest_deutsch(*k.mittel_prozent, 1)));
         d.y += 60;
         const QString urteil =
             grenze == Genehmigungsgrenze::Keine
@@ -357,7 +356,7 @@ dokument::Seitenmodell einleger_seiten(const Klassenarbeit& b, const QString& st
                     b.modus == Modus::Punkte
                         ? QStringLiteral("%1 von %2 Punkten (%3 %)")
                               .arg(deutsche_zahl(bw.wert), deutsche_zahl(max_p),
-                                   _komma(fest(*bw.prozent, 1)))
+                                   fest_deutsch(*bw.prozent, 1))
                         : QStringLiteral("%1 Fehler").arg(deutsche_zahl(bw.wert));
                 text(fett, FARBE_TEXT, RAND, y, QStringLiteral("Ergebnis: ") + ergebnis);
                 y += QFontMetricsF(fett).lineSpacing() + 40;

@@ -1,10 +1,10 @@
 #include "klassenarbeit/klassenliste.h"
 
+#include "common/datei.h"
 #include "common/dateifehler.h"
 #include "common/fehler.h"
 #include "common/text.h"
 #include "common/zahlen.h"
-#include "plattform/plattform.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -120,9 +120,7 @@ QList<QStringList> zerlege_tabelle(const QString& text, QChar trenner) {
 
 QStringList lies_klassenliste(const QByteArray& bytes, const QString& datei) {
     if (bytes.size() > KLASSENLISTE_HOECHSTENS)
-        throw _listenfehler(
-            datei,
-            QStringLiteral("Sie ist größer als %1.").arg(groesse_text(KLASSENLISTE_HOECHSTENS)));
+        throw _listenfehler(datei, zu_gross_text(KLASSENLISTE_HOECHSTENS));
     const QString text = text_aus_bytes(bytes);
     if (text.contains(QChar(0)))
         throw _listenfehler(datei, QStringLiteral("Sie ist keine Textdatei."));
@@ -197,16 +195,10 @@ QStringList lies_klassenliste(const QByteArray& bytes, const QString& datei) {
 }
 
 QStringList lade_klassenliste(const QString& pfad) {
-    QByteArray inhalt;
-    const plattform::Ergebnis e =
-        plattform::lies_gewoehnliche_datei(pfad, KLASSENLISTE_HOECHSTENS, inhalt);
-    if (!e) {
-        if (e.art == plattform::Ergebnis::Art::ZuGross)
-            throw _listenfehler(pfad, QStringLiteral("Sie ist größer als %1.")
-                                          .arg(groesse_text(KLASSENLISTE_HOECHSTENS)));
-        throw _listenfehler(pfad, grund_text(e));
-    }
-    return lies_klassenliste(inhalt, pfad);
+    const BegrenztGelesen gelesen = lies_begrenzte_datei(pfad, KLASSENLISTE_HOECHSTENS);
+    if (!gelesen)
+        throw _listenfehler(pfad, gelesen.grund);
+    return lies_klassenliste(gelesen.bytes, pfad);
 }
 
 QList<QStringList> zerlege_einfuegen(const QString& text) {

@@ -24,7 +24,10 @@ bool _braucht_anfuehrungszeichen(QStringView feld) {
 
 } // namespace
 
-void haenge_csv_zeile_an(QByteArray& ziel, std::initializer_list<QStringView> felder) {
+namespace {
+
+// The one writer of the dialect, for any range of fields.
+template <typename Felder> void _haenge_an(QByteArray& ziel, const Felder& felder) {
     // Qt's encoder writes a lone surrogate as U+FFFD (QString::toUtf8 as "?").
     QStringEncoder kodierer(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
     // Straight into `ziel`, without a byte array per field: room for the
@@ -44,29 +47,33 @@ void haenge_csv_zeile_an(QByteArray& ziel, std::initializer_list<QStringView> fe
             haenge_an(feld);
             continue;
         }
+        // Quoted, each inner double quote doubled: the pieces between them
+        // are written as they are (a double quote never splits a pair).
         ziel += '"';
-        haenge_an(feld.toString().replace(QLatin1Char('"'), QStringLiteral("\"\"")));
+        qsizetype anfang = 0;
+        for (qsizetype i = 0; i < feld.size(); ++i) {
+            if (feld[i] == u'"') {
+                haenge_an(feld.mid(anfang, i - anfang));
+                ziel += "\"\"";
+                anfang = i + 1;
+            }
+        }
+        haenge_an(feld.mid(anfang));
         ziel += '"';
     }
     ziel += "\r\n";
 }
 
+} // namespace
+
+void haenge_csv_zeile_an(QByteArray& ziel, std::initializer_list<QStringView> felder) {
+    _haenge_an(ziel, felder);
+}
+
 QByteArray csv_zeile(const QStringList& felder) {
-    QString zeile;
-    for (qsizetype i = 0; i < felder.size(); ++i) {
-        if (i > 0)
-            zeile += QLatin1Char(';');
-        const QString& feld = felder.at(i);
-        if (_braucht_anfuehrungszeichen(feld)) {
-            zeile += QLatin1Char('"');
-            zeile += QString(feld).replace(QLatin1Char('"'), QStringLiteral("\"\""));
-            zeile += QLatin1Char('"');
-        } else {
-            zeile += feld;
-        }
-    }
-    zeile += QStringLiteral("\r\n");
-    return zeile.toUtf8();
+    QByteArray zeile;
+    _haenge_an(zeile, felder);
+    return zeile;
 }
 
 } // namespace zw

@@ -12,7 +12,9 @@ namespace zw {
 // UTF-8 without byte-order mark, ";" between fields, CR LF after every
 // record on every platform. A field is enclosed in double quotes if and only
 // if it contains ";", a double quote, CR or LF; inner double quotes are
-// doubled. Texts are written unchanged (no trimming, no newline translation).
+// doubled. Texts are written unchanged (no trimming, no newline translation);
+// a surrogate without its partner, which UTF-8 cannot hold, is written as
+// U+FFFD. Both functions below are the same writer.
 
 // The bytes of one record, its CR LF included.
 QByteArray csv_zeile(const QStringList& felder);

@@ -1,9 +1,9 @@
 #include "storage/csv_lesen.h"
 
+#include "common/datei.h"
 #include "common/dateifehler.h"
 #include "common/fehler.h"
 #include "common/text.h"
-#include "plattform/plattform.h"
 
 #include <QDir>
 
@@ -188,20 +188,19 @@ QByteArray lies_utf8_datei(const QString& pfad) {
         return Fehler(QStringLiteral("Die Datei „%1“ konnte nicht gelesen werden: %2")
                           .arg(QDir::toNativeSeparators(pfad), grund));
     };
-    using Art = plattform::Ergebnis::Art;
-    QByteArray bytes;
-    const plattform::Ergebnis gelesen =
-        plattform::lies_gewoehnliche_datei(pfad, PROTOKOLL_HOECHSTGROESSE, bytes);
-    if (gelesen.art == Art::Fehlt)
+    BegrenztGelesen gelesen = lies_begrenzte_datei(pfad, PROTOKOLL_HOECHSTGROESSE);
+    if (gelesen.fehlt())
         return QByteArray();
-    if (gelesen.art == Art::ZuGross)
-        throw fehlschlag(QStringLiteral("Sie ist größer als %1, mehr liest das Programm aus einer "
-                                        "Ergebnistabelle nicht. Benenne die Datei um, um sie "
-                                        "aufzubewahren; die nächste berechnete Note beginnt dann "
-                                        "eine neue Tabelle.")
-                             .arg(groesse_text(PROTOKOLL_HOECHSTGROESSE)));
+    if (gelesen.zu_gross())
+        throw fehlschlag(zu_gross_text(PROTOKOLL_HOECHSTGROESSE, QStringLiteral("Sie"),
+                                       QStringLiteral(", mehr liest das Programm aus einer "
+                                                      "Ergebnistabelle nicht. Benenne die Datei "
+                                                      "um, um sie aufzubewahren; die nächste "
+                                                      "berechnete Note beginnt dann eine neue "
+                                                      "Tabelle.")));
     if (!gelesen)
-        throw fehlschlag(grund_text(gelesen));
+        throw fehlschlag(gelesen.grund);
+    QByteArray bytes = std::move(gelesen.bytes);
 
     if (!QByteArrayView(bytes).isValidUtf8()) {
         const qsizetype stelle = std::max<qsizetype>(0, erste_ungueltige_utf8_stelle(bytes));

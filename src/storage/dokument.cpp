@@ -5,6 +5,9 @@
 #include "common/zahlen.h"
 
 #include <QLocale>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
 
 #include <charconv>
 
@@ -21,10 +24,6 @@ QFont schrift(int pixel, bool fett, QFont::HintingPreference hinting) {
     f.setHintingPreference(hinting);
     f.setStyleStrategy(QFont::PreferOutline);
     return f;
-}
-
-QString anzahl_text(qsizetype n) {
-    return QLocale(QLocale::German, QLocale::Germany).toString(qlonglong(n));
 }
 
 QString zahl_deutsch(const QString& geloggt) {
@@ -50,11 +49,7 @@ QString zahl_deutsch(const QString& geloggt) {
     const auto [ende, ec] = std::from_chars(ascii, ascii + n, wert);
     if (ec != std::errc() || ende != ascii + n || zw::zahl_text(wert) != geloggt)
         return geloggt;
-    if (geloggt.endsWith(QLatin1StringView(".0")))
-        return geloggt.left(n - 2);
-    QString deutsch = geloggt;
-    deutsch[punkt] = u',';
-    return deutsch;
+    return deutsche_zahl(wert);
 }
 
 QString ersetze_dokument(const char* dateiname, const QByteArray& bytes) {

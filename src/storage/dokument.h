@@ -5,8 +5,8 @@
 #include <QString>
 
 // What the program's documents share (the grading key's PDF, the class
-// test's papers, the total overview): the A4 page, the type, the German
-// form of numbers, and how a finished document replaces the old one. The
+// test's papers, the total overview): the A4 page, the type, the form
+// of logged numbers, and how a finished document replaces the old one. The
 // frame they are laid out and painted in is dokument_rahmen.h.
 namespace zw::dokument {
 
@@ -23,9 +23,6 @@ inline constexpr qreal SEITE_HOEHE = 297.0 / 25.4 * DPI;
 // measured with.
 QFont schrift(int pixel, bool fett = false,
               QFont::HintingPreference hinting = QFont::PreferFullHinting);
-
-// A count with German thousands separators ("40.000").
-QString anzahl_text(qsizetype n);
 
 // Points or errors in German form when `geloggt` is a number exactly as the
 // program writes one into a result log ("43.5" → "43,5", "42.0" → "42");

@@ -14,11 +14,10 @@
 #include <vector>
 
 // The total overview: both result logs read into one list of rows, ordered
-// and grouped by pupil, written as the overview table (CSV) and the overview
-// document (PDF). This header is the feature's face; its rooms (reading,
-// ordering and groups, table, statistics, layout, painting) live in
-// storage/uebersicht/. Other documents (a workbook, say) take the same
-// ordered rows and groups from here.
+// and grouped by pupil, written as the overview table (CSV), the overview
+// document (PDF) and the overview workbook. This header is the feature's
+// face; its rooms (reading, ordering and groups, table, statistics, layout,
+// painting, workbook) live in storage/uebersicht/.
 namespace zw {
 
 // One row of the total overview; the keys "Datum", "Name", "Fach/Thema",
@@ -40,7 +39,8 @@ struct SchuelerGruppe {
 };
 using SchuelerGruppen = std::vector<SchuelerGruppe>;
 
-// Grade statistics: rows whose "Note", trimmed by trimme, begins with a digit 1 to 6.
+// Grade statistics over the rows whose "Note" has a base grade (grundnote,
+// the rule the class sheet's figures follow too).
 struct Statistik {
     int count = 0;
     double avg = 0.0;

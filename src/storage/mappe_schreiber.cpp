@@ -3,10 +3,10 @@
 #include "common/datei.h"
 #include "common/dateifehler.h"
 #include "common/pfade.h"
+#include "common/zahlen.h"
 
 #include <QFile>
 #include <QHash>
-#include <QLocale>
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
@@ -160,7 +160,6 @@ QString _ohne_nichtzeichen(QString t) {
 
 struct Formate {
     lxw_workbook* mappe;
-    lxw_format* kopf = nullptr;
     QHash<QString, lxw_format*> nach_code; // "<fett><text><zentriert><code>"
 
     lxw_format* format(const QString& code, bool text, bool fett, bool zentriert = false) {
@@ -213,8 +212,7 @@ public:
             throw MappenFehler(
                 QStringLiteral("Ein Blatt einer Arbeitsmappe fasst höchstens %1 Zeilen; „%2“ "
                                "bräuchte %3.")
-                    .arg(QLocale(QLocale::German).toString(HOECHSTE_ZEILEN), b.name,
-                         QLocale(QLocale::German).toString(alle)));
+                    .arg(anzahl_text(HOECHSTE_ZEILEN), b.name, anzahl_text(alle)));
 
         // Before the first row: in constant memory a range may not reach
         // back to rows already written.
@@ -385,7 +383,7 @@ std::vector<Kuerzung> schreibe_arbeitsmappe(const QString& pfad, const std::vect
         _wirf(LXW_ERROR_MEMORY_MALLOC_FAILED);
 
     std::vector<Kuerzung> kuerzungen;
-    Formate formate{mappe.get(), nullptr, {}};
+    Formate formate{mappe.get(), {}};
     std::vector<std::unique_ptr<BlattSchreiber>> schreiber;
     for (const Blatt& b : blaetter)
         schreiber.push_back(std::make_unique<BlattSchreiber>(mappe.get(), formate, b, kuerzungen));

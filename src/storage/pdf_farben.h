@@ -2,8 +2,8 @@
 
 #include <QColor>
 
-// The colours of the program's documents (the overview and the grading
-// key), so both look like one family.
+// The colours of the program's documents (the overview, the grading key and
+// the class sheet's papers), so all look like one family.
 namespace zw::pdf {
 
 inline const QColor FARBE_TEXT(0x1f, 0x29, 0x33);

@@ -118,14 +118,6 @@ void diktat_csv_zeilen(const std::vector<DiktatDatensatz>& datensaetze) {
     _haenge_an(DIKTAT_EXPORT_FILE, _diktat_kopf(), felder);
 }
 
-void leere_diktat_csv() {
-    erstelle_datenverzeichnis();
-    const QString pfad = datenpfad(DIKTAT_EXPORT_FILE);
-    plattform::PfadSperre sperre;
-    _sperre(sperre, pfad);
-    schreibe_datei(pfad, csv_zeile(_diktat_kopf()));
-}
-
 void setze_diktat_csv_zurueck(bool papierkorb) {
     erstelle_datenverzeichnis();
     const QString pfad = datenpfad(DIKTAT_EXPORT_FILE);

@@ -41,10 +41,6 @@ struct DiktatDatensatz {
 void schreibe_csv_zeilen(const std::vector<PunkteDatensatz>& datensaetze);
 void diktat_csv_zeilen(const std::vector<DiktatDatensatz>& datensaetze);
 
-// Empties the dictation result log: the file keeps only its header row.
-// Replaced atomically; throws Fehler naming the file.
-void leere_diktat_csv();
-
 // Appends, resets and deletes of a result log take the log's lock
 // (plattform::PfadSperre) for their whole step, so none of them falls
 // between the steps of another: a record reported as saved is in the live

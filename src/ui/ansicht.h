@@ -20,8 +20,9 @@ struct KlassenarbeitVorlage;
 // What both mode views share: the frame inside the content area, the
 // completion of names and of the second text field, the info line and the
 // "📋 Übersicht" menu with the commands behind it. A view adds its fields,
-// its calculation and its own handlers; the two handlers that differ
-// between the views are virtual.
+// its calculation and its own handlers: what differs between the views
+// (the info text, the Notenspiegel and its reset, the calculation, the
+// menu's end and the class sheet's template) is virtual.
 class Ansicht : public QObject {
     Q_OBJECT
 

@@ -1,7 +1,7 @@
 #include "ui/bild.h"
 
+#include "common/datei.h"
 #include "common/dateifehler.h"
-#include "plattform/plattform.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -160,21 +160,20 @@ bool lies_bild(const QString& pfad, QImage& bild, QString* fehler) {
     // Only a regular file of a sensible size, read without waiting: a FIFO
     // or a device named like the picture must never stop the start.
     constexpr qint64 HOECHSTENS = 32 << 20;
-    QByteArray bytes;
-    const plattform::Ergebnis gelesen = plattform::lies_gewoehnliche_datei(pfad, HOECHSTENS, bytes);
+    BegrenztGelesen gelesen = lies_begrenzte_datei(pfad, HOECHSTENS);
     QString grund;
-    if (gelesen.art == plattform::Ergebnis::Art::Fehlt) {
+    if (gelesen.fehlt()) {
         // Nothing there: the image reader's own words for it.
         QImageReader leser(pfad);
         if (leser.read(&bild))
             return true;
         grund = leser.errorString();
     } else if (!gelesen) {
-        grund = gelesen.art == plattform::Ergebnis::Art::ZuGross
-                    ? QStringLiteral("Es ist größer als %1.").arg(groesse_text(HOECHSTENS))
-                    : grund_text(gelesen);
+        // "Es": the picture.
+        grund =
+            gelesen.zu_gross() ? zu_gross_text(HOECHSTENS, QStringLiteral("Es")) : gelesen.grund;
     } else {
-        QBuffer puffer(&bytes);
+        QBuffer puffer(&gelesen.bytes);
         QImageReader leser(&puffer);
         if (leser.read(&bild))
             return true;

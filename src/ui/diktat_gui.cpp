@@ -7,8 +7,6 @@
 #include "grading/punkte.h"
 #include "storage/gesamtuebersicht.h"
 #include "storage/result_logs.h"
-#include "ui/gesamtuebersicht_befehl.h"
-#include "ui/info_zeile.h"
 #include "ui/klassenarbeit_fenster.h"
 #include "ui/meldungen.h"
 #include "ui/noten_ausblenden.h"
@@ -21,11 +19,9 @@
 #include "ui/vervollstaendigung.h"
 
 #include <QComboBox>
-#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QPushButton>
 
 namespace zw {
 

@@ -1,22 +1,13 @@
 #include "ui/gesamtuebersicht_text.h"
 
 #include "common/pfade.h"
+#include "common/zahlen.h"
 
 #include <QDir>
-#include <QLocale>
 
 #include <algorithm>
 
 namespace zw {
-
-namespace {
-
-// A count in German form: "40.000".
-QString _anzahl(qint64 n) {
-    return QLocale(QLocale::German, QLocale::Germany).toString(n);
-}
-
-} // namespace
 
 QString namenshinweis(const QList<QStringList>& saetze) {
     if (saetze.isEmpty())
@@ -45,15 +36,15 @@ QString kuerzungshinweis(const std::vector<mappe::Kuerzung>& gekuerzt) {
                           "Text): %3.")
         .arg(gekuerzt.size() == 1
                  ? QStringLiteral("wurde ein Text")
-                 : QStringLiteral("wurden %1 Texte").arg(_anzahl(qint64(gekuerzt.size()))),
-             _anzahl(mappe::HOECHSTE_TEXTLAENGE), mappe::kuerzungen_text(gekuerzt));
+                 : QStringLiteral("wurden %1 Texte").arg(anzahl_text(qint64(gekuerzt.size()))),
+             anzahl_text(mappe::HOECHSTE_TEXTLAENGE), mappe::kuerzungen_text(gekuerzt));
 }
 
 QString ergebnis_text(const GesamtErgebnis& e) {
     return QStringLiteral("Die Gesamtübersicht wurde erstellt.\n\n"
                           "Ergebnisse: %1\nSchülerinnen und Schüler: %2\nSeiten im PDF: %3\n\n"
                           "Tabelle:\n%4\n\nArbeitsmappe:\n%5\n\nPDF:\n%6")
-               .arg(_anzahl(e.zeilen), _anzahl(e.schueler), _anzahl(e.seiten))
+               .arg(anzahl_text(e.zeilen), anzahl_text(e.schueler), anzahl_text(e.seiten))
                .arg(QDir::toNativeSeparators(datenpfad(GESAMT_CSV_FILE)),
                     QDir::toNativeSeparators(datenpfad(GESAMT_XLSX_FILE)),
                     QDir::toNativeSeparators(datenpfad(GESAMT_PDF_FILE))) +

@@ -24,7 +24,6 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QCompleter>
 #include <QDateEdit>
 #include <QDesktopServices>
 #include <QDialog>
@@ -41,13 +40,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QLocale>
 #include <QMimeData>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QStandardPaths>
-#include <QStringListModel>
 #include <QStyledItemDelegate>
 #include <QTextStream>
 #include <QTimer>
@@ -77,7 +74,7 @@ const QStringList& _arten() {
 // the German reason as its tooltip; nothing opens a box.
 class ZellenDelegat : public QStyledItemDelegate {
 public:
-    ZellenDelegat(KlassenTabelle* tabelle, QStringListModel* namen)
+    ZellenDelegat(KlassenTabelle* tabelle, Vervollstaendigung* namen)
         : QStyledItemDelegate(tabelle), m_tabelle(tabelle), m_namen(namen) {}
 
     QWidget* createEditor(QWidget* eltern, const QStyleOptionViewItem& option,
@@ -87,10 +84,7 @@ public:
         feld->setAccessibleName(
             m_tabelle->model()->headerData(index.column(), Qt::Horizontal).toString());
         if (index.column() == 0 && m_namen) {
-            auto* v = new QCompleter(m_namen, feld);
-            v->setCaseSensitivity(Qt::CaseInsensitive);
-            v->setFilterMode(Qt::MatchContains);
-            feld->setCompleter(v);
+            m_namen->verbinde(feld, Vervollstaendigung::Art::Namen);
         } else {
             feld->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             verdecke_eingabe(feld);
@@ -126,7 +120,7 @@ public:
 
 private:
     KlassenTabelle* m_tabelle;
-    QStringListModel* m_namen;
+    Vervollstaendigung* m_namen;
 };
 
 // A date field that Tab leaves, as every other field: QDateEdit walks its
@@ -415,14 +409,10 @@ void KlassenarbeitFenster::_layout() {
     auto* mitte = new QHBoxLayout();
     m_tabelle = new KlassenTabelle(this);
     m_tabelle->setModel(m_modell);
-    // The name cells complete from the logged names; the list follows each
-    // reading of the logs.
+    // The name cells complete from the logged names as the views' name
+    // fields do.
     m_vervollstaendigung = new Vervollstaendigung(this);
-    auto* namen = new QStringListModel(this);
-    connect(m_vervollstaendigung, &Vervollstaendigung::aktualisiert, namen, [this, namen] {
-        namen->setStringList(m_vervollstaendigung->werte(Vervollstaendigung::Art::Namen));
-    });
-    m_tabelle->setItemDelegate(new ZellenDelegat(m_tabelle, namen));
+    m_tabelle->setItemDelegate(new ZellenDelegat(m_tabelle, m_vervollstaendigung));
     mitte->addWidget(m_tabelle, 3);
 
     auto* zahlen = new QGroupBox(QStringLiteral("Auswertung"), this);
@@ -516,7 +506,7 @@ void KlassenarbeitFenster::_layout() {
     connect(chk_namensliste, &QCheckBox::toggled, this, [this](bool an) {
         if (m_zeigt_kopf || blatt().mit_namensliste == an)
             return;
-        m_modell->aendere_kopf([an](Klassenarbeit& b) { b.mit_namensliste = an; }, false);
+        m_modell->aendere_text([an](Klassenarbeit& b) { b.mit_namensliste = an; });
     });
     unten->addWidget(chk_namensliste);
     unten->addWidget(knopf(QStringLiteral("btn_einleger"), QStringLiteral("Einleger"),
@@ -614,21 +604,23 @@ void KlassenarbeitFenster::_uebernimm_kopf() {
         return;
     // Only the maximum changes grades; the other head fields are text.
     const bool werte = e_max && e_max->text() != blatt().maximalpunkte;
-    m_modell->aendere_kopf(
-        [this](Klassenarbeit& b) {
-            b.titel = e_titel->text();
-            if (e_fach)
-                b.fach = e_fach->text();
-            if (e_thema)
-                b.thema = e_thema->text();
-            if (cmb_art)
-                b.art = cmb_art->currentText();
-            b.klasse = e_klasse->text();
-            b.datum = e_datum->date();
-            if (e_max)
-                b.maximalpunkte = e_max->text();
-        },
-        werte);
+    const auto uebernimm = [this](Klassenarbeit& b) {
+        b.titel = e_titel->text();
+        if (e_fach)
+            b.fach = e_fach->text();
+        if (e_thema)
+            b.thema = e_thema->text();
+        if (cmb_art)
+            b.art = cmb_art->currentText();
+        b.klasse = e_klasse->text();
+        b.datum = e_datum->date();
+        if (e_max)
+            b.maximalpunkte = e_max->text();
+    };
+    if (werte)
+        m_modell->aendere_kopf(uebernimm);
+    else
+        m_modell->aendere_text(uebernimm);
     _setze_titel();
 }
 
@@ -653,8 +645,8 @@ void KlassenarbeitFenster::_zeige_kennzahlen() {
             ? QStringLiteral("Durchschnitt: %1 (%2)")
                   .arg(hundertstel_text(*k.durchschnitt_hundertstel), form_text(b.form))
             : QStringLiteral("Durchschnitt: –"));
-    lbl_anteil->setText(
-        QStringLiteral("Anteil der Noten 5 und 6: %1").arg(anteil_text(k.anzahl_5_6, k.benotet)));
+    lbl_anteil->setText(QStringLiteral("Anteil der Noten 5 und 6: %1")
+                            .arg(anteil_text(k.anzahl_5_6, k.mit_notenwert())));
     lbl_warnung->setText(warnung_text(k, grenze));
     lbl_warnung->setVisible(k.ueber_grenze);
     QString zahlen = QStringLiteral("Schüler: %1 · benotet: %2 · fehlt: %3")
@@ -663,12 +655,13 @@ void KlassenarbeitFenster::_zeige_kennzahlen() {
                          .arg(k.fehlt);
     if (k.ungueltig > 0)
         zahlen += QStringLiteral(" · ungültig: %1").arg(k.ungueltig);
+    if (k.ohne_notenwert > 0)
+        zahlen += QStringLiteral(" · ohne Notenwert: %1").arg(k.ohne_notenwert);
     lbl_zahlen->setText(zahlen);
     if (k.mittel_punkte)
         lbl_mittel->setText(
             QStringLiteral("Mittel: %1 Punkte · %2 %")
-                .arg(fest(*k.mittel_punkte, 2).replace(QLatin1Char('.'), QLatin1Char(',')),
-                     fest(*k.mittel_prozent, 1).replace(QLatin1Char('.'), QLatin1Char(','))));
+                .arg(fest_deutsch(*k.mittel_punkte, 2), fest_deutsch(*k.mittel_prozent, 1)));
     else
         lbl_mittel->clear();
     lbl_mittel->setVisible(b.modus == Modus::Punkte);
@@ -980,7 +973,7 @@ void KlassenarbeitFenster::als_excel_speichern() {
                         .arg(gekuerzt.size() == 1
                                  ? QStringLiteral("Ein Text wurde")
                                  : QStringLiteral("%1 Texte wurden").arg(gekuerzt.size()),
-                             QLocale(QLocale::German).toString(mappe::HOECHSTE_TEXTLAENGE),
+                             anzahl_text(mappe::HOECHSTE_TEXTLAENGE),
                              mappe::kuerzungen_text(gekuerzt));
         try {
             merke_ordner(ZWECK, QFileInfo(pfad).absolutePath());

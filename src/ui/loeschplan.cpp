@@ -2,12 +2,12 @@
 
 #include "common/fehler.h"
 #include "common/pfade.h"
+#include "common/zahlen.h"
 #include "storage/csv_lesen.h"
 #include "storage/papierkorb.h"
 #include "storage/result_logs.h"
 
 #include <QFileInfo>
-#include <QLocale>
 
 #include <algorithm>
 #include <vector>
@@ -69,11 +69,9 @@ QString _mit_anzahl(const QString& frage, const LoeschLage& lage) {
     if (!lage.ergebnisse)
         return frage;
     const qint64 n = *lage.ergebnisse;
-    const QString anzahl = n == 0 ? QStringLiteral("keine Ergebnisse")
-                           : n == 1
-                               ? QStringLiteral("1 Ergebnis")
-                               : QStringLiteral("%1 Ergebnisse")
-                                     .arg(QLocale(QLocale::German, QLocale::Germany).toString(n));
+    const QString anzahl = n == 0   ? QStringLiteral("keine Ergebnisse")
+                           : n == 1 ? QStringLiteral("1 Ergebnis")
+                                    : QStringLiteral("%1 Ergebnisse").arg(anzahl_text(n));
     return frage + QStringLiteral("\n\nDie Tabelle enthält %1.").arg(anzahl);
 }
 

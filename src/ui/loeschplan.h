@@ -42,10 +42,11 @@ LoeschLage erkunde(const QStringList& dateien);
 // zurücksetzen" add, where it is known, how many results the step moves:
 // "Die Tabelle enthält 128 Ergebnisse."
 //
-// "Tabelle Endergebnis löschen": a result log (EXPORT_FILE or
-// DIKTAT_EXPORT_FILE) at `pfad` goes to the trash or is deleted.
+// "Tabelle Endergebnis löschen": the result log `dateiname` (EXPORT_FILE or
+// DIKTAT_EXPORT_FILE) in the data directory goes to the trash or is deleted.
 LoeschPlan plane_ergebnis_loeschen(const char* dateiname, const LoeschLage& lage);
-// "Gesamtübersicht löschen": the overview table and document, each that exists.
+// "Gesamtübersicht löschen": the overview's table, document and workbook,
+// each that exists.
 LoeschPlan plane_gesamtuebersicht_loeschen(const LoeschLage& lage);
 // "Notenspiegel zurücksetzen" in the dictation view: the dictation log goes
 // to the trash (or not, without one) and is started anew with its header row.

@@ -5,24 +5,18 @@
 #include "common/zahlen.h"
 #include "grading/notenschluessel.h"
 #include "storage/result_logs.h"
-#include "ui/gesamtuebersicht_befehl.h"
-#include "ui/info_zeile.h"
 #include "ui/klassenarbeit_fenster.h"
 #include "ui/meldungen.h"
 #include "ui/noten_ausblenden.h"
 #include "ui/notenspiegel.h"
 #include "ui/schluessel_fenster.h"
-#include "ui/stil.h"
 #include "ui/tabellen_dialoge.h"
-#include "ui/uebersicht_befehle.h"
 #include "ui/uebersicht_menue.h"
 #include "ui/vervollstaendigung.h"
 
-#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QPushButton>
 
 #include <cmath>
 #include <numeric>

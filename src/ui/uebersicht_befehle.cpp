@@ -1,12 +1,12 @@
 #include "ui/uebersicht_befehle.h"
 
+#include "common/datei.h"
 #include "common/dateifehler.h"
 #include "common/einstellungen.h"
 #include "common/fehler.h"
 #include "common/konstanten.h"
 #include "common/pfade.h"
 #include "common/text.h"
-#include "plattform/plattform.h"
 #include "ui/ansichtsfenster.h"
 #include "ui/meldungen.h"
 #include "ui/vervollstaendigung.h"
@@ -36,16 +36,16 @@ constexpr qsizetype CHANGELOG_ZEILENLAENGE = 2000;
 
 // The changelog's text, from the bytes a read gave; throws Fehler with the
 // reason when the read failed or the bytes are not UTF-8.
-QString _changelog_text(const QString& pfad, const plattform::Ergebnis& gelesen,
-                        const QByteArray& bytes) {
-    if (gelesen.art == plattform::Ergebnis::Art::ZuGross)
+QString _changelog_text(const QString& pfad, const BegrenztGelesen& gelesen) {
+    if (gelesen.zu_gross())
         throw Fehler(
-            QStringLiteral("Die Datei „%1“ ist größer als %2 und wird nicht angezeigt.")
-                .arg(QDir::toNativeSeparators(pfad), groesse_text(CHANGELOG_HOECHSTGROESSE)));
+            zu_gross_text(CHANGELOG_HOECHSTGROESSE,
+                          QStringLiteral("Die Datei „%1“").arg(QDir::toNativeSeparators(pfad)),
+                          QStringLiteral(" und wird nicht angezeigt.")));
     if (!gelesen)
         throw Fehler(QStringLiteral("Die Datei „%1“ konnte nicht gelesen werden: %2")
-                         .arg(QDir::toNativeSeparators(pfad), grund_text(gelesen)));
-    std::optional<QString> text = utf8_text(bytes);
+                         .arg(QDir::toNativeSeparators(pfad), gelesen.grund));
+    std::optional<QString> text = utf8_text(gelesen.bytes);
     if (!text)
         throw Fehler(QStringLiteral("Die Datei „%1“ ist keine gültige UTF-8-Textdatei.")
                          .arg(QDir::toNativeSeparators(pfad)));
@@ -93,15 +93,13 @@ void zeige_changelog(QWidget* root) {
         const QString pfad = base_dir() + QStringLiteral("/changelog.txt");
         // Read like every file: a FIFO, a device or a huge file at that
         // path gives its reason at once and never blocks or fills the memory.
-        QByteArray bytes;
-        const plattform::Ergebnis gelesen =
-            plattform::lies_gewoehnliche_datei(pfad, CHANGELOG_HOECHSTGROESSE, bytes);
-        if (gelesen.art == plattform::Ergebnis::Art::Fehlt) {
+        const BegrenztGelesen gelesen = lies_begrenzte_datei(pfad, CHANGELOG_HOECHSTGROESSE);
+        if (gelesen.fehlt()) {
             zeige_info(root, QStringLiteral("Changelog"),
                        QStringLiteral("Keine Changelog-Datei gefunden."));
             return;
         }
-        _baue_changelog_fenster(root, _changelog_text(pfad, gelesen, bytes));
+        _baue_changelog_fenster(root, _changelog_text(pfad, gelesen));
     } catch (const Fehler& f) {
         zeige_fehler(root, QStringLiteral("Changelog konnte nicht angezeigt werden:\n") +
                                f.beschreibung());

@@ -58,10 +58,9 @@ protected:
     void initStyleOption(QStyleOptionMenuItem* option, const QAction* action) const override;
 };
 
-//
-// The button shows a drop-down arrow of the size a drop-down list has, at its
-// right edge and vertically centred, instead of the style's small mark in the
-// corner, and it is as tall as a push button with the same font.
+// The button that opens the menu. It shows a drop-down arrow of the size a drop-down list has, at
+// its right edge and vertically centred, instead of the style's small mark in the corner, and it is
+// as tall as a push button with the same font.
 class UebersichtKnopf : public QToolButton {
 public:
     explicit UebersichtKnopf(QWidget* eltern = nullptr);

@@ -41,6 +41,10 @@ void Vervollstaendigung::verbinde(QLineEdit* feld, Art art) {
     });
     connect(vervollstaendiger, qOverload<const QString&>(&QCompleter::activated), feld,
             &QLineEdit::setText);
+    // A field may go before the completion does (a table's cell editor).
+    connect(feld, &QObject::destroyed, this, [this, feld] {
+        std::erase_if(m_felder, [feld](const Feld& f) { return f.feld == feld; });
+    });
 }
 
 void Vervollstaendigung::aktualisiere_alle(QWidget* widget) {

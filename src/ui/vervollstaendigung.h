@@ -38,6 +38,8 @@ public:
     // Starts the first reading from the event loop, after the view is shown.
     explicit Vervollstaendigung(QObject* eltern);
 
+    // The field may be destroyed before the completion (a table's cell
+    // editor): it is then forgotten.
     void verbinde(QLineEdit* feld, Art art);
 
     // Reads the logs anew (after a result was logged, or a log was deleted

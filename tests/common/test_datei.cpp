@@ -1,4 +1,5 @@
 #include "common/datei.h"
+#include "common/dateifehler.h"
 #include "common/datenordner.h"
 #include "common/einstellungsdatei.h"
 #include "common/fehler.h"
@@ -7,6 +8,7 @@
 #include "grading/punkte.h"
 #include "kleines_dateisystem.h"
 #include "plattform/plattform.h"
+#include "sonderdateien.h"
 #include "test_umgebung.h"
 
 #include <QDir>
@@ -63,6 +65,9 @@ private Q_SLOTS:
     void programmstart();
     void relative_xdg_ordner_data();
     void relative_xdg_ordner();
+    void begrenzt_lesen_data();
+    void begrenzt_lesen();
+    void begrenzt_lesen_gelingt();
 };
 
 // On a really full disk every whole-file save reports the German reason and
@@ -415,6 +420,53 @@ void TestDatei::relative_xdg_ordner() {
         qputenv(name.constData(), vorher);
     else
         qunsetenv(name.constData());
+}
+
+// The one bounded read: a FIFO, a device, a folder, a dangling link and a
+// file above the bound give the German reason at once, no bytes, and leave
+// the file as it was.
+void TestDatei::begrenzt_lesen_data() {
+    QTest::addColumn<test::Sonderdatei>("art");
+    test::sonderdateien_zeilen();
+}
+
+void TestDatei::begrenzt_lesen() {
+    QFETCH(test::Sonderdatei, art);
+    QTemporaryDir ordner;
+    const QString pfad = ordner.filePath(QStringLiteral("liste.txt"));
+    const test::SonderdateiAn sonderdatei(pfad, art, 1024);
+    QVERIFY(sonderdatei.angelegt());
+    const BegrenztGelesen g = lies_begrenzte_datei(pfad, 1024);
+    QVERIFY(!g);
+    QVERIFY(!g.fehlt());
+    QCOMPARE(g.zu_gross(), art == test::Sonderdatei::UeberDerGrenze);
+    QVERIFY(g.bytes.isEmpty());
+    QCOMPARE(g.grund, art == test::Sonderdatei::UeberDerGrenze
+                          ? QStringLiteral("Sie ist größer als 1 KB.")
+                          : test::grund_fuer(art));
+    QVERIFY(sonderdatei.unveraendert());
+}
+
+// A file of exactly the bound is read whole; nothing at the path is "fehlt".
+void TestDatei::begrenzt_lesen_gelingt() {
+    QTemporaryDir ordner;
+    const QString pfad = ordner.filePath(QStringLiteral("liste.txt"));
+    QFile datei(pfad);
+    QVERIFY(datei.open(QIODevice::WriteOnly));
+    const QByteArray inhalt(1024, 'x');
+    QCOMPARE(datei.write(inhalt), qint64(1024));
+    datei.close();
+    const BegrenztGelesen g = lies_begrenzte_datei(pfad, 1024);
+    QVERIFY(bool(g));
+    QCOMPARE(g.bytes, inhalt);
+    QVERIFY(g.grund.isEmpty());
+    const BegrenztGelesen fehlt =
+        lies_begrenzte_datei(ordner.filePath(QStringLiteral("nichts")), 1);
+    QVERIFY(fehlt.fehlt());
+    QVERIFY(!fehlt.grund.isEmpty());
+    QCOMPARE(zu_gross_text(1024 * 1024, QStringLiteral("Die Datei „a“"),
+                           QStringLiteral(" und wird nicht angezeigt.")),
+             QStringLiteral("Die Datei „a“ ist größer als 1 MB und wird nicht angezeigt."));
 }
 
 ZW_TEST_MAIN(TestDatei)

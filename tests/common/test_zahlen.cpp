@@ -21,6 +21,8 @@ private Q_SLOTS:
     void zahlenanzeige();
     void feste_stellen_data();
     void feste_stellen();
+    void deutsche_texte_data();
+    void deutsche_texte();
     void zeitstempel_format();
     void trimmen();
 };
@@ -145,6 +147,34 @@ void TestZahlen::feste_stellen() {
     QFETCH(int, stellen);
     QFETCH(QString, text);
     QCOMPARE(fest(wert, stellen), text);
+}
+
+// The German number texts: fixed decimals with the comma, the shortest form
+// without ".0", counts with thousands separators.
+void TestZahlen::deutsche_texte_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("erwartet");
+    QTest::newRow("fest eine stelle") << fest_deutsch(87.46, 1) << "87,5";
+    QTest::newRow("fest gerade") << fest_deutsch(6.25, 1) << "6,2";
+    QTest::newRow("fest ohne stellen") << fest_deutsch(40, 0) << "40";
+    QTest::newRow("fest gross ohne trenner") << fest_deutsch(12345.678, 2) << "12345,68";
+    QTest::newRow("fest negativ") << fest_deutsch(-0.25, 2) << "-0,25";
+    QTest::newRow("fest unendlich") << fest_deutsch(qInf(), 1) << "inf";
+    QTest::newRow("kurz halb") << deutsche_zahl(42.5) << "42,5";
+    QTest::newRow("kurz ganz") << deutsche_zahl(42) << "42";
+    QTest::newRow("kurz exponent") << deutsche_zahl(1e16) << "1e+16";
+    QTest::newRow("kurz klein") << deutsche_zahl(2.5e-5) << "2,5e-05";
+    QTest::newRow("kurz unendlich") << deutsche_zahl(qInf()) << QStringLiteral("∞");
+    QTest::newRow("anzahl klein") << anzahl_text(999) << "999";
+    QTest::newRow("anzahl tausend") << anzahl_text(40000) << "40.000";
+    QTest::newRow("anzahl million") << anzahl_text(1048576) << "1.048.576";
+    QTest::newRow("anzahl negativ") << anzahl_text(-1200) << "-1.200";
+}
+
+void TestZahlen::deutsche_texte() {
+    QFETCH(QString, text);
+    QFETCH(QString, erwartet);
+    QCOMPARE(text, erwartet);
 }
 
 void TestZahlen::zeitstempel_format() {

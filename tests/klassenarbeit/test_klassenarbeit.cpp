@@ -14,9 +14,12 @@
 #include "storage/gesamtuebersicht.h"
 #include "test_umgebung.h"
 
+#include <QAbstractItemModelTester>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
+
+#include <numeric>
 
 using namespace zw;
 
@@ -80,6 +83,7 @@ private Q_SLOTS:
     void einfuegen_data();
     void einfuegen();
     void modell_einfuegen_und_namen();
+    void modell_kopf_ohne_zuruecksetzen();
     void eintragen_punkte();
     void eintragen_diktat_und_fehler();
 };
@@ -224,23 +228,27 @@ void TestKlassenarbeit::kennzahlen_data() {
     QTest::addColumn<QString>("schnitt");
     QTest::addColumn<int>("anzahl_5_6");
     QTest::addColumn<int>("fehlt");
+    QTest::addColumn<int>("ohne_notenwert");
     const int G = int(DurchschnittsForm::Ganz), V = int(DurchschnittsForm::Viertel),
               D = int(DurchschnittsForm::Drittel);
     QTest::newRow("ganz") << QStringList{"2-", "2+", "3"} << G << QList<int>{0, 2, 1, 0, 0, 0}
-                          << "2,33" << 0 << 0;
+                          << "2,33" << 0 << 0 << 0;
     QTest::newRow("viertel") << QStringList{"2-", "2"} << V << QList<int>{0, 2, 0, 0, 0, 0}
-                             << "2,13" << 0 << 0; // 2,125 half up
+                             << "2,13" << 0 << 0 << 0; // 2,125 half up
     QTest::newRow("drittel") << QStringList{"2-", "1-"} << D << QList<int>{1, 1, 0, 0, 0, 0}
-                             << "1,80" << 0 << 0;
+                             << "1,80" << 0 << 0 << 0;
     QTest::newRow("plus") << QStringList{"3+", "4+"} << V << QList<int>{0, 0, 1, 1, 0, 0} << "3,25"
-                          << 0 << 0;
+                          << 0 << 0 << 0;
     QTest::newRow("fehlt und ungueltig zaehlen nicht")
         << QStringList{"5", "", "?", "6", "1"} << G << QList<int>{1, 0, 0, 0, 1, 1} << "4,00" << 2
-        << 1;
+        << 1 << 0;
+    // A code that does not begin with a digit 1 to 6 has no base grade: the
+    // row is graded but counts in no figure, as in the overview.
     QTest::newRow("dictation codes of any form")
-        << QStringList{"x", "7", "1+"} << V << QList<int>{1, 0, 0, 0, 0, 2} << "4,25" << 2 << 0;
+        << QStringList{"x", "7", "1+"} << V << QList<int>{1, 0, 0, 0, 0, 0} << "0,75" << 0 << 0
+        << 2;
     QTest::newRow("keine Note") << QStringList{"", ""} << G << QList<int>{0, 0, 0, 0, 0, 0} << "–"
-                                << 0 << 2;
+                                << 0 << 2 << 0;
 }
 
 void TestKlassenarbeit::kennzahlen() {
@@ -250,6 +258,7 @@ void TestKlassenarbeit::kennzahlen() {
     QFETCH(QString, schnitt);
     QFETCH(int, anzahl_5_6);
     QFETCH(int, fehlt);
+    QFETCH(int, ohne_notenwert);
     // A dictation sheet whose limits hand out exactly these codes.
     Klassenarbeit blatt = neue_klassenarbeit(Modus::Diktat, JETZT);
     blatt.form = DurchschnittsForm(form);
@@ -270,6 +279,8 @@ void TestKlassenarbeit::kennzahlen() {
              schnitt);
     QCOMPARE(k.anzahl_5_6, anzahl_5_6);
     QCOMPARE(k.fehlt, fehlt);
+    QCOMPARE(k.ohne_notenwert, ohne_notenwert);
+    QCOMPARE(k.mit_notenwert(), int(std::accumulate(spiegel.begin(), spiegel.end(), 0)));
     QCOMPARE(k.schueler, int(noten.size()));
     QCOMPARE(k.benotet + k.fehlt + k.ungueltig, k.schueler);
     QVERIFY(!k.mittel_punkte);
@@ -580,6 +591,40 @@ void TestKlassenarbeit::modell_einfuegen_und_namen() {
     QCOMPARE(m.data(m.index(3, 2)).toString(), QStringLiteral("fehlt"));
     QCOMPARE(m.pruefe(1, QStringLiteral("-3")).isEmpty(), false);
     QCOMPARE(m.pruefe(1, QStringLiteral("60")), QString()); // bonus points are allowed
+}
+
+// The head changes the sheet without a reset: texts touch no cell, the
+// maximum and the form announce the cells, a task inserts its column before
+// the value; the model stays consistent for a view throughout.
+void TestKlassenarbeit::modell_kopf_ohne_zuruecksetzen() {
+    KlassenarbeitModell m;
+    m.setze_blatt(mit_zeilen(punkte_blatt(), {"42", "20"}));
+    QAbstractItemModelTester pruefer(&m, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QSignalSpy zurueckgesetzt(&m, &QAbstractItemModel::modelReset);
+    QSignalSpy zellen(&m, &QAbstractItemModel::dataChanged);
+    QSignalSpy spalten(&m, &QAbstractItemModel::columnsInserted);
+    QSignalSpy geaendert(&m, &KlassenarbeitModell::geaendert);
+
+    m.aendere_text([](Klassenarbeit& b) { b.titel = QStringLiteral("Nr. 2"); });
+    QCOMPARE(m.blatt().titel, QStringLiteral("Nr. 2"));
+    QCOMPARE(zellen.count(), 0);
+    QCOMPARE(geaendert.count(), 1);
+
+    m.aendere_kopf([](Klassenarbeit& b) { b.maximalpunkte = QStringLiteral("42"); });
+    QCOMPARE(m.data(m.index(0, 2)).toString(), QStringLiteral("1"));
+    QCOMPARE(zellen.count(), 1);
+    QCOMPARE(zellen[0][0].value<QModelIndex>(), m.index(0, 0));
+    QCOMPARE(zellen[0][1].value<QModelIndex>(), m.index(1, m.columnCount() - 1));
+
+    const int vorher = m.columnCount();
+    m.aendere_kopf([](Klassenarbeit& b) { b.aufgaben.push_back({QStringLiteral("A1"), 10}); });
+    QCOMPARE(m.columnCount(), vorher + 1);
+    QCOMPARE(spalten.count(), 1);
+    QCOMPARE(spalten[0][1].toInt(), 1);
+    QCOMPARE(spalten[0][2].toInt(), 1);
+    QCOMPARE(m.headerData(1, Qt::Horizontal).toString(), QStringLiteral("A1 (10)"));
+    QCOMPARE(m.data(m.index(0, 3)).toString(), QStringLiteral("fehlt")); // no task typed yet
+    QCOMPARE(zurueckgesetzt.count(), 0);
 }
 
 void TestKlassenarbeit::eintragen_punkte() {

@@ -68,6 +68,15 @@ std::vector<Fall> faelle() {
     for (Schueler& s : aufgaben.zeilen)
         s.aufgaben.resize(2);
     f.push_back({"aufgaben", aufgaben, Genehmigungsgrenze::Keine});
+    // Codes without a base grade ("x", "7"): graded, but no value, so they
+    // count in no figure and raise no warning.
+    Klassenarbeit ohne_wert =
+        blatt(Modus::Diktat, DurchschnittsForm::Ganz, {{"Jonas", "0"}, {"Mia", "1"}, {"Ole", "2"}});
+    ohne_wert.grenzen = DiktatGrenzen();
+    ohne_wert.grenzen.setze(QStringLiteral("x"), 0);
+    ohne_wert.grenzen.setze(QStringLiteral("7"), 1);
+    ohne_wert.grenzen.setze(QStringLiteral("2"), 2);
+    f.push_back({"ohne_notenwert", ohne_wert, Genehmigungsgrenze::Drittel});
     // Nothing typed yet.
     f.push_back({"leer", blatt(Modus::Punkte, DurchschnittsForm::Ganz, {{"", ""}}),
                  Genehmigungsgrenze::Dreissig});
@@ -198,6 +207,12 @@ private Q_SLOTS:
                                        {"Mia", "3", "3+", "2.7", "befriedigend (3+)"},
                                        {"Ole", "0", "1", "1", "sehr gut (1)"},
                                        {"Pia", "1", "2+", "1.7", "gut (2+)"}};
+        QTest::newRow("ohne Notenwert")
+            << "ohne_notenwert"
+            << QList<QStringList>{{"Name", "Fehler", "Note", "Notenwert", "Notentext"},
+                                  {"Jonas", "0", "x", "", "ungenügend (x)"},
+                                  {"Mia", "1", "7", "", " (7)"},
+                                  {"Ole", "2", "2", "2", "gut (2)"}};
         QTest::newRow("Aufgaben")
             << "aufgaben"
             << QList<QStringList>{
@@ -267,6 +282,7 @@ private Q_SLOTS:
         QCOMPARE(werte.value(QStringLiteral("benotet")), QString::number(k.benotet));
         QCOMPARE(werte.value(QStringLiteral("fehlt")), QString::number(k.fehlt));
         QCOMPARE(werte.value(QStringLiteral("ungültig")), QString::number(k.ungueltig));
+        QCOMPARE(werte.value(QStringLiteral("ohne Notenwert")), QString::number(k.ohne_notenwert));
         if (f.blatt.modus == Modus::Punkte) {
             QVERIFY2(gleich(werte.value(QStringLiteral("Mittel Punkte")), k.mittel_punkte),
                      qPrintable(werte.value(QStringLiteral("Mittel Punkte"))));
@@ -290,6 +306,12 @@ private Q_SLOTS:
     // The half-way average is rounded up, as the window rounds it, also when
     // the spreadsheet computes it; the share of 5 and 6 is above the third.
     void grenzfaelle() {
+        const Fall& o = fall(QStringLiteral("ohne_notenwert"));
+        const Kennzahlen ko = berechne_kennzahlen(o.blatt, bewerte_alle(o.blatt), o.grenze);
+        QCOMPARE(ko.benotet, 3);
+        QCOMPARE(ko.ohne_notenwert, 2);
+        QCOMPARE(ko.durchschnitt_hundertstel, std::optional<int>(200));
+        QVERIFY(!ko.ueber_grenze);
         const Fall& d = fall(QStringLiteral("diktat"));
         const Kennzahlen k = berechne_kennzahlen(d.blatt, bewerte_alle(d.blatt), d.grenze);
         QCOMPARE(k.durchschnitt_hundertstel, std::optional<int>(193));

@@ -36,6 +36,7 @@ private Q_SLOTS:
     void namensliste_auf_folgeseiten();
     void einleger_je_schueler();
     void diktat_und_dateien();
+    void ohne_notenwert();
 };
 
 void TestKlassenarbeitPdf::seite_fuer_die_schulleitung() {
@@ -148,6 +149,24 @@ void TestKlassenarbeitPdf::diktat_und_dateien() {
     QVERIFY(e.open(QIODevice::ReadOnly));
     QVERIFY(
         test::woerter(test::pdf_text(e.readAll())).contains(QStringLiteral("Ergebnis: 3 Fehler")));
+}
+
+// A code without a base grade ("x") is graded but counts in no figure: the
+// page shows it apart and takes the share of 5 and 6 of the others.
+void TestKlassenarbeitPdf::ohne_notenwert() {
+    Klassenarbeit b = neue_klassenarbeit(Modus::Diktat, JETZT);
+    b.grenzen = DiktatGrenzen();
+    b.grenzen.setze(QStringLiteral("x"), 0);
+    b.grenzen.setze(QStringLiteral("5"), 1);
+    b.zeilen = {{QStringLiteral("Jonas"), QStringLiteral("0"), {}},
+                {QStringLiteral("Mia"), QStringLiteral("1"), {}}};
+    const QString text = test::woerter(test::pdf_text(
+        klassenarbeit_pdf_bytes(b, Genehmigungsgrenze::Drittel, QStringLiteral("x"))));
+    for (const QString& teil :
+         {QStringLiteral("Teilnahme 2 Schüler, 2 benotet, 0 fehlt, ohne Notenwert: 1"),
+          QStringLiteral("Anteil der Noten 5 und 6 1 von 1 (100 %)"),
+          QStringLiteral("Durchschnitt 5,00 (ganze Noten)")})
+        QVERIFY2(text.contains(teil), qPrintable(teil + QStringLiteral("\n---\n") + text));
 }
 
 ZW_TEST_MAIN(TestKlassenarbeitPdf)

@@ -141,6 +141,14 @@ void TestResultLogs::dialekt_data() {
         << QStringList{"  Lena ", " "} << QByteArray("  Lena ; \r\n");
     QTest::newRow("utf-8 ohne bom")
         << QStringList{QStringLiteral("Hördiktat")} << QByteArray("H\xC3\xB6rdiktat\r\n");
+    // A surrogate without its partner becomes U+FFFD, as in the overview's
+    // table (the same writer); a pair stays one character.
+    QTest::newRow("einsames surrogat")
+        << QStringList{QStringLiteral("M") + QChar(0xD800) + QStringLiteral("ller"),
+                       QStringLiteral("a\"") + QChar(0xDC00)}
+        << QByteArray("M\xEF\xBF\xBDller;\"a\"\"\xEF\xBF\xBD\"\r\n");
+    QTest::newRow("surrogatpaar") << QStringList{QStringLiteral("\"😀\"")}
+                                  << QByteArray("\"\"\"\xF0\x9F\x98\x80\"\"\"\r\n");
 }
 
 void TestResultLogs::dialekt() {

@@ -14,10 +14,13 @@
 #include "ui/main_view.h"
 #include "ui/meldungen.h"
 #include "ui/uebersicht_menue.h"
+#include "ui/vervollstaendigung.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QClipboard>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDateEdit>
 #include <QDialog>
 #include <QFileDialog>
@@ -27,6 +30,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QToolButton>
 
@@ -50,6 +54,9 @@ private Q_SLOTS:
     void schluessel_aufgaben_und_kopieren();
     void speichern_fehlgeschlagen();
     void als_excel_speichern();
+    void namen_wie_in_den_ansichten();
+    void kopf_behaelt_die_zelle();
+    void ohne_notenwert_im_fenster();
 
 private:
     // Presses `knopf` and answers the file dialog it opens as a user would:
@@ -513,6 +520,110 @@ void TestKlassenarbeitX11::als_excel_speichern() {
     // a killed save's temporary file
     QCOMPARE(gemerkter_ordner(QStringLiteral("klassenarbeit_mappe")),
              QDir::homePath() + QStringLiteral("/mappen"));
+}
+
+// A name cell completes as the views' name fields do: names that begin
+// with the text first, umlauts folded ("mu" finds "Müller").
+void TestKlassenarbeitX11::namen_wie_in_den_ansichten() {
+    test::lege_datendatei_an(
+        EXPORT_FILE, QStringLiteral("Datum;Name;Fach;Punkte;Note;Beschreibung\r\n"
+                                    "01.03.2025 08:00;Samuel Roth;Mathe;42.0;2-;gut (2-)\r\n"
+                                    "02.03.2025 08:00;Lena Müller;Mathe;42.0;2-;gut (2-)\r\n")
+                         .toUtf8());
+    KlassenarbeitFenster* f = oeffne("btn_punkte");
+    KlassenTabelle* t = tabelle(f);
+    KlassenarbeitModell* m = f->modell();
+    auto* v = f->findChild<Vervollstaendigung*>();
+    QVERIFY(v);
+    QTRY_COMPARE(v->werte(Vervollstaendigung::Art::Namen).size(), 2);
+    f->activateWindow();
+    t->setFocus();
+    QTRY_VERIFY(t->hasFocus());
+    t->setCurrentIndex(m->index(0, 0));
+    QTest::keyClicks(t, QStringLiteral("m"));
+    QTRY_VERIFY(bearbeitet(t));
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QTest::keyClicks(editor, QStringLiteral("u"));
+    QCompleter* c = Vervollstaendigung::vervollstaendiger(editor);
+    QVERIFY(c);
+    QTRY_VERIFY(c->popup()->isVisible());
+    const QAbstractItemModel* angebot = c->popup()->model();
+    QCOMPARE(angebot->index(0, 0).data().toString(), QStringLiteral("Lena Müller"));
+    QCOMPARE(angebot->rowCount(), 2); // "Samuel Roth" holds "mu" inside
+    // Down and Return take the first; Return again writes the cell.
+    QTest::keyClick(c->popup(), Qt::Key_Down);
+    QTest::keyClick(c->popup(), Qt::Key_Return);
+    QTRY_VERIFY(!c->popup()->isVisible());
+    QCOMPARE(editor->text(), QStringLiteral("Lena Müller"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_VERIFY(!bearbeitet(t));
+    QCOMPARE(m->data(m->index(0, 0)).toString(), QStringLiteral("Lena Müller"));
+    // A second editor of the column completes as well (the first is gone).
+    t->setCurrentIndex(m->index(1, 0));
+    QTest::keyClicks(t, QStringLiteral("r"));
+    QTRY_VERIFY(bearbeitet(t));
+    editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QTest::keyClicks(editor, QStringLiteral("o"));
+    c = Vervollstaendigung::vervollstaendiger(editor);
+    QTRY_VERIFY(c->popup()->isVisible());
+    QCOMPARE(c->popup()->model()->index(0, 0).data().toString(), QStringLiteral("Samuel Roth"));
+    QVERIFY(m_meldungen.isEmpty());
+}
+
+// Typing the title changes the sheet, not the table: the current cell and
+// the selection stay, the model is never reset. The maximum regrades the
+// cells without a reset as well.
+void TestKlassenarbeitX11::kopf_behaelt_die_zelle() {
+    KlassenarbeitFenster* f = oeffne("btn_punkte");
+    KlassenTabelle* t = tabelle(f);
+    KlassenarbeitModell* m = f->modell();
+    m->fuege_ein(0, 0,
+                 {{QStringLiteral("Anton"), QStringLiteral("40")},
+                  {QStringLiteral("Berit"), QStringLiteral("20")}});
+    t->setCurrentIndex(m->index(1, 1));
+    t->selectionModel()->select(m->index(0, 0), QItemSelectionModel::Select);
+    const QModelIndexList gewaehlt = t->selectionModel()->selectedIndexes();
+    QCOMPARE(gewaehlt.size(), 2);
+    QSignalSpy zurueckgesetzt(m, &QAbstractItemModel::modelReset);
+    QSignalSpy geaenderte_zellen(m, &QAbstractItemModel::dataChanged);
+    f->activateWindow();
+    auto* titel = in<QLineEdit>(f, "e_titel");
+    titel->setFocus();
+    QTRY_VERIFY(titel->hasFocus());
+    QTest::keyClicks(titel, QStringLiteral("Klassenarbeit Nr. 2"));
+    QCOMPARE(m->blatt().titel, QStringLiteral("Klassenarbeit Nr. 2"));
+    QCOMPARE(zurueckgesetzt.count(), 0);
+    QCOMPARE(geaenderte_zellen.count(), 0); // no cell shows the title
+    QCOMPARE(t->currentIndex(), m->index(1, 1));
+    QCOMPARE(t->selectionModel()->selectedIndexes(), gewaehlt);
+
+    auto* e_max = in<QLineEdit>(f, "e_max");
+    e_max->setFocus();
+    QTRY_VERIFY(e_max->hasFocus());
+    e_max->selectAll();
+    QTest::keyClicks(e_max, QStringLiteral("40"));
+    QCOMPARE(m->data(m->index(0, 2)).toString(), Zensurwerk(40, DEFAULT_SCHLUESSEL).berechne(40));
+    QCOMPARE(zurueckgesetzt.count(), 0);
+    QVERIFY(geaenderte_zellen.count() > 0);
+    QCOMPARE(t->currentIndex(), m->index(1, 1));
+    QCOMPARE(t->selectionModel()->selectedIndexes(), gewaehlt);
+}
+
+// A dictation code without a base grade is counted apart in the panel and
+// leaves the Notenspiegel and the share of 5 and 6.
+void TestKlassenarbeitX11::ohne_notenwert_im_fenster() {
+    KlassenarbeitFenster* d = oeffne("btn_diktat");
+    Klassenarbeit b = d->blatt();
+    b.grenzen = DiktatGrenzen();
+    b.grenzen.setze(QStringLiteral("x"), 0);
+    b.grenzen.setze(QStringLiteral("2"), 1);
+    b.zeilen = {{QStringLiteral("Jonas"), QStringLiteral("0"), {}},
+                {QStringLiteral("Mia"), QStringLiteral("1"), {}}};
+    d->zeige_blatt(b);
+    QCOMPARE(text(d, "lbl_zahlen"),
+             QStringLiteral("Schüler: 2 · benotet: 2 · fehlt: 0 · ohne Notenwert: 1"));
+    QCOMPARE(text(d, "lbl_anteil"), QStringLiteral("Anteil der Noten 5 und 6: 0 von 1 (0 %)"));
+    QCOMPARE(text(d, "lbl_spiegel_6"), QStringLiteral("0"));
 }
 
 ZW_TEST_MAIN(TestKlassenarbeitX11)

@@ -1,9 +1,9 @@
 #include "storage/uebersicht/pdf_text.h"
 
+#include "common/zahlen.h"
 #include "storage/dokument.h"
 #include "storage/gesamtuebersicht.h"
 
-#include <QLocale>
 
 namespace zw::pdf {
 
@@ -18,7 +18,7 @@ Schriften::Schriften()
 QString schnitt_text(const Statistik& s) {
     if (s.count == 0)
         return QStringLiteral("–");
-    return QLocale(QLocale::German, QLocale::Germany).toString(s.avg, 'f', 2);
+    return fest_deutsch(s.avg, 2);
 }
 
 } // namespace zw::pdf

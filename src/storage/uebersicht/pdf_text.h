@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/zahlen.h" // anzahl_text, the documents' counts
 #include "storage/dokument_rahmen.h"
 
 #include <QFont>
@@ -35,7 +36,6 @@ using dokument::zellen_absaetze;
 // no grade counts.
 QString schnitt_text(const Statistik& s);
 // The documents' German numbers, shared with the other documents.
-using dokument::anzahl_text;
 using dokument::zahl_deutsch;
 
 } // namespace zw::pdf

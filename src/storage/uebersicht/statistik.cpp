@@ -1,8 +1,7 @@
 #include "storage/gesamtuebersicht.h"
 
 #include "common/zahlen.h"
-
-#include <QStringView>
+#include "grading/punkte.h"
 
 namespace zw {
 
@@ -14,13 +13,10 @@ Statistik _calc_stats(std::span<const UnifiedRow> rows) {
     Statistik s;
     qint64 summe = 0;
     for (const UnifiedRow& r : rows) {
-        const QStringView note = trimme_ansicht(r.note);
-        if (note.isEmpty())
+        const std::optional<int> note = grundnote(r.note);
+        if (!note)
             continue;
-        const char16_t c = note.front().unicode();
-        if (c < u'1' || c > u'6')
-            continue;
-        const int grad = c - u'0';
+        const int grad = *note;
         ++s.count;
         summe += grad;
         ++s.spiegel[std::size_t(grad - 1)];
