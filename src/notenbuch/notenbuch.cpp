@@ -238,6 +238,31 @@ std::optional<Zeitraum> zeitraum(const Lerngruppe& gruppe, Abschnitt abschnitt) 
     return std::nullopt;
 }
 
+Leistung neue_leistung(const Lerngruppe& gruppe, const QString& art, const QDate& datum) {
+    QSet<QString> vergeben;
+    for (const Leistung& l : gruppe.leistungen)
+        vergeben.insert(l.id);
+    Leistung l;
+    do
+        l.id = neue_notenbuch_id();
+    while (vergeben.contains(l.id));
+    const ArtVorgabe v = vorgabe_fuer_art(gruppe.regeln, art);
+    l.datum = datum;
+    l.art = art;
+    l.titel = art;
+    l.bereich = v.bereich;
+    l.gewicht = v.gewicht;
+    return l;
+}
+
+void setze_note(Leistung& leistung, const QString& schueler_id, const QString& text) {
+    const QString code = text.trimmed();
+    if (code.isEmpty())
+        leistung.noten.remove(schueler_id);
+    else
+        leistung.noten.insert(schueler_id, code);
+}
+
 QString notencode_fehler(const QString& code) {
     if (code.isEmpty() || punkte_codes().contains(code))
         return QString();

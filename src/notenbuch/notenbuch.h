@@ -171,6 +171,15 @@ std::optional<Zeitraum> schuljahr_zeitraum(const QString& schuljahr);
 enum class Abschnitt { ErstesHalbjahr, ZweitesHalbjahr, Schuljahr };
 std::optional<Zeitraum> zeitraum(const Lerngruppe& gruppe, Abschnitt abschnitt);
 
+// "+ Note": a new column of the kind dated `datum`, with the area and weight
+// the rules give the kind, a new id and the kind as its title.
+Leistung neue_leistung(const Lerngruppe& gruppe, const QString& art, const QDate& datum);
+
+// A typed cell: the text without white space at its ends (a block pasted
+// from a spreadsheet brings spaces and carriage returns); an empty text
+// removes the grade. Any other text is kept as typed and counts nowhere.
+void setze_note(Leistung& leistung, const QString& schueler_id, const QString& text);
+
 // Why a typed grade code is not one (German, for the cell's tooltip), or an
 // empty text for a valid code or an empty cell.
 QString notencode_fehler(const QString& code);

@@ -397,6 +397,28 @@ void speichere_notenbuch(const Lerngruppe& gruppe) {
     schreibe_datei(notenbuch_pfad(gruppe), inhalt);
 }
 
+void NotenbuchSperre::nimm(const Lerngruppe& gruppe) {
+    m_sperre.reset();
+    pruefe_lerngruppe(gruppe);
+    erstelle_datenverzeichnis();
+    const QString ordner = notenbuecher_ordner();
+    if (!QDir().mkpath(ordner))
+        throw Fehler(QStringLiteral("Der Ordner „%1“ konnte nicht angelegt werden.")
+                         .arg(QDir::toNativeSeparators(ordner)));
+    auto sperre = std::make_unique<plattform::PfadSperre>();
+    const plattform::Ergebnis e = sperre->nimm(notenbuch_pfad(gruppe));
+    if (!e) {
+        const QString name = QDir::toNativeSeparators(notenbuch_pfad(gruppe));
+        if (e.art == plattform::Ergebnis::Art::Gesperrt)
+            throw Fehler(QStringLiteral("Das Notenbuch „%1“ ist schon geöffnet, in einem anderen "
+                                        "Fenster oder einem zweiten Zensurwerk.")
+                             .arg(name));
+        throw Fehler(QStringLiteral("Das Notenbuch „%1“ kann nicht gesperrt werden: %2.")
+                         .arg(name, grund_text(e)));
+    }
+    m_sperre = std::move(sperre);
+}
+
 Lerngruppe lade_notenbuch(const QString& pfad) {
     QByteArray inhalt;
     const plattform::Ergebnis e =

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "notenbuch/notenbuch.h"
+#include "plattform/dateien.h"
 
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -39,6 +41,24 @@ void speichere_notenbuch(const Lerngruppe& gruppe);
 // Reads the file at `pfad` (a regular file of at most NOTENBUCH_HOECHSTENS
 // bytes). Throws Fehler naming it; never changes it.
 Lerngruppe lade_notenbuch(const QString& pfad);
+
+// The lock of a group while a window has it open, so a second instance on
+// the same data folder can't open it as well and save over the first one's
+// grades. The path lock of the group's file (plattform::PfadSperre: a lock
+// file "<id>.json.sperrdatei" beside it, which stays), held until the object
+// ends or nimm is called for another group.
+class NotenbuchSperre {
+public:
+    // Takes the lock, creating the folder. Throws Fehler naming the group
+    // when another instance holds it (after waiting at most
+    // plattform::SPERRFRIST_MS); the lock held before is then given up.
+    void nimm(const Lerngruppe& gruppe);
+    void gib_frei() { m_sperre.reset(); }
+    bool gehalten() const { return m_sperre != nullptr; }
+
+private:
+    std::unique_ptr<plattform::PfadSperre> m_sperre;
+};
 
 // One saved gradebook for the group choice.
 struct GespeichertesNotenbuch {

@@ -1,5 +1,7 @@
 #include "notenbuch/notenbuch_rechnung.h"
 
+#include "common/fehler.h"
+
 #include <QLocale>
 
 #include <limits>
@@ -176,7 +178,8 @@ Ergebnis _ergebnis(const Lerngruppe& g, int index, Zeitpunkt zeitpunkt,
     }
     if (e.anzahl < r.mindestnoten)
         _hinweis(e, HinweisArt::WenigerAlsNNoten,
-                 QStringLiteral("weniger als %1 Noten").arg(r.mindestnoten));
+                 r.mindestnoten == 1 ? QStringLiteral("weniger als 1 Note")
+                                     : QStringLiteral("weniger als %1 Noten").arg(r.mindestnoten));
     if (e.entscheidung && e.entscheidung != e.vorschlag && e.begruendung.trimmed().isEmpty())
         _hinweis(e, HinweisArt::BegruendungFehlt, QStringLiteral("Begründung fehlt"));
     if (halbjahr_offen)
@@ -280,6 +283,34 @@ std::vector<Ergebnis> berechne_alle(const Lerngruppe& gruppe, Zeitpunkt zeitpunk
     for (int i = 0; i < int(gruppe.schueler.size()); ++i)
         alle.push_back(berechne(gruppe, i, zeitpunkt));
     return alle;
+}
+
+void entscheide(Lerngruppe& gruppe, int schueler, Zeitpunkt zeitpunkt, std::optional<int> note,
+                const QDate& heute) {
+    const QString id = gruppe.schueler.at(std::size_t(schueler)).id;
+    const std::size_t z = std::size_t(zeitpunkt);
+    if (!note) {
+        auto it = gruppe.entscheidungen.find(id);
+        if (it == gruppe.entscheidungen.end())
+            return;
+        (*it)[z].reset();
+        if (!(*it)[0] && !(*it)[1])
+            gruppe.entscheidungen.erase(it);
+        return;
+    }
+    if (*note < 1 || *note > 6)
+        throw Fehler(QStringLiteral("Die Zeugnisnote muss eine ganze Note von 1 bis 6 sein."));
+    const std::optional<int> vorschlag = berechne(gruppe, schueler, zeitpunkt).vorschlag;
+    std::optional<Entscheidung>& platz = gruppe.entscheidungen[id][z];
+    const QString begruendung = platz ? platz->begruendung : QString();
+    platz = Entscheidung{*note, begruendung, heute, vorschlag};
+}
+
+void begruende(Lerngruppe& gruppe, int schueler, Zeitpunkt zeitpunkt, const QString& begruendung) {
+    const auto it = gruppe.entscheidungen.find(gruppe.schueler.at(std::size_t(schueler)).id);
+    if (it == gruppe.entscheidungen.end() || !(*it)[std::size_t(zeitpunkt)])
+        return;
+    (*it)[std::size_t(zeitpunkt)]->begruendung = begruendung;
 }
 
 } // namespace zw

@@ -99,4 +99,13 @@ Ergebnis berechne(const Lerngruppe& gruppe, int schueler, Zeitpunkt zeitpunkt);
 // The results of all pupils at a moment, in the order of gruppe.schueler.
 std::vector<Ergebnis> berechne_alle(const Lerngruppe& gruppe, Zeitpunkt zeitpunkt);
 
+// The teacher sets the report grade of a pupil at a moment (nullopt takes
+// it back). The suggestion of that moment is kept beside it, the date is
+// `heute`; a reason typed before stays.
+void entscheide(Lerngruppe& gruppe, int schueler, Zeitpunkt zeitpunkt, std::optional<int> note,
+                const QDate& heute);
+
+// The reason of a decision; nothing happens without a decision.
+void begruende(Lerngruppe& gruppe, int schueler, Zeitpunkt zeitpunkt, const QString& begruendung);
+
 } // namespace zw

@@ -508,6 +508,51 @@ private Q_SLOTS:
         QVERIFY(!berechne(gruppe, 0, Zeitpunkt::Schuljahr).entscheidung);
     }
 
+    // The window's steps: a decision keeps the suggestion of its moment and
+    // its date, a later one keeps the reason; taking it back leaves no trace.
+    void entscheiden() {
+        Lerngruppe g = Aufbau().note(0, QStringLiteral("3")).note(1, QStringLiteral("5"));
+        const QDate heute(2027, 1, 25);
+        entscheide(g, 0, Zeitpunkt::Halbjahr, 3, heute);
+        QCOMPARE(*g.entscheidungen[test::schueler_id(0)][0],
+                 (Entscheidung{3, QString(), heute, 4}));
+        QCOMPARE(_hinweise(berechne(g, 0, Zeitpunkt::Halbjahr)), QStringList{"Begründung fehlt"});
+        begruende(g, 0, Zeitpunkt::Halbjahr, QStringLiteral("Projekt überzeugend"));
+        QVERIFY(berechne(g, 0, Zeitpunkt::Halbjahr).hinweise.empty());
+        entscheide(g, 0, Zeitpunkt::Halbjahr, 2, heute.addDays(1));
+        QCOMPARE(g.entscheidungen[test::schueler_id(0)][0]->begruendung,
+                 QStringLiteral("Projekt überzeugend"));
+        QCOMPARE(g.entscheidungen[test::schueler_id(0)][0]->datum, heute.addDays(1));
+        QVERIFY_THROWS_EXCEPTION(Fehler, entscheide(g, 0, Zeitpunkt::Schuljahr, 7, heute));
+        entscheide(g, 0, Zeitpunkt::Halbjahr, std::nullopt, heute);
+        QVERIFY(g.entscheidungen.isEmpty());
+        // A reason without a decision goes nowhere.
+        begruende(g, 0, Zeitpunkt::Schuljahr, QStringLiteral("x"));
+        QVERIFY(g.entscheidungen.isEmpty());
+    }
+
+    // "+ Note" takes the kind's area and weight; a typed cell loses the
+    // white space at its ends, an empty one removes the grade.
+    void neue_spalte_und_zelle() {
+        Lerngruppe g = Aufbau(QStringLiteral("Bayern Realschule"));
+        Leistung l = neue_leistung(g, QStringLiteral("Schulaufgabe"), IM_ERSTEN);
+        QCOMPARE(l.gewicht, 2);
+        QCOMPARE(l.bereich, 0);
+        QCOMPARE(l.titel, QStringLiteral("Schulaufgabe"));
+        setze_note(l, test::schueler_id(0), QStringLiteral(" 2-\r"));
+        QCOMPARE(l.noten.value(test::schueler_id(0)), QStringLiteral("2-"));
+        setze_note(l, test::schueler_id(0), QStringLiteral("  "));
+        QVERIFY(l.noten.isEmpty());
+        g.leistungen.push_back(l);
+        const Leistung zweite = neue_leistung(g, QStringLiteral("Gruppenpuzzle"), IM_ZWEITEN);
+        QVERIFY(zweite.id != l.id);
+        QCOMPARE(zweite.gewicht, 1);
+        g.leistungen.push_back(zweite);
+        pruefe_lerngruppe(g);
+        Lerngruppe gym = Aufbau(QStringLiteral("Bayern Gymnasium (GSO § 28)"));
+        QCOMPARE(neue_leistung(gym, QStringLiteral("Stegreifaufgabe"), IM_ERSTEN).bereich, 1);
+    }
+
     void voreinstellungen_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("bereiche");

@@ -287,6 +287,33 @@ private Q_SLOTS:
         QCOMPARE(_inhalt(pfad), bytes);
     }
 
+    // A second holder of the same group is refused; another group is free.
+    void sperre() {
+        const Lerngruppe a = _klein();
+        Lerngruppe b = _klein();
+        b.id = QStringLiteral("00000bbb");
+        NotenbuchSperre erste, zweite, andere;
+        erste.nimm(a);
+        QVERIFY(erste.gehalten());
+        andere.nimm(b);
+        try {
+            zweite.nimm(a);
+            QFAIL("locked twice");
+        } catch (const Fehler& f) {
+            QCOMPARE(f.beschreibung(),
+                     QStringLiteral("Das Notenbuch „%1“ ist schon geöffnet, in einem anderen "
+                                    "Fenster oder einem zweiten Zensurwerk.")
+                         .arg(notenbuch_pfad(a)));
+        }
+        QVERIFY(!zweite.gehalten());
+        erste.gib_frei();
+        zweite.nimm(a);
+        QVERIFY(zweite.gehalten());
+        // The lock files don't appear in the group choice.
+        speichere_notenbuch(a);
+        QCOMPARE(int(liste_notenbuecher().size()), 1);
+    }
+
     // The group choice: readable files first, damaged ones with their reason,
     // other files ignored and the rests of killed saves cleared away.
     void liste() {
