@@ -23,7 +23,7 @@ namespace zw {
 
 inline constexpr int NOTENBUCH_HOECHSTENS_SCHUELER = 200;
 inline constexpr int NOTENBUCH_HOECHSTENS_LEISTUNGEN = 500;
-// Names, titles, class, subject, course and kinds (characters).
+// Names, titles, class, subject, course, kinds and a stored cell (characters).
 inline constexpr int NOTENBUCH_HOECHSTENS_NAME = 200;
 // Remarks and reasons (characters).
 inline constexpr int NOTENBUCH_HOECHSTENS_TEXT = 2000;
@@ -73,8 +73,9 @@ struct Regeln {
     Jahresmodus jahr = Jahresmodus::EinsZuZwei;
     // "weniger als N Noten".
     int mindestnoten = 2;
-    // Default area and weight per kind; kinds not named: area 0 (the last
-    // area where there are two or more: "mündlich und sonstige"), weight 1.
+    // Default area and weight per kind ("+ Note"); a kind not named (the
+    // teacher's own word) goes to the last area ("mündlich und sonstige"
+    // where there are two) with weight 1.
     std::vector<ArtVorgabe> arten;
     friend bool operator==(const Regeln&, const Regeln&) = default;
 };
