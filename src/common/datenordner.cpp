@@ -33,6 +33,7 @@ constexpr DatenordnerEintrag DATEIEN[] = {
     {KLASSENARBEIT_EINSTELLUNGEN_FILE, Art::Einstellungen, true, false},
     {EINSTELLUNGEN_FILE, Art::Einstellungen, true, false},
     {KLASSENARBEITEN_ORDNER, Art::Ordner, true, true, KLASSENARBEIT_DATEI_MUSTER},
+    {NOTENBUECHER_ORDNER, Art::Ordner, true, false, NOTENBUCH_DATEI_MUSTER},
     {"*.sperrdatei", Art::Sperrdateien, false, false},
 };
 

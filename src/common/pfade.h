@@ -27,6 +27,10 @@ inline constexpr char EINLEGER_PDF_FILE[] = "klassenarbeit_einleger.pdf";
 inline constexpr char KLASSENARBEIT_EINSTELLUNGEN_FILE[] = "klassenarbeit_einstellungen.json";
 inline constexpr char KLASSENARBEITEN_ORDNER[] = "klassenarbeiten";
 inline constexpr char KLASSENARBEIT_DATEI_MUSTER[] = "^\\d{4}-\\d{2}-\\d{2}_[0-9a-f]{8}\\.json$";
+// The folder of the gradebooks: one file "<id>.json" per learning group
+// (no typed text in a path).
+inline constexpr char NOTENBUECHER_ORDNER[] = "notenbuecher";
+inline constexpr char NOTENBUCH_DATEI_MUSTER[] = "^[0-9a-f]{8}\\.json$";
 // What the program remembers between runs (see common/einstellungsdatei.h).
 inline constexpr char EINSTELLUNGEN_FILE[] = "einstellungen.json";
 
