@@ -327,7 +327,9 @@ private Q_SLOTS:
         speichere_notenbuch(b);
         const QString ordner = notenbuecher_ordner();
         _schreibe(ordner + QStringLiteral("/00000aaa.json"), "{");
-        _schreibe(ordner + QStringLiteral("/0abc0def.json.Ab12Cd"), "rest");
+        _schreibe(ordner + QStringLiteral("/.0abc0def.json.zw-tmp-Ab12Cd"), "rest");
+        // A name a person gives a copy stays.
+        _schreibe(ordner + QStringLiteral("/0abc0def.json.Ab12Cd"), "kopie");
         _schreibe(ordner + QStringLiteral("/notizen.txt"), "bleibt");
         // A file renamed by hand would be saved under its id's name.
         QFile::copy(notenbuch_pfad(a), ordner + QStringLiteral("/00000ccc.json"));
@@ -339,7 +341,8 @@ private Q_SLOTS:
         QVERIFY(liste[2].pfad.endsWith(QStringLiteral("00000aaa.json")));
         QVERIFY(liste[2].fehler.contains(QStringLiteral("kein gültiges JSON")));
         QVERIFY(liste[3].fehler.contains(QStringLiteral("ihr Name passt nicht zur Kennung")));
-        QVERIFY(!QFile::exists(ordner + QStringLiteral("/0abc0def.json.Ab12Cd")));
+        QVERIFY(!QFile::exists(ordner + QStringLiteral("/.0abc0def.json.zw-tmp-Ab12Cd")));
+        QVERIFY(QFile::exists(ordner + QStringLiteral("/0abc0def.json.Ab12Cd")));
         QVERIFY(QFile::exists(ordner + QStringLiteral("/notizen.txt")));
     }
 };
