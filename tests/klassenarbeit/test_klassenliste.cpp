@@ -3,6 +3,7 @@
 
 #include "common/fehler.h"
 #include "klassenarbeit/klassenliste.h"
+#include "storage/arbeitsmappe.h"
 #include "test_umgebung.h"
 #include "zip_bauen.h"
 
@@ -62,6 +63,7 @@ private Q_SLOTS:
     void abgelehnt_data();
     void abgelehnt();
     void alte_schnittstelle();
+    void eigene_arbeitsmappe();
 };
 
 // The same list of two classes saved by LibreOffice as CSV, .xlsx and .ods.
@@ -330,6 +332,32 @@ void TestKlassenliste::alte_schnittstelle() {
              (QStringList{"Anton Richter", "Berit Lang", "Cem Arslan",
                           QStringLiteral("Ayşe Yılmaz"), "Thomas Thomas"}));
     QCOMPARE(lade_klassenliste_eintraege(pfad).klassen(), (QStringList{"7a", "7b"}));
+}
+
+// A workbook of the program's own (libxlsxwriter, inline strings) read back:
+// both ZIP libraries live in one process.
+void TestKlassenliste::eigene_arbeitsmappe() {
+    const QString pfad = QDir::homePath() + QStringLiteral("/eigene.xlsx");
+    const QStringList namen{"Anton Richter", QStringLiteral("Ayşe Yılmaz"), "Cem Arslan"};
+    mappe::Blatt blatt;
+    blatt.name = QStringLiteral("Klasse");
+    for (const char* titel : {"Schülerin", "Klasse", "Schülernummer"}) {
+        mappe::Spalte spalte;
+        spalte.titel = QString::fromUtf8(titel);
+        blatt.spalten.push_back(spalte);
+    }
+    blatt.zeilen = namen.size();
+    blatt.zeile = [&namen](qsizetype i, std::vector<mappe::Zelle>& zellen) {
+        zellen[0] = mappe::Zelle::als_text(namen[i]);
+        zellen[1] = mappe::Zelle::als_text(i == 1 ? QStringLiteral("8b") : QStringLiteral("8a"));
+        zellen[2] = mappe::Zelle::als_zahl(double(100 + i));
+    };
+    mappe::schreibe_arbeitsmappe(pfad, {blatt});
+    const Klassenliste liste = lade_klassenliste_eintraege(pfad);
+    QCOMPARE(als_text(liste.eintraege),
+             (QStringList{"||Anton Richter|100|8a|2", QStringLiteral("||Ayşe Yılmaz|101|8b|3"),
+                          "||Cem Arslan|102|8a|4"}));
+    QCOMPARE(liste.klassen(), (QStringList{"8a", "8b"}));
 }
 
 ZW_TEST_MAIN(TestKlassenliste)
