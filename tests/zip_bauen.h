@@ -120,7 +120,8 @@ inline QByteArray xlsx_aus(const QByteArray& blatt, const QByteArray& geteilt = 
 
 // An .ods whose content holds `tabellen` (table:table elements) in its
 // spreadsheet body.
-inline QByteArray ods_aus(const QByteArray& tabellen, const QByteArray& manifest = {}) {
+inline QByteArray ods_aus(const QByteArray& tabellen, const QByteArray& manifest = {},
+                          ZipArt art = {}) {
     QList<ZipTeil> teile{
         {QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.spreadsheet"},
         {QStringLiteral("content.xml"),
@@ -133,7 +134,7 @@ inline QByteArray ods_aus(const QByteArray& tabellen, const QByteArray& manifest
     };
     if (!manifest.isEmpty())
         teile.append({QStringLiteral("META-INF/manifest.xml"), manifest});
-    return zip_aus(teile);
+    return zip_aus(teile, art);
 }
 
 } // namespace zw::test
