@@ -9,6 +9,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QHash>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
@@ -217,6 +218,12 @@ QString _gekuerzt(const QString& text) {
     return text.size() <= ZEIGEN ? text : text.left(ZEIGEN) + QStringLiteral("…");
 }
 
+Fehler _zu_viele(const QString& datei) {
+    return _listenfehler(
+        datei, QStringLiteral("Sie hat mehr als %1 Schülerinnen und Schüler.")
+                   .arg(QLocale(QLocale::German).toString(qint64(KLASSENLISTE_ZEILEN_HOECHSTENS))));
+}
+
 // The longest field taken from a list: a sheet's names hold at most 200
 // characters, anything longer is not a name.
 constexpr qsizetype FELD_HOECHSTENS = 200;
@@ -227,8 +234,7 @@ Klassenliste _fertig(QList<KlassenlistenEintrag> eintraege, const QString& datei
     if (eintraege.isEmpty())
         throw _listenfehler(datei, QStringLiteral("Sie enthält keine Namen."));
     if (eintraege.size() > KLASSENLISTE_ZEILEN_HOECHSTENS)
-        throw _listenfehler(datei, QStringLiteral("Sie hat mehr als %1 Schülerinnen und Schüler.")
-                                       .arg(zahl_text(double(KLASSENLISTE_ZEILEN_HOECHSTENS))));
+        throw _zu_viele(datei);
     QStringList verdaechtig;
     for (const KlassenlistenEintrag& e : eintraege) {
         // The fields on their own first, so the message shows the formula.
@@ -347,6 +353,8 @@ Klassenliste _lies_text(const QByteArray& bytes, const QString& datei) {
         qsizetype kopf_t = 0;
         while (kopf_t < felder.size() && trimme(felder[kopf_t].join(QString())).isEmpty())
             ++kopf_t;
+        if (kopf_t == felder.size())
+            throw _listenfehler(datei, QStringLiteral("Sie enthält keine Namen."));
         const auto als_zeile = [&felder](qsizetype z) {
             Zeile zeile;
             zeile.nummer = z + 1;
@@ -511,15 +519,16 @@ struct Zeilensammler {
         // The header plus the most pupils a list may hold.
         const qint64 platz = qint64(KLASSENLISTE_ZEILEN_HOECHSTENS) + 1 - zeilen.size();
         if (wiederholt > platz)
-            throw _listenfehler(datei,
-                                QStringLiteral("Sie hat mehr als %1 Schülerinnen und Schüler.")
-                                    .arg(zahl_text(double(KLASSENLISTE_ZEILEN_HOECHSTENS))));
+            throw _zu_viele(datei);
         for (qint64 i = 0; i < wiederholt; ++i) {
             zeilen.append(zeile);
             ++zeile.nummer;
         }
     }
 };
+
+// Far beyond any spreadsheet's rows, far below overflowing a count.
+constexpr qint64 HOECHSTE_ZEILENNUMMER = qint64(1) << 40;
 
 // "B12" -> column 1 (from 0); -1 when the reference has no column letters.
 qint64 _spalte_aus_bezug(QStringView bezug) {
@@ -656,7 +665,10 @@ Klassenliste _lies_xlsx(Archiv& archiv) {
         if (xml.isStartElement() && xml.name() == QLatin1String("row")) {
             bool ok = false;
             const qint64 r = xml.attributes().value(QLatin1String("r")).toLongLong(&ok);
-            zeile = Zeile{ok && r > 0 ? r : zeile.nummer + 1, {}};
+            // Rows come in order; a number out of order or beyond any sheet
+            // counts on from the last one.
+            const qint64 vorige = zeile.nummer;
+            zeile = Zeile{ok && r > vorige && r <= HOECHSTE_ZEILENNUMMER ? r : vorige + 1, {}};
             in_zeile = true;
             spalte = -1;
         } else if (xml.isEndElement() && xml.name() == QLatin1String("row")) {
@@ -715,7 +727,7 @@ const QLatin1String ODS_OFFICE("urn:oasis:names:tc:opendocument:xmlns:office:1.0
 qint64 _wiederholung(const QXmlStreamAttributes& a, QLatin1String name) {
     bool ok = false;
     const qint64 n = a.value(ODS_TABELLE, name).toLongLong(&ok);
-    return ok && n > 1 ? std::min<qint64>(n, qint64(1) << 40) : 1;
+    return ok && n > 1 ? std::min<qint64>(n, HOECHSTE_ZEILENNUMMER) : 1;
 }
 
 // The text of a paragraph (text:p, text:h) with its spans, links and spaces;

@@ -235,14 +235,15 @@ void TestKlassenliste::abgelehnt_data() {
         QByteArray viele = "Name\n";
         for (int i = 0; i <= KLASSENLISTE_ZEILEN_HOECHSTENS; ++i)
             viele += "Kind " + QByteArray::number(i) + "\n";
-        QTest::newRow("mehr Zeilen als eine Liste hält") << viele << "Sie hat mehr als 10";
+        QTest::newRow("mehr Zeilen als eine Liste hält")
+            << viele << QStringLiteral("Sie hat mehr als 10.000 Schülerinnen und Schüler.");
     }
     QTest::newRow("ods: eine Zeile eine Million Mal")
         << test::ods_aus(ods_tabelle("<table:table-row>" + ods_zelle("Name") +
                                      "</table:table-row><table:table-row "
                                      "table:number-rows-repeated=\"1048576\">" +
                                      ods_zelle("Anton") + "</table:table-row>"))
-        << "Sie hat mehr als 10";
+        << QStringLiteral("Sie hat mehr als 10.000 Schülerinnen und Schüler.");
     {
         // Packed into a few kilobytes, unpacked beyond the bound.
         const QByteArray gross = "<!--" + QByteArray(KLASSENLISTE_TEIL_HOECHSTENS, ' ') + "-->";
@@ -302,6 +303,8 @@ void TestKlassenliste::abgelehnt_data() {
         << QStringLiteral("Sie hat mehrere Spalten, aber keine Spalte „Name“");
     QTest::newRow("ods ohne Namen")
         << test::ods_aus(ods_tabelle({})) << QStringLiteral("Sie enthält keine Namen.");
+    QTest::newRow("Trenner, aber nur Leerzeichen")
+        << QByteArray(";\"  \"\n") << QStringLiteral("Sie enthält keine Namen.");
     QTest::newRow("senkrechter Strich ohne Namensspalte")
         << QByteArray("Nr|Klasse\n1|7a\n") << QStringLiteral("Sie hat mehrere Spalten");
 }
