@@ -697,7 +697,7 @@ Klassenliste _lies_xlsx(Archiv& archiv) {
                 }
             }
             QString text;
-            if (art == QLatin1String("s")) {
+            if (art == QLatin1String("s") && !trimme(wert).isEmpty()) {
                 bool ok = false;
                 const qsizetype i = trimme(wert).toLongLong(&ok);
                 if (!ok || i < 0 || i >= geteilt.size())

@@ -77,12 +77,16 @@ struct Klassenliste {
 // Nachname" where it has no name column). Beside a first name and no
 // surname, "Name" is the surname, as many school exports mean it.
 // Fields are trimmed, control characters become spaces, rows without a name
-// are skipped. A name with "?" or U+FFFD is named in a warning.
+// are skipped. Cells are read as the spreadsheet shows their value: numbers
+// as text (whole ones without ".0"), a formula cell's stored result. A name
+// with "?" or U+FFFD is named in a warning. `zeile` of a text list counts
+// records (a quoted field with a line break is one).
 //
 // Throws Fehler with a German description naming `datei` when the list holds
 // no name, has several columns but none of those, holds more than
 // KLASSENLISTE_ZEILEN_HOECHSTENS pupils, is too large, has a field that
-// begins with "=", "+" or "@" (a formula, not a name: named with its line),
+// begins with "=", "+" or "@" (a formula, not a name: named with its line)
+// or is longer than 200 characters,
 // or is a workbook that is damaged, encrypted or has a part larger than
 // KLASSENLISTE_TEIL_HOECHSTENS unpacked.
 Klassenliste lies_klassenliste_eintraege(const QByteArray& bytes, const QString& datei);

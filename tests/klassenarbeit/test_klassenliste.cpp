@@ -106,7 +106,8 @@ void TestKlassenliste::lesen_data() {
     QTest::newRow("xlsx: geteilte Texte mit Formatierung, Zahlen als Text")
         << test::xlsx_aus("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c><c r=\"C1\" t=\"s\">"
                           "<v>1</v></c><c r=\"D1\" t=\"s\"><v>2</v></c></row>"
-                          "<row r=\"3\"><c r=\"A3\" t=\"s\"><v>3</v></c><c r=\"C3\"><v>1001.0</v>"
+                          "<row r=\"3\"><c r=\"A3\" t=\"s\"><v>3</v></c><c r=\"B3\" t=\"s\"/>"
+                          "<c r=\"C3\"><v>1001.0</v>"
                           "</c><c r=\"D3\" t=\"str\"><f>\"7\"&amp;\"a\"</f><v>7a</v></c></row>"
                           "<row><c t=\"s\"><v>4</v></c><c/><c><v>12.5</v></c>"
                           "<c t=\"inlineStr\"><is><r><t>7</t></r><r><t>b</t></r></is></c></row>",
