@@ -249,12 +249,12 @@ Klassenliste _fertig(QList<KlassenlistenEintrag> eintraege, const QString& datei
             if (feld->size() > FELD_HOECHSTENS)
                 throw _listenfehler(datei,
                                     QStringLiteral("In Zeile %1 ist „%2“ länger als %3 Zeichen.")
-                                        .arg(e.zeile)
-                                        .arg(_gekuerzt(*feld))
-                                        .arg(FELD_HOECHSTENS));
+                                        .arg(QString::number(e.zeile), _gekuerzt(*feld),
+                                             QString::number(FELD_HOECHSTENS)));
         }
         if (e.name.contains(QLatin1Char('?')) || e.name.contains(QChar::ReplacementCharacter))
-            verdaechtig.append(QStringLiteral("%1 (Zeile %2)").arg(e.name).arg(e.zeile));
+            verdaechtig.append(
+                QStringLiteral("%1 (Zeile %2)").arg(e.name, QString::number(e.zeile)));
     }
     Klassenliste liste;
     liste.eintraege = std::move(eintraege);

@@ -168,9 +168,10 @@ void TestKlassenliste::lesen_data() {
         << QStringLiteral("1 Name enthält „?“ oder „�“ statt eines Buchstabens: Bj\uFFFDrn "
                           "(Zeile 2). Die Liste");
     QTest::newRow("Fragezeichen in einer Arbeitsmappe: ohne CSV-Hinweis")
-        << test::xlsx_aus(zellen_zeile(1, {"Name"}) + zellen_zeile(2, {"Wer?"}))
-        << QStringList{"||Wer?|||2"}
-        << QStringLiteral("1 Name enthält „?“ oder „�“ statt eines Buchstabens: Wer? (Zeile 2).");
+        << test::xlsx_aus(zellen_zeile(1, {"Name"}) + zellen_zeile(2, {"Wer? %1"}))
+        << QStringList{"||Wer? %1|||2"}
+        << QStringLiteral(
+               "1 Name enthält „?“ oder „�“ statt eines Buchstabens: Wer? %1 (Zeile 2).");
     QTest::newRow("SchILD mit senkrechtem Strich")
         << QByteArray("Nachname|Vorname|Klasse|Interne ID-Nummer\nRichter|Anton|7a|17\n"
                       "Lang-Meier|Berit|7b|18\n")
