@@ -525,7 +525,8 @@ void TestKlassenarbeit::klassenliste_data() {
     QTest::newRow("nur Kopf") << QByteArray("Name;Klasse\n") << QStringList{} << "keine Namen";
     QTest::newRow("Spalten ohne Namen")
         << QByteArray("Vorname;Geburtstag\nAnton;1.1.\n") << QStringList{} << "keine Spalte";
-    QTest::newRow("Binärdatei") << QByteArray("PK\x03\x04\0\0", 6) << QStringList{}
+    // A ZIP archive's start is read as a workbook now (see test_klassenliste).
+    QTest::newRow("Binärdatei") << QByteArray("GIF89a\0\0", 8) << QStringList{}
                                 << "keine Textdatei";
 }
 
