@@ -184,6 +184,14 @@ bool lies_base64_ohne_fuellung(QByteArrayView text, QByteArray& bytes) {
         bytes.clear();
         return true;
     }
+    // libsodium's decoder reads a byte above 0x7f as a (signed) char and may
+    // take it for a letter, so the alphabet is checked here first.
+    for (char c : text)
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+              c == '+' || c == '/')) {
+            bytes.clear();
+            return false;
+        }
     if (sodium_base642bin(reinterpret_cast<unsigned char*>(bytes.data()), std::size_t(bytes.size()),
                           text.data(), std::size_t(text.size()), nullptr, &laenge, &ende,
                           sodium_base64_VARIANT_ORIGINAL_NO_PADDING) != 0 ||

@@ -151,6 +151,7 @@ private slots:
         QTest::newRow("url-alphabet") << QByteArray("-_8") << false << QByteArray();
         QTest::newRow("ein zeichen") << QByteArray("A") << false << QByteArray();
         QTest::newRow("leerzeichen") << QByteArray("AA A") << false << QByteArray();
+        QTest::newRow("byte über 0x7f") << QByteArray("AA\xff\xff") << false << QByteArray();
     }
     void base64_kanonisch() {
         QFETCH(QByteArray, text);
