@@ -2,12 +2,10 @@
 
 #include "common/konstanten.h"
 
-#include <quazip.h>
-#include <quazipfile.h>
-#include <quazipfileinfo.h>
-#include <quazipnewinfo.h>
+// Debian's minizip, the one the workbook writer (libxlsxwriter) uses too.
+#include <unzip.h>
+#include <zip.h>
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +15,10 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
 namespace zw::sicherung {
 
 namespace {
@@ -25,6 +27,71 @@ constexpr quint32 ART_MASKE = 0170000;
 constexpr quint32 ART_DATEI = 0100000;
 constexpr quint32 ART_ORDNER = 0040000;
 constexpr int NAME_HOECHSTLAENGE = 1024;
+
+// minizip reads and writes through these functions on a byte array in
+// memory, so the ZIP never lies on a disk.
+struct Speicher {
+    QByteArray* daten = nullptr; // writing
+    QByteArrayView lesen;        // reading
+    qint64 pos = 0;
+    qint64 groesse() const { return daten ? daten->size() : lesen.size(); }
+};
+
+voidpf _oeffne(voidpf opaque, const void*, int) {
+    return opaque;
+}
+
+uLong _lies(voidpf, voidpf strom, void* puffer, uLong laenge) {
+    auto* s = static_cast<Speicher*>(strom);
+    const qint64 n = std::clamp<qint64>(s->groesse() - s->pos, 0, qint64(laenge));
+    if (n > 0)
+        std::memcpy(puffer, (s->daten ? s->daten->constData() : s->lesen.data()) + s->pos,
+                    std::size_t(n));
+    s->pos += n;
+    return uLong(n);
+}
+
+uLong _schreibe(voidpf, voidpf strom, const void* puffer, uLong laenge) {
+    auto* s = static_cast<Speicher*>(strom);
+    if (!s->daten)
+        return 0;
+    const qint64 ende = s->pos + qint64(laenge);
+    if (ende > s->daten->size())
+        s->daten->resize(ende);
+    std::memcpy(s->daten->data() + s->pos, puffer, laenge);
+    s->pos = ende;
+    return laenge;
+}
+
+ZPOS64_T _wo(voidpf, voidpf strom) {
+    return ZPOS64_T(static_cast<Speicher*>(strom)->pos);
+}
+
+long _suche(voidpf, voidpf strom, ZPOS64_T versatz, int herkunft) {
+    auto* s = static_cast<Speicher*>(strom);
+    qint64 basis = 0;
+    if (herkunft == ZLIB_FILEFUNC_SEEK_CUR)
+        basis = s->pos;
+    else if (herkunft == ZLIB_FILEFUNC_SEEK_END)
+        basis = s->groesse();
+    else if (herkunft != ZLIB_FILEFUNC_SEEK_SET)
+        return -1;
+    if (versatz > ZPOS64_T(s->groesse()) || qint64(versatz) > s->groesse() - basis)
+        return -1;
+    s->pos = basis + qint64(versatz);
+    return 0;
+}
+
+int _schliesse(voidpf, voidpf) {
+    return 0;
+}
+int _fehler(voidpf, voidpf) {
+    return 0;
+}
+
+zlib_filefunc64_def _funktionen(Speicher& s) {
+    return {_oeffne, _lies, _schreibe, _wo, _suche, _schliesse, _fehler, &s};
+}
 
 [[noreturn]] void _zip_kaputt() {
     throw Fehler(QStringLiteral(
@@ -155,117 +222,142 @@ QByteArray erstelle_zip(const QList<Eintrag>& dateien, const Beschreibung& besch
     }
 
     QByteArray zip;
-    QBuffer puffer(&zip);
-    QuaZip archiv(&puffer);
-    archiv.setUtf8Enabled(true);
+    Speicher speicher{&zip, {}, 0};
+    zlib_filefunc64_def funktionen = _funktionen(speicher);
     const auto fehlschlag = [] {
         throw Fehler(
             QStringLiteral("Das ZIP-Archiv der Datensicherung ließ sich nicht erstellen."));
     };
-    if (!archiv.open(QuaZip::mdCreate))
+    zipFile archiv = zipOpen2_64("", APPEND_STATUS_CREATE, nullptr, &funktionen);
+    if (!archiv)
         fehlschlag();
+    // Closed on every path; the ZIP of a failed build is thrown away.
+    std::unique_ptr<void, void (*)(void*)> schliesser(
+        archiv, [](void* a) { zipClose(static_cast<zipFile>(a), nullptr); });
     const QDateTime zeit = beschreibung.datum.value_or(QDateTime::currentDateTime());
+    zip_fileinfo info{};
+    info.tmz_date = {uInt(zeit.time().second()),    uInt(zeit.time().minute()),
+                     uInt(zeit.time().hour()),      uInt(zeit.date().day()),
+                     uInt(zeit.date().month() - 1), uInt(zeit.date().year())};
+    info.external_fa = uLong(ART_DATEI | 0600) << 16; // a regular file for its owner
     const auto schreibe = [&](const QString& name, const QByteArray& inhalt) {
-        QuaZipNewInfo info(name);
-        info.dateTime = zeit;
-        info.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-        QuaZipFile datei(&archiv);
-        if (!datei.open(QIODevice::WriteOnly, info, nullptr, 0, Z_DEFLATED,
-                        Z_DEFAULT_COMPRESSION) ||
-            datei.write(inhalt) != inhalt.size())
+        const QByteArray utf8 = name.toUtf8();
+        // Made by Unix (3) so the mode counts; bit 11: the name is UTF-8.
+        if (zipOpenNewFileInZip4_64(archiv, utf8.constData(), &info, nullptr, 0, nullptr, 0,
+                                    nullptr, Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS,
+                                    DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, (3 << 8) | 20,
+                                    1 << 11, inhalt.size() >= 0xffffffffLL) != ZIP_OK)
             fehlschlag();
-        datei.close();
-        if (datei.getZipError() != ZIP_OK)
+        for (qsizetype pos = 0; pos < inhalt.size(); pos += 1 << 20) {
+            const qsizetype n = std::min<qsizetype>(1 << 20, inhalt.size() - pos);
+            if (zipWriteInFileInZip(archiv, inhalt.constData() + pos, unsigned(n)) != ZIP_OK)
+                fehlschlag();
+        }
+        if (zipCloseFileInZip(archiv) != ZIP_OK)
             fehlschlag();
     };
     schreibe(oberordner + u'/' + BESCHREIBUNGSDATEI,
              _beschreibung_json(beschreibung, dateien.size()));
     for (const Eintrag& e : dateien)
         schreibe(oberordner + u'/' + e.name, e.inhalt);
-    archiv.close();
-    if (archiv.getZipError() != ZIP_OK)
+    // The central directory is written now.
+    if (zipClose(static_cast<zipFile>(schliesser.release()), nullptr) != ZIP_OK)
         fehlschlag();
     return zip;
 }
 
 QList<Eintrag> lies_zip(QByteArrayView zip, qsizetype hoechstgroesse) {
-    QByteArray bytes = QByteArray::fromRawData(zip.data(), zip.size());
-    QBuffer puffer(&bytes);
-    QuaZip archiv(&puffer);
-    archiv.setFileNameCodec("UTF-8");
-    if (!archiv.open(QuaZip::mdUnzip))
+    Speicher speicher{nullptr, zip, 0};
+    zlib_filefunc64_def funktionen = _funktionen(speicher);
+    unzFile archiv = unzOpen2_64("", &funktionen);
+    if (!archiv)
         _zip_kaputt();
-    if (archiv.getEntriesCount() > HOECHSTZAHL_EINTRAEGE)
+    const std::unique_ptr<void, void (*)(void*)> schliesser(
+        archiv, [](void* a) { unzClose(static_cast<unzFile>(a)); });
+    unz_global_info64 global{};
+    if (unzGetGlobalInfo64(archiv, &global) != UNZ_OK)
+        _zip_kaputt();
+    const auto zu_viele = [] {
         throw Fehler(QStringLiteral("Die Datensicherung enthält zu viele Dateien (mehr als %1).")
                          .arg(HOECHSTZAHL_EINTRAEGE));
+    };
+    if (global.number_entry > ZPOS64_T(HOECHSTZAHL_EINTRAEGE))
+        zu_viele();
 
     QList<Eintrag> aus;
     QSet<QString> gesehen;
     qsizetype gesamt = 0;
     int zahl = 0;
-    for (bool weiter = archiv.goToFirstFile(); weiter; weiter = archiv.goToNextFile()) {
+    int schritt = unzGoToFirstFile(archiv);
+    for (; schritt == UNZ_OK; schritt = unzGoToNextFile(archiv)) {
         if (++zahl > HOECHSTZAHL_EINTRAEGE)
-            throw Fehler(
-                QStringLiteral("Die Datensicherung enthält zu viele Dateien (mehr als %1).")
-                    .arg(HOECHSTZAHL_EINTRAEGE));
-        QuaZipFileInfo64 info;
-        if (!archiv.getCurrentFileInfo(&info))
+            zu_viele();
+        unz_file_info64 info{};
+        char roh[NAME_HOECHSTLAENGE + 1] = {};
+        if (unzGetCurrentFileInfo64(archiv, &info, roh, sizeof roh, nullptr, 0, nullptr, 0) !=
+            UNZ_OK)
             _zip_kaputt();
-        const QString grund = _namensfehler(info.name);
+        const QByteArrayView name_bytes(
+            roh, qsizetype(std::min<uLong>(info.size_filename, NAME_HOECHSTLAENGE)));
+        // A name is UTF-8 (the flag is often missing; anything else is refused).
+        const QString name = QByteArrayView(name_bytes).isValidUtf8() &&
+                                     !name_bytes.contains('\0') &&
+                                     info.size_filename <= uLong(NAME_HOECHSTLAENGE)
+                                 ? QString::fromUtf8(name_bytes)
+                                 : QString(QChar::ReplacementCharacter);
+        const QString grund = _namensfehler(name);
         if (!grund.isEmpty())
             throw Fehler(
                 QStringLiteral("Die Datensicherung enthält einen unzulässigen Namen (%1): „%2“")
-                    .arg(grund, info.name.left(200)));
-        const quint32 art = (info.externalAttr >> 16) & ART_MASKE;
-        const bool ordner = info.name.endsWith(u'/');
+                    .arg(grund, name.left(200)));
+        const bool unix = (info.version >> 8) == 3;
+        const quint32 art = unix ? quint32(info.external_fa >> 16) & ART_MASKE : 0;
+        const bool ordner = name.endsWith(u'/');
         if (art != 0 && art != (ordner ? ART_ORDNER : ART_DATEI))
             throw Fehler(QStringLiteral("Die Datensicherung enthält eine Verknüpfung oder "
                                         "Sonderdatei: „%1“")
-                             .arg(info.name.left(200)));
-        if (info.method != 0 && info.method != Z_DEFLATED)
+                             .arg(name.left(200)));
+        if (info.compression_method != 0 && info.compression_method != Z_DEFLATED)
+            throw Fehler(QStringLiteral("Die Datensicherung enthält eine Datei mit einer "
+                                        "unbekannten Kompression (nur „gespeichert“ und "
+                                        "„deflate“): „%1“")
+                             .arg(name.left(200)));
+        if (info.flag & 1)
+            throw Fehler(QStringLiteral("Die Datensicherung enthält eine ZIP-verschlüsselte "
+                                        "Datei: „%1“")
+                             .arg(name.left(200)));
+        if (gesehen.contains(name))
             throw Fehler(
-                QStringLiteral("Die Datensicherung enthält eine Datei mit einer unbekannten "
-                               "Kompression (nur „gespeichert“ und „deflate“): „%1“")
-                    .arg(info.name.left(200)));
-        if (info.flags & 1)
-            throw Fehler(QStringLiteral("Die Datensicherung enthält eine ZIP-verschlüsselte Datei: "
-                                        "„%1“")
-                             .arg(info.name.left(200)));
-        if (gesehen.contains(info.name))
-            throw Fehler(QStringLiteral("Die Datensicherung enthält „%1“ zweimal.")
-                             .arg(info.name.left(200)));
-        gesehen.insert(info.name);
+                QStringLiteral("Die Datensicherung enthält „%1“ zweimal.").arg(name.left(200)));
+        gesehen.insert(name);
         if (ordner) {
-            if (info.uncompressedSize != 0)
+            if (info.uncompressed_size != 0)
                 _zip_kaputt();
             continue;
         }
 
-        QuaZipFile datei(&archiv);
-        if (!datei.open(QIODevice::ReadOnly))
+        if (unzOpenCurrentFile(archiv) != UNZ_OK)
             _zip_kaputt();
         QByteArray inhalt;
         char stueck[64 * 1024];
-        for (;;) {
-            const qint64 n = datei.read(stueck, sizeof stueck);
-            if (n < 0)
-                _zip_kaputt();
-            if (n == 0)
-                break;
+        int n = 0;
+        while ((n = unzReadCurrentFile(archiv, stueck, sizeof stueck)) > 0) {
             gesamt += n;
-            if (gesamt > hoechstgroesse)
+            if (gesamt > hoechstgroesse) {
+                unzCloseCurrentFile(archiv);
                 throw Fehler(QStringLiteral("Die Datensicherung ist entpackt größer als erlaubt "
                                             "(höchstens %1 MB).")
                                  .arg(hoechstgroesse / (1024 * 1024)));
-            inhalt.append(stueck, qsizetype(n));
+            }
+            inhalt.append(stueck, n);
         }
-        // close() checks the CRC of the whole entry.
-        datei.close();
-        if (datei.getZipError() != UNZ_OK || quint64(inhalt.size()) != info.uncompressedSize)
+        // Closing checks the CRC of the whole entry (UNZ_CRCERROR).
+        const int geschlossen = unzCloseCurrentFile(archiv);
+        if (n < 0 || geschlossen != UNZ_OK || ZPOS64_T(inhalt.size()) != info.uncompressed_size)
             _zip_kaputt();
-        aus.append({info.name, std::move(inhalt)});
+        aus.append({name, std::move(inhalt)});
     }
-    if (archiv.getZipError() != UNZ_OK)
+    if (schritt != UNZ_END_OF_LIST_OF_FILE)
         _zip_kaputt();
     return aus;
 }
