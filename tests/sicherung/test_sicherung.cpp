@@ -478,6 +478,59 @@ private slots:
         }
     }
 
+    // Where the files of a ZIP stand: one top folder is dropped (the
+    // program's, or any other by hand), unless it is one of the data
+    // folder's own folders; sicherung.json gives the date.
+    void ordne_ein_data() {
+        QTest::addColumn<QStringList>("namen");
+        QTest::addColumn<QStringList>("dateien");
+        QTest::addColumn<QStringList>("unbekannt");
+        QTest::addColumn<QString>("datum");
+        QTest::newRow("vom programm")
+            << QStringList{QStringLiteral("S/sicherung.json"), QStringLiteral("S/a.log"),
+                           QStringLiteral("S/klassenarbeiten/b.json")}
+            << QStringList{QStringLiteral("a.log"), QStringLiteral("klassenarbeiten/b.json")}
+            << QStringList{} << QStringLiteral("04.01.2027");
+        QTest::newRow("anderer oberordner")
+            << QStringList{QStringLiteral("daten/a.log"), QStringLiteral("daten/fremd.txt")}
+            << QStringList{QStringLiteral("a.log")} << QStringList{QStringLiteral("fremd.txt")}
+            << QStringLiteral("Datum unbekannt");
+        QTest::newRow("nur ein eigener ordner oben")
+            << QStringList{QStringLiteral("klassenarbeiten/b.json"),
+                           QStringLiteral("klassenarbeiten/c.json")}
+            << QStringList{QStringLiteral("klassenarbeiten/b.json"),
+                           QStringLiteral("klassenarbeiten/c.json")}
+            << QStringList{} << QStringLiteral("Datum unbekannt");
+        QTest::newRow("oben, mit beschreibung")
+            << QStringList{QStringLiteral("sicherung.json"), QStringLiteral("a.log"),
+                           QStringLiteral("x/y")}
+            << QStringList{QStringLiteral("a.log")} << QStringList{QStringLiteral("x/y")}
+            << QStringLiteral("04.01.2027");
+    }
+    void ordne_ein() {
+        QFETCH(QStringList, namen);
+        QFETCH(QStringList, dateien);
+        QFETCH(QStringList, unbekannt);
+        QFETCH(QString, datum);
+        QList<Eintrag> eintraege;
+        for (const QString& n : namen)
+            eintraege.append({n, n.endsWith(BESCHREIBUNGSDATEI)
+                                     ? QByteArray("{\"datum\": \"2027-01-04T09:30:00\"}")
+                                     : n.toUtf8()});
+        const auto bekannt = [](const QString& name) {
+            return name == u"a.log" || name.startsWith(u"klassenarbeiten/");
+        };
+        const Inhalt inhalt = zw::sicherung::ordne_ein(eintraege, bekannt);
+        QStringList gelesen;
+        for (const Eintrag& e : inhalt.dateien) {
+            gelesen.append(e.name);
+            QVERIFY(namen.contains(QString::fromUtf8(e.inhalt))); // the bytes of that entry
+        }
+        QCOMPARE(gelesen, dateien);
+        QCOMPARE(inhalt.unbekannte_namen, unbekannt);
+        QCOMPARE(inhalt.datum_text(), datum);
+    }
+
     // Hostile ZIPs (decrypted fine) are refused by the reader.
     void zip_verweigert_data() {
         QTest::addColumn<QString>("zip");
