@@ -33,7 +33,8 @@ inline constexpr qsizetype KLARTEXT_HOECHSTGROESSE = qsizetype(512) * 1024 * 102
 class Passphrase {
 public:
     // Takes the text's UTF-8 bytes as typed (no normalisation) and zeroes
-    // `text`'s own characters afterwards.
+    // `text`'s characters afterwards (hand over the only copy: a QString
+    // shared with another keeps the characters there).
     explicit Passphrase(QString& text);
     ~Passphrase();
     Passphrase(const Passphrase&) = delete;
