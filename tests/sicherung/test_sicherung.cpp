@@ -476,6 +476,21 @@ private slots:
             QVERIFY2(f.beschreibung().contains(QStringLiteral("anderen Empfänger (X25519)")),
                      qPrintable(f.beschreibung()));
         }
+        // The same armored by age (-a): the armor is named first, with its hint.
+        QCOMPARE(starte(QStringLiteral("age"),
+                        {QStringLiteral("-a"), QStringLiteral("-r"),
+                         QString::fromLatin1(empfaenger.trimmed()), QStringLiteral("-o"),
+                         ordner.filePath(QStringLiteral("x.txt")),
+                         ordner.filePath(QStringLiteral("klar"))}),
+                 0);
+        try {
+            lies_sicherung(lies(ordner.filePath(QStringLiteral("x.txt"))),
+                           pp(QStringLiteral("irgendeine Passphrase")), bekannt_alles);
+            QFAIL("an armored file was taken");
+        } catch (const zw::Fehler& f) {
+            QVERIFY2(f.beschreibung().contains(QStringLiteral("in Textform verschlüsselt")),
+                     qPrintable(f.beschreibung()));
+        }
     }
 
     // Where the files of a ZIP stand: one top folder is dropped (the
