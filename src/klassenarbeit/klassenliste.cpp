@@ -5,6 +5,7 @@
 #include "common/fehler.h"
 #include "common/text.h"
 #include "common/zahlen.h"
+#include "storage/zip_speicher.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -14,7 +15,7 @@
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 
-#include <zip.h>
+#include <unzip.h>
 
 #include <algorithm>
 #include <array>
@@ -409,63 +410,55 @@ Fehler _verschluesselt(const QString& datei) {
                                         "ohne Kennwort und laden Sie sie noch einmal."));
 }
 
-// A workbook's archive, read from memory with libzip.
+// A workbook's archive, read from memory with minizip.
 class Archiv {
 public:
-    Archiv(const QByteArray& bytes, const QString& datei) : m_bytes(bytes), m_datei(datei) {
-        zip_error_t fehler;
-        zip_error_init(&fehler);
-        zip_source_t* quelle =
-            zip_source_buffer_create(m_bytes.constData(), zip_uint64_t(m_bytes.size()), 0, &fehler);
-        if (quelle)
-            m_zip = zip_open_from_source(quelle, ZIP_RDONLY, &fehler);
-        if (quelle && !m_zip)
-            zip_source_free(quelle);
-        zip_error_fini(&fehler);
+    Archiv(const QByteArray& bytes, const QString& datei)
+        : m_bytes(bytes), m_datei(datei), m_speicher{nullptr, m_bytes, 0} {
+        zlib_filefunc64_def f = zip::funktionen(m_speicher);
+        m_zip = unzOpen2_64("", &f);
         if (!m_zip)
             throw _beschaedigt(m_datei);
     }
-    ~Archiv() { zip_discard(m_zip); }
+    ~Archiv() { unzClose(m_zip); }
     Archiv(const Archiv&) = delete;
     Archiv& operator=(const Archiv&) = delete;
 
-    bool hat(const QString& teil) { return _index(teil) >= 0; }
+    bool hat(const QString& teil) { return _suche(teil); }
 
     // A part unpacked, at most KLASSENLISTE_TEIL_HOECHSTENS bytes (counted as
     // they come, whatever the archive says); its checksum is checked.
     QByteArray teil(const QString& name) {
-        const zip_int64_t index = _index(name);
-        if (index < 0)
+        if (!_suche(name))
             throw _listenfehler(
                 m_datei, QStringLiteral("Die Datei ist unvollständig: Ihr fehlt „%1“.").arg(name));
-        zip_stat_t info;
-        zip_stat_init(&info);
-        if (zip_stat_index(m_zip, zip_uint64_t(index), 0, &info) != 0)
+        unz_file_info64 info{};
+        if (unzGetCurrentFileInfo64(m_zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
             throw _beschaedigt(m_datei);
-        if ((info.valid & ZIP_STAT_ENCRYPTION_METHOD) && info.encryption_method != ZIP_EM_NONE)
+        if (info.flag & 1u) // the entry is encrypted
             throw _verschluesselt(m_datei);
-        zip_file_t* datei = zip_fopen_index(m_zip, zip_uint64_t(index), 0);
-        if (!datei)
+        if (unzOpenCurrentFile(m_zip) != UNZ_OK)
             throw _beschaedigt(m_datei);
         QByteArray inhalt;
         std::array<char, 64 * 1024> puffer{};
         for (;;) {
-            const zip_int64_t n = zip_fread(datei, puffer.data(), puffer.size());
+            const int n = unzReadCurrentFile(m_zip, puffer.data(), unsigned(puffer.size()));
             if (n < 0) {
-                zip_fclose(datei);
+                unzCloseCurrentFile(m_zip);
                 throw _beschaedigt(m_datei);
             }
             if (n == 0)
                 break;
             if (inhalt.size() + n > KLASSENLISTE_TEIL_HOECHSTENS) {
-                zip_fclose(datei);
+                unzCloseCurrentFile(m_zip);
                 throw _listenfehler(m_datei,
                                     QStringLiteral("Ihr Teil „%1“ ist entpackt größer als %2.")
                                         .arg(name, groesse_text(KLASSENLISTE_TEIL_HOECHSTENS)));
             }
             inhalt.append(puffer.data(), qsizetype(n));
         }
-        if (zip_fclose(datei) != 0)
+        // UNZ_CRCERROR when the checksum does not match.
+        if (unzCloseCurrentFile(m_zip) != UNZ_OK)
             throw _beschaedigt(m_datei);
         return inhalt;
     }
@@ -473,13 +466,14 @@ public:
     const QString& datei() const { return m_datei; }
 
 private:
-    zip_int64_t _index(const QString& teil) {
-        return zip_name_locate(m_zip, teil.toUtf8().constData(), 0);
+    bool _suche(const QString& teil) {
+        return unzLocateFile(m_zip, teil.toUtf8().constData(), 1) == UNZ_OK;
     }
 
     QByteArray m_bytes;
     QString m_datei;
-    zip_t* m_zip = nullptr;
+    zip::Speicher m_speicher;
+    unzFile m_zip = nullptr;
 };
 
 // A stream reader over a part that refuses document type declarations (no
