@@ -79,7 +79,7 @@ DatenschutzAbsatz _einleitung(const DatenschutzLage& lage) {
 
 DatenschutzAbsatz _ort(const DatenschutzLage& lage) {
     return {QStringLiteral("Wo die Daten liegen"),
-            QStringLiteral("Zensurwerk speichert alles, was es schreibt, im Datenordner „%1“ "
+            QStringLiteral("Zensurwerk speichert alle Daten, die es schreibt, im Datenordner „%1“ "
                            "des Kontos „%2“. Außerhalb dieses Ordners schreibt es nur dorthin, "
                            "wo die Lehrkraft selbst eine Datei speichert (eine Arbeitsmappe mit "
                            "„Als Excel-Datei speichern…“), und in den Papierkorb des Desktops, "
@@ -262,10 +262,11 @@ QString datenschutz_html(const QList<DatenschutzAbsatz>& seite) {
             for (const QString& p : a.text.split(QLatin1Char('\n')))
                 html += QStringLiteral("<p>%1</p>\n").arg(_html_text(p));
         if (!a.zeilen.isEmpty()) {
-            html += QStringLiteral("<table cellspacing=\"0\" cellpadding=\"3\">\n");
+            html += QStringLiteral("<table width=\"100%\" cellspacing=\"0\" cellpadding=\"3\">\n");
             for (const auto& [name, was] : a.zeilen)
-                html += QStringLiteral("<tr><td valign=\"top\"><b>%1</b></td><td>%2</td></tr>\n")
-                            .arg(_html_text(name), _html_text(was));
+                html +=
+                    QStringLiteral("<tr><td valign=\"top\" nowrap><b>%1</b></td><td>%2</td></tr>\n")
+                        .arg(_html_text(name), _html_text(was));
             html += QStringLiteral("</table>\n");
         }
     }

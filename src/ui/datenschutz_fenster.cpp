@@ -6,6 +6,7 @@
 #include "ui/stil.h"
 
 #include <QClipboard>
+#include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -33,13 +34,21 @@ QWidget* zeige_datenschutz(QWidget* root) {
     const AnsichtsFenster f =
         baue_ansichtsfenster(root, name, QStringLiteral("🔒 Datenschutz"), Groesse::Frei);
     QWidget* fenster = f.fenster;
-    fenster->resize(640, 620);
+    // Fits a 1024 by 768 screen with the window manager's frame.
+    fenster->resize(640, 560);
+    // One plain frame that fills the window, so the status line sits on the
+    // frames' grey as in the key window.
+    auto* fenster_layout = new QVBoxLayout(fenster);
+    fenster_layout->setContentsMargins(0, 0, 0, 0);
+    auto* flaeche = new QFrame(fenster);
+    flaeche->setObjectName(QStringLiteral("flaeche"));
+    fenster_layout->addWidget(flaeche);
 
-    auto* spalte = new QVBoxLayout(fenster);
+    auto* spalte = new QVBoxLayout(flaeche);
     spalte->setContentsMargins(10, 10, 10, 6);
     spalte->setSpacing(8);
 
-    auto* bereich = new QTextBrowser(fenster);
+    auto* bereich = new QTextBrowser(flaeche);
     bereich->setObjectName(QStringLiteral("txt_datenschutz"));
     bereich->setOpenLinks(false);
     bereich->setHtml(html);
@@ -48,16 +57,16 @@ QWidget* zeige_datenschutz(QWidget* root) {
 
     auto* knoepfe = new QHBoxLayout;
     knoepfe->setSpacing(8);
-    auto* kopieren = new QPushButton(QStringLiteral("Kopieren"), fenster);
+    auto* kopieren = new QPushButton(QStringLiteral("Kopieren"), flaeche);
     kopieren->setObjectName(QStringLiteral("btn_kopieren"));
     kopieren->setToolTip(QStringLiteral("Den Text in die Zwischenablage kopieren, zum Einfügen "
                                         "in den Antrag"));
-    auto* status = new QLabel(fenster);
+    auto* status = new QLabel(flaeche);
     status->setObjectName(QStringLiteral("lbl_status"));
     setze_farbe(status, QStringLiteral("#555"));
     knoepfe->addWidget(kopieren);
     knoepfe->addWidget(status, 1);
-    knoepfe->addWidget(schliessen_knopf(f));
+    knoepfe->addWidget(schliessen_knopf({fenster, flaeche}));
     spalte->addLayout(knoepfe);
 
     QObject::connect(kopieren, &QPushButton::clicked, fenster, [text, html, status] {

@@ -179,10 +179,10 @@ private Q_SLOTS:
         QCOMPARE(datenschutz_html(s),
                  QStringLiteral("<html><body>\n<h2>Kopf</h2>\n<p>a &lt;b&gt; &amp; c</p>\n"
                                 "<h3>Liste</h3>\n<p>eins</p>\n<p>zwei</p>\n"
-                                "<table cellspacing=\"0\" cellpadding=\"3\">\n"
-                                "<tr><td valign=\"top\"><b>x.csv</b></td><td>„x“ &amp; "
+                                "<table width=\"100%\" cellspacing=\"0\" cellpadding=\"3\">\n"
+                                "<tr><td valign=\"top\" nowrap><b>x.csv</b></td><td>„x“ &amp; "
                                 "y</td></tr>\n"
-                                "<tr><td valign=\"top\"><b>z/</b></td><td></td></tr>\n"
+                                "<tr><td valign=\"top\" nowrap><b>z/</b></td><td></td></tr>\n"
                                 "</table>\n<h3>Leer</h3>\n</body></html>\n"));
     }
 

@@ -136,7 +136,7 @@ private Q_SLOTS:
         QVERIFY(daten->text().contains(
             QStringLiteral("  noten_export_demo.csv: Ergebnisprotokoll – ")));
         QVERIFY(daten->html().contains(
-            QStringLiteral("<td valign=\"top\"><b>klassenarbeiten/</b></td>")));
+            QStringLiteral("<td valign=\"top\" nowrap><b>klassenarbeiten/</b></td>")));
         QCOMPARE(f->findChild<QLabel*>(QStringLiteral("lbl_status"))->text(),
                  QStringLiteral("Der Text ist in der Zwischenablage."));
     }
