@@ -71,6 +71,7 @@ void Ansicht::_verbinde(const Felder& felder) {
     m_geruest.lbl_info->mache_klickbar(felder.info_tipp, felder.info_name);
     ordne_tabfolge(m_geruest, reihenfolge);
     baue_uebersicht_menue(m_geruest.menue, this, _menue_zeilen());
+    // Found by its text: "Datenschutz…" follows it.
     const QList<QAction*> aktionen = m_geruest.menue->actions();
     QAction* ausblenden =
         aktionen.at(menue_texte(m_geruest.menue).indexOf(EINTRAG_NOTEN_AUSBLENDEN));
