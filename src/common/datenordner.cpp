@@ -18,23 +18,46 @@ namespace {
 using Art = DatenordnerEintrag::Art;
 
 constexpr DatenordnerEintrag DATEIEN[] = {
-    {CONFIG_FILE, Art::Tabelle, true, false},
-    {DIKTAT_CONFIG_FILE, Art::Tabelle, true, false},
-    {EXPORT_FILE, Art::Protokoll, true, true},
-    {DIKTAT_EXPORT_FILE, Art::Protokoll, true, true},
-    {GESAMT_CSV_FILE, Art::Uebersicht, true, true},
-    {GESAMT_PDF_FILE, Art::Uebersicht, true, true},
-    {GESAMT_XLSX_FILE, Art::Uebersicht, true, true},
-    {GESAMT_JOURNAL_FILE, Art::Journal, true, false},
-    {NOTENSCHLUESSEL_PDF_FILE, Art::Dokument, true, false},
-    {DIKTATGRENZEN_PDF_FILE, Art::Dokument, true, false},
-    {KLASSENARBEIT_PDF_FILE, Art::Dokument, true, false},
-    {EINLEGER_PDF_FILE, Art::Dokument, true, false},
-    {KLASSENARBEIT_EINSTELLUNGEN_FILE, Art::Einstellungen, true, false},
-    {EINSTELLUNGEN_FILE, Art::Einstellungen, true, false},
-    {KLASSENARBEITEN_ORDNER, Art::Ordner, true, true, KLASSENARBEIT_DATEI_MUSTER},
-    {NOTENBUECHER_ORDNER, Art::Ordner, true, false, NOTENBUCH_DATEI_MUSTER},
-    {"*.sperrdatei", Art::Sperrdateien, false, false},
+    {CONFIG_FILE, Art::Tabelle, true, false, nullptr,
+     "der Notenschlüssel: die Prozentgrenzen der Noten 1 bis 6 (keine Schülerdaten)"},
+    {DIKTAT_CONFIG_FILE, Art::Tabelle, true, false, nullptr,
+     "die Fehlergrenzen der Diktate: die höchste Fehlerzahl jeder Note (keine Schülerdaten)"},
+    {EXPORT_FILE, Art::Protokoll, true, true, nullptr,
+     "die Ergebnisse der Lernzielkontrollen: Datum, Name, Fach, Punkte, Note"},
+    {DIKTAT_EXPORT_FILE, Art::Protokoll, true, true, nullptr,
+     "die Ergebnisse der Diktate: Datum, Name, Diktat-Thema, Fehler, Note"},
+    {GESAMT_CSV_FILE, Art::Uebersicht, true, true, nullptr,
+     "beide Ergebnisprotokolle in einer Tabelle, nach Schülerinnen und Schülern geordnet"},
+    {GESAMT_PDF_FILE, Art::Uebersicht, true, true, nullptr,
+     "dieselbe Übersicht als PDF, ein Abschnitt je Schülerin oder Schüler"},
+    {GESAMT_XLSX_FILE, Art::Uebersicht, true, true, nullptr,
+     "dieselbe Übersicht als Arbeitsmappe für Excel oder LibreOffice"},
+    {GESAMT_JOURNAL_FILE, Art::Journal, true, false, nullptr,
+     "nennt die neuen Dateien der Gesamtübersicht, während sie an ihren Platz kommen; nur "
+     "nach einem Abbruch in diesem Moment vorhanden"},
+    {NOTENSCHLUESSEL_PDF_FILE, Art::Dokument, true, false, nullptr,
+     "der Notenschlüssel für eine Höchstpunktzahl, auf Wunsch (keine Schülerdaten)"},
+    {DIKTATGRENZEN_PDF_FILE, Art::Dokument, true, false, nullptr,
+     "die Fehlergrenzen als Tabelle, auf Wunsch (keine Schülerdaten)"},
+    {KLASSENARBEIT_PDF_FILE, Art::Dokument, true, false, nullptr,
+     "die Auswertung einer Klassenarbeit für die Akte und die Schulleitung: Namen, Punkte, "
+     "Noten, Notenspiegel"},
+    {EINLEGER_PDF_FILE, Art::Dokument, true, false, nullptr,
+     "die Einleger einer Klassenarbeit, vier je Seite: Name, Punkte, Note"},
+    {KLASSENARBEIT_EINSTELLUNGEN_FILE, Art::Einstellungen, true, false, nullptr,
+     "die gewählte Genehmigungsgrenze der Klassenarbeiten (keine Schülerdaten)"},
+    {EINSTELLUNGEN_FILE, Art::Einstellungen, true, false, nullptr,
+     "was sich das Programm merkt, zurzeit der Ordner der zuletzt gespeicherten Arbeitsmappe "
+     "(keine Schülerdaten)"},
+    {KLASSENARBEITEN_ORDNER, Art::Ordner, true, true, KLASSENARBEIT_DATEI_MUSTER,
+     "die gespeicherten Klassenarbeiten, je eine Datei „<Datum>_<Kennung>.json“: Kopf, "
+     "Schlüssel, Namen, Punkte"},
+    {NOTENBUECHER_ORDNER, Art::Ordner, true, false, NOTENBUCH_DATEI_MUSTER,
+     "die Notenbücher, je Lerngruppe eine Datei „<Kennung>.json“: Schülerinnen und Schüler, "
+     "Noten, Zeugnisnoten und ihre Begründungen"},
+    {"*.sperrdatei", Art::Sperrdateien, false, false, nullptr,
+     "leere Sperrdateien, eine neben jeder Datei, damit zwei laufende Programme nicht "
+     "zugleich schreiben"},
 };
 
 void _auf_die_konsole(const QString& zeile) {

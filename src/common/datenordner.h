@@ -2,8 +2,8 @@
 
 // The files of the data directory, in one list: what each is, whether the
 // start's clean-up knows it and whether a delete command of the program
-// removes it. The start's clean-up reads it; the README's table of the data
-// directory is checked against it by a test.
+// removes it. The start's clean-up and the privacy page read it; the
+// README's table of the data directory is checked against it by a test.
 
 #include <QString>
 
@@ -30,6 +30,9 @@ struct DatenordnerEintrag {
     // A command of the program deletes it (moves it to the trash).
     bool loeschbefehl;
     const char* muster = nullptr; // of a folder: its files' names (a regular expression)
+    // What it holds, in German for the teacher (UTF-8): the privacy page
+    // lists every file with it.
+    const char* inhalt = nullptr;
 };
 
 // Every file and folder the program writes into the data directory.

@@ -114,7 +114,7 @@ void _kopf_mac(const Dateischluessel& dateischluessel, QByteArrayView bereich, s
     _hmac(schluessel.data(), schluessel.b.size(), bereich, {}, {}, mac);
 }
 
-// scrypt(passphrase, label || salt, 2^faktor, 8, 1) -> the key that wraps the file key.
+// scrypt(passphrase, label || salt, 2^faktor, r, p) -> the key that wraps the file key.
 void _scrypt(const Passphrase& passphrase, const std::array<std::uint8_t, 16>& salz, int faktor,
              std::uint8_t* schluessel) {
     QByteArray voll = SCRYPT_SALZ_KENNUNG;
@@ -122,7 +122,7 @@ void _scrypt(const Passphrase& passphrase, const std::array<std::uint8_t, 16>& s
     static const unsigned char leer = 0;
     if (crypto_pwhash_scryptsalsa208sha256_ll(
             passphrase.laenge() ? passphrase.bytes() : &leer, passphrase.laenge(), _u(voll),
-            std::size_t(voll.size()), std::uint64_t(1) << faktor, 8, 1, schluessel, 32) != 0)
+            std::size_t(voll.size()), std::uint64_t(1) << faktor, SCRYPT_R, SCRYPT_P, schluessel, 32) != 0)
         throw Fehler(
             QStringLiteral("Für die Schlüsselableitung reicht der Arbeitsspeicher nicht."));
 }

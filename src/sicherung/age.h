@@ -6,6 +6,7 @@
 // Fehler with a German description; nothing is written anywhere.
 
 #include "common/fehler.h"
+#include "sicherung/sicherung_konstanten.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -16,13 +17,9 @@
 
 namespace zw::sicherung {
 
-// age's default work factor (scrypt N = 2^18), about a second on a laptop.
-inline constexpr int ARBEITSFAKTOR = 18;
 // The highest work factor a file may ask for (age's own limit), checked
 // before deriving: a hostile file can't make the program spend minutes.
 inline constexpr int HOECHSTER_ARBEITSFAKTOR = 22;
-// Plaintext bytes per payload chunk.
-inline constexpr qsizetype STUECKGROESSE = 64 * 1024;
 // The header's size limit: a passphrase file's header is about 130 bytes.
 inline constexpr qsizetype KOPF_HOECHSTGROESSE = 16 * 1024;
 // The largest plaintext the reader decrypts (a decade of data is ~10 MB).
@@ -49,9 +46,6 @@ private:
     QByteArray m_utf8;
     qsizetype m_zeichen = 0;
 };
-
-// A new backup's passphrase needs at least this many code points.
-inline constexpr qsizetype MINDESTLAENGE_PASSPHRASE = 10;
 
 using Dateischluessel = std::array<std::uint8_t, 16>;
 

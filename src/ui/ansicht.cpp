@@ -1,6 +1,7 @@
 #include "ui/ansicht.h"
 
 #include "common/pfade.h"
+#include "ui/datenschutz_fenster.h"
 #include "ui/gesamtuebersicht_befehl.h"
 #include "ui/info_zeile.h"
 #include "ui/klassenarbeit_fenster.h"
@@ -47,6 +48,7 @@ QList<MenueZeile> Ansicht::_menue_zeilen() {
                {},
                // Its text follows the state (see _verbinde).
                {EINTRAG_NOTEN_AUSBLENDEN, [] { NotenAusblenden::instanz().umschalten(); }},
+               {EINTRAG_DATENSCHUTZ, [this] { _zeige_datenschutz(); }},
            };
 }
 
@@ -69,7 +71,10 @@ void Ansicht::_verbinde(const Felder& felder) {
     m_geruest.lbl_info->mache_klickbar(felder.info_tipp, felder.info_name);
     ordne_tabfolge(m_geruest, reihenfolge);
     baue_uebersicht_menue(m_geruest.menue, this, _menue_zeilen());
-    QAction* ausblenden = m_geruest.menue->actions().constLast();
+    // Found by its text: "Datenschutz…" follows it.
+    const QList<QAction*> aktionen = m_geruest.menue->actions();
+    QAction* ausblenden =
+        aktionen.at(menue_texte(m_geruest.menue).indexOf(EINTRAG_NOTEN_AUSBLENDEN));
     NotenAusblenden::folge(ausblenden, [ausblenden](bool aktiv) {
         ausblenden->setText(aktiv ? EINTRAG_NOTEN_EINBLENDEN : EINTRAG_NOTEN_AUSBLENDEN);
     });
@@ -92,6 +97,10 @@ void Ansicht::_aktualisiere_info() {
 
 void Ansicht::_zeige_changelog() {
     zeige_changelog(m_root);
+}
+
+void Ansicht::_zeige_datenschutz() {
+    zeige_datenschutz(m_root);
 }
 
 void Ansicht::_zeige_feedback_dialog() {

@@ -39,6 +39,7 @@ public:
     void _klassenarbeit();
     void _zeige_changelog();
     void _zeige_feedback_dialog();
+    void _zeige_datenschutz();
     void _oeffne_csv();
     void _csv_loeschen();
     void _gesamtuebersicht_loeschen();

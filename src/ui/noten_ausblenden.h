@@ -14,7 +14,7 @@ namespace zw {
 // What a hidden value shows.
 inline const QString VERDECKT = QStringLiteral("•••");
 
-// The last entry of both views' "📋 Übersicht" menu; its text follows the state.
+// An entry at the end of both views' "📋 Übersicht" menu; its text follows the state.
 inline const QString EINTRAG_NOTEN_AUSBLENDEN = QStringLiteral("\U0001F648  Noten ausblenden");
 inline const QString EINTRAG_NOTEN_EINBLENDEN = QStringLiteral("\U0001F648  Noten einblenden");
 

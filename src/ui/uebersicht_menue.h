@@ -28,6 +28,8 @@ inline const QString EINTRAG_CSV_LOESCHEN =
     QStringLiteral("\U0001F5D1\uFE0F  Tabelle Endergebnis löschen");
 inline const QString EINTRAG_GESAMT_LOESCHEN =
     QStringLiteral("\U0001F5D1\uFE0F  Gesamtübersicht löschen");
+// The last entry, below "Noten ausblenden": the privacy page.
+inline const QString EINTRAG_DATENSCHUTZ = QStringLiteral("Datenschutz…");
 
 // One row of a menu: an entry's text and what it does; a row without text
 // is a separator.

@@ -30,7 +30,11 @@ class TestNotenAusblenden : public QObject, public test::AnsichtUmgebung {
         QTest::keyClicks(e, text);
     }
     QString note() { return finde<QLabel>(QStringLiteral("lbl_note"))->text(); }
-    QAction* ausblenden_eintrag() { return menue()->actions().constLast(); }
+    // The entry before the last ("Datenschutz…").
+    QAction* ausblenden_eintrag() {
+        const QList<QAction*> aktionen = menue()->actions();
+        return aktionen.at(aktionen.size() - 2);
+    }
 
     // F9 to `fenster`: offscreen as a key event, on a real X server from
     // xdotool to the window that has the focus.
@@ -102,7 +106,8 @@ private slots:
         QCOMPARE(punkte->text(), QStringLiteral("35"));
         QCOMPARE(finde<QLineEdit>(QStringLiteral("e_name"))->echoMode(), QLineEdit::Normal);
         QCOMPARE(ausblenden_eintrag()->text(), EINTRAG_NOTEN_EINBLENDEN);
-        QCOMPARE(menue_texte(menue()).constLast(), EINTRAG_NOTEN_EINBLENDEN);
+        QCOMPARE(menue_texte(menue()).mid(menue_texte(menue()).size() - 2),
+                 (QStringList{EINTRAG_NOTEN_EINBLENDEN, EINTRAG_DATENSCHUTZ}));
         bild(m_root.get(), "hauptfenster_verdeckt");
 
         // Typing while hidden works; the log gets the real grade.

@@ -97,8 +97,8 @@ void TestUebersicht::menue_eintraege_data() {
     };
     const QString tabelle = QStringLiteral("\U0001F5D1\uFE0F  Tabelle Endergebnis l\u00F6schen");
     const QString gesamt = QStringLiteral("\U0001F5D1\uFE0F  Gesamt\u00FCbersicht l\u00F6schen");
-    const QStringList ende = {QStringLiteral("---"),
-                              QStringLiteral("\U0001F648  Noten ausblenden")};
+    const QStringList ende = {QStringLiteral("---"), QStringLiteral("\U0001F648  Noten ausblenden"),
+                              QStringLiteral("Datenschutz\u2026")};
     QTest::newRow("punkte") << "btn_punkte"
                             << anfang + QStringList{QStringLiteral("---"), tabelle, gesamt} + ende;
     QTest::newRow("diktat") << "btn_diktat"
