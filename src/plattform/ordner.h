@@ -58,4 +58,12 @@ QByteArray heimatordner_roh();
 // of a record. Called once at start.
 void schreibfehler_statt_abbruch_bei_groessengrenze() noexcept;
 
+// Hands memory that the program has freed but the allocator still holds
+// (the free pages of every thread's heap) back to the system, so the
+// resident size falls again after a long command. Changes nothing the
+// program can see but the time it takes (a few milliseconds after the
+// overview); where the allocator keeps no such memory it does nothing.
+// Called from the GUI thread when a long command has ended.
+void gib_freien_speicher_zurueck() noexcept;
+
 } // namespace zw::plattform

@@ -8,6 +8,9 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -74,6 +77,15 @@ QByteArray heimatordner_roh() {
 
 void schreibfehler_statt_abbruch_bei_groessengrenze() noexcept {
     std::signal(SIGXFSZ, SIG_IGN);
+}
+
+void gib_freien_speicher_zurueck() noexcept {
+#if defined(__GLIBC__)
+    // glibc keeps the freed blocks of a worker thread's arena for that arena;
+    // without this the overview's peak stays resident and grows run by run.
+    // Trims every arena, not only the calling thread's.
+    ::malloc_trim(0);
+#endif
 }
 
 } // namespace zw::plattform

@@ -2,6 +2,7 @@
 
 #include "common/fehler.h"
 #include "common/pfade.h"
+#include "plattform/ordner.h"
 #include "storage/gesamtuebersicht.h"
 #include "ui/gesamtuebersicht_text.h"
 #include "ui/meldungen.h"
@@ -154,6 +155,9 @@ void gesamtuebersicht_befehl(QWidget* root) {
     if (dialog)
         dialog->removeEventFilter(&waechter);
     delete dialog;
+    // The worker's reading, ordering and pages freed a few hundred MiB that
+    // the allocator would otherwise keep for good (more after each run).
+    plattform::gib_freien_speicher_zurueck();
 
     if (auftrag->fehler) {
         zeige_fehler(eltern,

@@ -21,6 +21,8 @@ struct Meldung {
     QString knopf = {}; // the extra button of zeige_info_mit_knopf, else empty
 
     bool ist_frage() const { return art == MeldungsArt::JaNein || art == MeldungsArt::OkAbbrechen; }
+    // Equal when all four are: a test compares a captured box with one check.
+    bool operator==(const Meldung&) const = default;
 };
 
 // Information and error boxes: the text, the box's symbol and "OK" (Return,

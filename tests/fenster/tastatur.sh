@@ -12,10 +12,17 @@
 #   "Samuel Roth" (inside); Tab takes the only suggestion; after the log is
 #   deleted none of its names is offered.
 #
-#     tastatur.sh PROGRAMM
+# Menu entries are chosen by their texts: MENUE_EINTRAEGE prints a view's
+# menu, from which the Down presses are counted. Each step waits for the
+# window it expects by its title (or for the file or clipboard it expects);
+# fixed pauses remain only where nothing may appear (a watch) and where the
+# completion lists are read again on a worker.
+#
+#     tastatur.sh PROGRAMM MENUE_EINTRAEGE
 set -euo pipefail
 
 programm=$(readlink -f "$1")
+menue_eintraege=$(readlink -f "$2")
 # shellcheck source=gemeinsam.sh
 source "$(dirname "$0")/gemeinsam.sh"
 
@@ -31,8 +38,27 @@ zu() { [ "$(anzahl "$1")" -eq 0 ]; }
 tasten() {
     # shellcheck disable=SC2068
     xdotool key --delay 30 $@
-    sleep 0.2
 }
+# Fails when a window whose title matches $2 shows within $1 tenths of a
+# second: for the steps after which nothing may appear.
+bleibt_zu() {
+    for _ in $(seq "$1"); do
+        offen "$2" && return 1
+        sleep 0.1
+    done
+    return 0
+}
+
+# The Down presses from the top of the points view's menu to the entry $1.
+eintraege=$(QT_QPA_PLATFORM=offscreen "$menue_eintraege" punkte 2>/dev/null)
+runter_zu() {
+    local n
+    n=$(grep -n -x -F -- "$1" <<<"$eintraege" | cut -d: -f1)
+    [ -n "$n" ] || fehler "kein Menüeintrag „$1“ in: $eintraege"
+    printf 'Down %.0s' $(seq "$n")
+}
+TABELLE_LOESCHEN='🗑️  Tabelle Endergebnis löschen'
+GESAMT_LOESCHEN='🗑️  Gesamtübersicht löschen'
 
 starte() {
     "$programm" >"$arbeit/ausgabe" 2>&1 &
@@ -83,7 +109,10 @@ pruefe_schluesselfenster() {
         pdf)
             warte_bis 5 test -s "$daten/$pdf" || fehler "$ansicht, $fall: kein PDF geschrieben"
             # Without a PDF viewer a box says where the file is.
-            if offen '^Fehler$'; then tasten Return; fi
+            if warte_bis 2 offen '^Fehler$'; then
+                tasten Return
+                warte_bis 3 zu '^Fehler$' || fehler "$ansicht, $fall: der Hinweis blieb offen"
+            fi
             tasten Escape
             ;;
         transient)
@@ -91,10 +120,17 @@ pruefe_schluesselfenster() {
             fuer=$(xprop -id "$f" WM_TRANSIENT_FOR | sed -n 's/.*window id # //p')
             [ "$((fuer))" -eq "$((haupt))" ] ||
                 fehler "$ansicht: WM_TRANSIENT_FOR ist „$fuer“, nicht das Hauptfenster $haupt"
-            # A second use of the info line keeps one window.
+            # A second use of the info line keeps one window: the window
+            # titled so comes to the front (the key was handled), and no
+            # second one shows meanwhile.
             xdotool windowactivate --sync "$haupt"
             tasten Return
-            [ "$(anzahl "^$titel\$")" -eq 1 ] || fehler "$ansicht: ein zweites Fenster „$titel“"
+            vorn() { [ "$(xdotool getactivewindow)" = "$(fenster "^$titel\$" | head -n 1)" ]; }
+            warte_bis 3 vorn || fehler "$ansicht: das Fenster „$titel“ kam nicht nach vorn"
+            for _ in $(seq 5); do
+                [ "$(anzahl "^$titel\$")" -eq 1 ] || fehler "$ansicht: ein zweites Fenster „$titel“"
+                sleep 0.1
+            done
             tasten Escape
             ;;
         esac
@@ -118,8 +154,7 @@ pruefe_schluesselfenster Diktat "Tab space" Fehlergrenzen diktatgrenzen.pdf
 
 # ---- Questions before a delete ---------------------------------------------
 # The menu button is the sixth Tab from the name field; Space opens the menu,
-# whose eighth entry is "Tabelle Endergebnis löschen" and ninth
-# "Gesamtübersicht löschen" (the class sheet's entry comes first). The focus starts on the question's negative
+# Down moves to the entry. The focus starts on the question's negative
 # button; Escape answers it too.
 protokoll="$daten/noten_export_demo.csv"
 lege_daten_an() {
@@ -138,18 +173,17 @@ tasten Tab Tab Tab Tab Tab Tab
 while IFS='|' read -r fall eintrag titel antwort; do
     [ -n "$fall" ] || continue
     # shellcheck disable=SC2046
-    tasten space $(printf 'Down %.0s' $(seq "$eintrag")) Return
+    tasten space $(runter_zu "$eintrag") Return
     warte_bis 5 offen "^$titel\$" || fehler "$fall: keine Frage „$titel“"
     tasten $antwort
     warte_bis 3 zu "^$titel\$" || fehler "$fall: die Frage blieb offen"
-    sleep 0.3
-    offen '^(Fehler|Gelöscht|In den Papierkorb verschoben)' && fehler "$fall: eine Meldung erschien"
+    bleibt_zu 5 '^(Fehler|Gelöscht|In den Papierkorb verschoben)' || fehler "$fall: eine Meldung erschien"
     (cd "$daten" && sha256sum -c --quiet "$arbeit/vorher") || fehler "$fall: Dateien haben sich geändert"
     echo "Frage, $fall: gut"
 done <<TABELLE
-Escape beim Ergebnis|8|Tabelle Endergebnis löschen|Escape
-Leertaste beim Ergebnis|8|Tabelle Endergebnis löschen|space
-Escape bei der Gesamtübersicht|9|Gesamtübersicht löschen|Escape
+Escape beim Ergebnis|$TABELLE_LOESCHEN|Tabelle Endergebnis löschen|Escape
+Leertaste beim Ergebnis|$TABELLE_LOESCHEN|Tabelle Endergebnis löschen|space
+Escape bei der Gesamtübersicht|$GESAMT_LOESCHEN|Gesamtübersicht löschen|Escape
 TABELLE
 beende
 
@@ -158,11 +192,25 @@ beende
 # Tabs on. "Lena Müller" is offered for "mu" before the more recent "Samuel
 # Roth" (inside the name).
 letzter_name() { tail -n 1 "$protokoll" | cut -d ';' -f 2; }
+# The completion popup is a window of the program's class titled with its
+# name (it carries no process id).
+popup_da() {
+    local w
+    for w in $(xdotool search --onlyvisible --class '^zensurwerk$' 2>/dev/null); do
+        [ "$(xdotool getwindowname "$w" 2>/dev/null)" = Zensurwerk ] && return 0
+    done
+    return 1
+}
 starte
 tasten space
-warte_bis 5 true
-sleep 1 # the logs are read on a worker after the view is shown
-xdotool type --delay 40 mu
+# The logs are read on a worker after the view is shown: until its lists
+# are in, "mu" offers nothing, so it is typed again until the popup shows.
+for versuch in $(seq 20); do
+    xdotool type --delay 40 mu
+    warte_bis 1 popup_da && break
+    [ "$versuch" -lt 20 ] || fehler "„mu“ bietet nichts an"
+    tasten ctrl+a BackSpace
+done
 tasten Down Return Tab Tab Tab
 xdotool type --delay 40 40
 tasten Return
@@ -182,13 +230,14 @@ echo "Vervollständigung, Tab nimmt den einzigen Vorschlag: gut"
 # names is offered any more, and Tab leaves "lena m" as typed.
 tasten Tab Tab Tab space
 # shellcheck disable=SC2046
-tasten $(printf 'Down %.0s' $(seq 8)) Return
+tasten $(runter_zu "$TABELLE_LOESCHEN") Return
 warte_bis 5 offen '^Tabelle Endergebnis löschen$' || fehler "keine Frage vor dem Löschen"
 tasten shift+Tab space
 warte_bis 5 offen '^(Gelöscht|In den Papierkorb verschoben)$' || fehler "keine Meldung nach dem Löschen"
 tasten Return
 warte_bis 3 test ! -e "$protokoll" || fehler "das Protokoll ist noch da"
-sleep 0.5
+warte_bis 3 zu '^(Gelöscht|In den Papierkorb verschoben)$' || fehler "die Meldung blieb offen"
+sleep 0.5 # the completion lists are read again on a worker
 tasten shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab ctrl+a BackSpace
 xdotool type --delay 40 'lena m'
 tasten Tab Tab Tab ctrl+a

@@ -84,6 +84,7 @@ private Q_SLOTS:
     void einfuegen();
     void modell_einfuegen_und_namen();
     void modell_kopf_ohne_zuruecksetzen();
+    void modell_unter_pruefung();
     void eintragen_punkte();
     void eintragen_diktat_und_fehler();
 };
@@ -626,6 +627,48 @@ void TestKlassenarbeit::modell_kopf_ohne_zuruecksetzen() {
     QCOMPARE(m.headerData(1, Qt::Horizontal).toString(), QStringLiteral("A1 (10)"));
     QCOMPARE(m.data(m.index(0, 3)).toString(), QStringLiteral("fehlt")); // no task typed yet
     QCOMPARE(zurueckgesetzt.count(), 0);
+}
+
+// Every change a window makes to the model, watched by Qt's model tester:
+// it checks each signal against the model's answers before and after (row
+// and column counts, indexes, parents, the roles' types) and fails the test
+// at the first mismatch.
+void TestKlassenarbeit::modell_unter_pruefung() {
+    KlassenarbeitModell m;
+    QAbstractItemModelTester pruefer(&m, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    m.setze_blatt(mit_zeilen(punkte_blatt(), {"10", "", "zwei"}));
+    QVERIFY(m.setData(m.index(1, 1), QStringLiteral("42")));
+    QVERIFY(m.setData(m.index(0, 0), QStringLiteral("Ängelika")));
+    QCOMPARE(m.haenge_zeile_an(), 3);
+    QCOMPARE(m.fuege_ein(2, 0, {{"Cem", "60"}, {"Dana", "-1"}, {"Emil", "25"}}), 6);
+    QCOMPARE(m.uebernimm_namen({"Fritz", "Gül"}), 2);
+    QCOMPARE(m.rowCount(), 7);
+    // The head: a title, the maximum, tasks added (columns appear), the form.
+    m.aendere_text([](Klassenarbeit& b) { b.titel = QStringLiteral("Arbeit 2"); });
+    m.aendere_kopf([](Klassenarbeit& b) { b.maximalpunkte = QStringLiteral("40"); });
+    for (int i = 1; i <= 2; ++i)
+        m.aendere_kopf([i](Klassenarbeit& b) {
+            b.aufgaben.push_back({QStringLiteral("Aufgabe %1").arg(i), 10.0 * i});
+        });
+    QCOMPARE(m.columnCount(), 7);
+    QVERIFY(m.setData(m.index(0, 1), QStringLiteral("7,5")));
+    QVERIFY(m.setData(m.index(0, 2), QStringLiteral("30")));
+    m.aendere_kopf([](Klassenarbeit& b) { b.form = DurchschnittsForm::Viertel; }, false);
+    m.setze_eingetragen(JETZT);
+    // Every cell answers every role the views ask for.
+    for (int z = 0; z < m.rowCount(); ++z)
+        for (int s = 0; s < m.columnCount(); ++s)
+            for (const int rolle : {int(Qt::DisplayRole), int(Qt::EditRole), int(Qt::ToolTipRole),
+                                    int(Qt::TextAlignmentRole), int(Qt::ForegroundRole)})
+                m.data(m.index(z, s), rolle);
+    // A dictation sheet in its place: other columns, fewer rows.
+    Klassenarbeit diktat = neue_klassenarbeit(Modus::Diktat, JETZT);
+    diktat.zeilen = {{QStringLiteral("Jonas"), QStringLiteral("3"), {}}};
+    m.setze_blatt(diktat);
+    QCOMPARE(m.rowCount(), 1);
+    QVERIFY(m.setData(m.index(0, 1), QStringLiteral("2,5")));
+    m.setze_blatt(punkte_blatt());
+    QCOMPARE(m.rowCount(), 0);
 }
 
 void TestKlassenarbeit::eintragen_punkte() {

@@ -26,6 +26,20 @@
 #include <functional>
 #include <memory>
 
+namespace zw {
+
+// How QCOMPARE shows a box it finds different (found by argument lookup).
+inline char* toString(const Meldung& m) {
+    static const char* const ARTEN[] = {"Info", "Fehler", "JaNein", "OkAbbrechen"};
+    QString text =
+        QStringLiteral("%1 „%2“: „%3“").arg(QLatin1String(ARTEN[int(m.art)]), m.titel, m.text);
+    if (!m.knopf.isEmpty())
+        text += QStringLiteral(" [%1]").arg(m.knopf);
+    return QTest::toString(text);
+}
+
+} // namespace zw
+
 namespace zw::test {
 
 // Stands in for the desktop's URL launcher: keeps what it is asked to open.

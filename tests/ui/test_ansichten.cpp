@@ -199,10 +199,8 @@ void TestAnsichten::punkte_fehler() {
     tippe(QStringLiteral("e_max"), max);
     tippe(QStringLiteral("e_punkte"), punkte);
     druecke(QStringLiteral("btn_berechnen"));
-    QCOMPARE(m_meldungen.size(), 1);
-    QCOMPARE(m_meldungen[0].art, MeldungsArt::Fehler);
-    QCOMPARE(m_meldungen[0].titel, QStringLiteral("Fehler"));
-    QCOMPARE(m_meldungen[0].text, meldung);
+    QCOMPARE(m_meldungen,
+             (QList<Meldung>{{MeldungsArt::Fehler, QStringLiteral("Fehler"), meldung}}));
     QCOMPARE(note(), QStringLiteral("gut (2-)")); // unchanged
     QCOMPARE(noten_gui()->statistik()[1], 1);     // counted once, by the first grade
     QCOMPARE(finde<QLineEdit>(QStringLiteral("e_punkte"))->text(), punkte); // fields kept
@@ -264,10 +262,8 @@ void TestAnsichten::notenspiegel_leer_und_zuruecksetzen() {
     QCOMPARE(eintraege.size(), 2);
 
     eintraege[0]->trigger();
-    QCOMPARE(m_meldungen.size(), 1);
-    QCOMPARE(m_meldungen[0].art, MeldungsArt::Info);
-    QCOMPARE(m_meldungen[0].titel, QStringLiteral("Leer"));
-    QCOMPARE(m_meldungen[0].text, QStringLiteral("Noch keine Noten berechnet."));
+    QCOMPARE(m_meldungen, (QList<Meldung>{{MeldungsArt::Info, QStringLiteral("Leer"),
+                                           QStringLiteral("Noch keine Noten berechnet.")}}));
     QVERIFY(!m_view->content()->findChild<QWidget*>(QStringLiteral("notenspiegel")));
 
     tippe(QStringLiteral("e_punkte"), QStringLiteral("42"));
@@ -571,10 +567,8 @@ void TestAnsichten::notenschluessel_ungueltiges_maximum() {
     tippe(QStringLiteral("e_max"), max);
     QTest::mouseClick(finde<QLabel>(QStringLiteral("lbl_info")), Qt::LeftButton);
     QVERIFY(fenster(QStringLiteral("notenschluessel")).isEmpty());
-    QCOMPARE(m_meldungen.size(), 1);
-    QCOMPARE(m_meldungen[0].art, MeldungsArt::Fehler);
-    QCOMPARE(m_meldungen[0].titel, QStringLiteral("Fehler"));
-    QCOMPARE(m_meldungen[0].text, meldung);
+    QCOMPARE(m_meldungen,
+             (QList<Meldung>{{MeldungsArt::Fehler, QStringLiteral("Fehler"), meldung}}));
     if (max != QStringLiteral("-10")) { // grading refuses the same maximum with the same words
         tippe(QStringLiteral("e_punkte"), QStringLiteral("1"));
         druecke(QStringLiteral("btn_berechnen"));

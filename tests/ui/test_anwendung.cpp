@@ -87,9 +87,7 @@ void TestAnwendung::ausnahme_endet_im_fehlerfenster() {
     }
     QTRY_COMPARE(m_meldungen.size(), 1);
     QCOMPARE(vorher_getan, 1);
-    QCOMPARE(m_meldungen[0].art, MeldungsArt::Fehler);
-    QCOMPARE(m_meldungen[0].titel, QStringLiteral("Fehler"));
-    QCOMPARE(m_meldungen[0].text, text);
+    QCOMPARE(m_meldungen[0], (Meldung{MeldungsArt::Fehler, QStringLiteral("Fehler"), text}));
 
     // The program goes on: the next event is handled as usual.
     int danach = 0;

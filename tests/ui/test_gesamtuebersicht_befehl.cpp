@@ -115,17 +115,16 @@ void TestGesamtuebersichtBefehl::erfolg() {
                         "07.03.2025 14:06;-;-;Lernzielkontrolle;50.0;1;sehr gut (1)\r\n"));
     QVERIFY(test::lies_datendatei(GESAMT_PDF_FILE).startsWith("%PDF-"));
 
-    QCOMPARE(m_meldungen.size(), 1);
-    const Meldung& m = m_meldungen.front();
-    QCOMPARE(m.art, MeldungsArt::Info);
-    QCOMPARE(m.titel, QStringLiteral("Gesamtübersicht erstellt"));
-    QCOMPARE(m.knopf, QStringLiteral("PDF öffnen"));
-    QCOMPARE(m.text, QStringLiteral("Die Gesamtübersicht wurde erstellt.\n\nErgebnisse: 4\n"
-                                    "Schülerinnen und Schüler: 2\nSeiten im PDF: 1\n\n"
-                                    "Tabelle:\n%1\n\nArbeitsmappe:\n%2\n\nPDF:\n%3")
-                         .arg(QDir::toNativeSeparators(datenpfad(GESAMT_CSV_FILE)),
-                              QDir::toNativeSeparators(datenpfad(GESAMT_XLSX_FILE)),
-                              QDir::toNativeSeparators(datenpfad(GESAMT_PDF_FILE))));
+    QCOMPARE(
+        m_meldungen,
+        (QList<Meldung>{{MeldungsArt::Info, QStringLiteral("Gesamtübersicht erstellt"),
+                         QStringLiteral("Die Gesamtübersicht wurde erstellt.\n\nErgebnisse: 4\n"
+                                        "Schülerinnen und Schüler: 2\nSeiten im PDF: 1\n\n"
+                                        "Tabelle:\n%1\n\nArbeitsmappe:\n%2\n\nPDF:\n%3")
+                             .arg(QDir::toNativeSeparators(datenpfad(GESAMT_CSV_FILE)),
+                                  QDir::toNativeSeparators(datenpfad(GESAMT_XLSX_FILE)),
+                                  QDir::toNativeSeparators(datenpfad(GESAMT_PDF_FILE))),
+                         QStringLiteral("PDF öffnen")}}));
     QCOMPARE(m_urls, pdf_oeffnen ? QList<QUrl>{QUrl::fromLocalFile(datenpfad(GESAMT_PDF_FILE))}
                                  : QList<QUrl>{});
     QCOMPARE(m_root->findChild<QLabel*>(QStringLiteral("lbl_note"))->text(), note);
@@ -136,13 +135,12 @@ void TestGesamtuebersichtBefehl::keine_ergebnisse() {
     test::lege_datendatei_an(GESAMT_CSV_FILE, "alte Tabelle");
     test::lege_datendatei_an(GESAMT_PDF_FILE, "altes PDF");
     waehle_gesamtuebersicht(QStringLiteral("btn_diktat"));
-    QCOMPARE(m_meldungen.size(), 1);
-    QCOMPARE(m_meldungen[0].art, MeldungsArt::Info);
-    QCOMPARE(m_meldungen[0].titel, QStringLiteral("Gesamtübersicht"));
-    QCOMPARE(m_meldungen[0].text,
-             QStringLiteral("Es gibt noch keine gespeicherten Ergebnisse: Beide Ergebnistabellen "
-                            "fehlen oder sind leer.\n\nEs wurde keine Gesamtübersicht erstellt; "
-                            "eine frühere bleibt unverändert."));
+    QCOMPARE(m_meldungen,
+             (QList<Meldung>{{MeldungsArt::Info, QStringLiteral("Gesamtübersicht"),
+                              QStringLiteral("Es gibt noch keine gespeicherten Ergebnisse: Beide "
+                                             "Ergebnistabellen fehlen oder sind leer.\n\nEs wurde "
+                                             "keine Gesamtübersicht erstellt; eine frühere bleibt "
+                                             "unverändert.")}}));
     QCOMPARE(test::lies_datendatei(GESAMT_CSV_FILE), QByteArray("alte Tabelle"));
     QCOMPARE(test::lies_datendatei(GESAMT_PDF_FILE), QByteArray("altes PDF"));
 }
@@ -156,15 +154,14 @@ void TestGesamtuebersichtBefehl::fehler_laesst_alte_uebersicht() {
     test::lege_datendatei_an(GESAMT_CSV_FILE, "alte Tabelle");
     test::lege_datendatei_an(GESAMT_PDF_FILE, "altes PDF");
     waehle_gesamtuebersicht(QStringLiteral("btn_punkte"));
-    QCOMPARE(m_meldungen.size(), 1);
-    QCOMPARE(m_meldungen[0].art, MeldungsArt::Fehler);
-    QCOMPARE(m_meldungen[0].titel, QStringLiteral("Fehler"));
-    QCOMPARE(m_meldungen[0].text,
-             QStringLiteral("Gesamtübersicht fehlgeschlagen:\nDie Datei „%1“ konnte nicht gelesen "
-                            "werden: Sie ist nicht als UTF-8 gespeichert (ungültige Bytes in Zeile "
-                            "2). Wurde sie in einem anderen Programm mit einer anderen "
-                            "Zeichenkodierung gespeichert?")
-                 .arg(QDir::toNativeSeparators(datenpfad(DIKTAT_EXPORT_FILE))));
+    QCOMPARE(m_meldungen,
+             (QList<Meldung>{{MeldungsArt::Fehler, QStringLiteral("Fehler"),
+                              QStringLiteral("Gesamtübersicht fehlgeschlagen:\nDie Datei „%1“ "
+                                             "konnte nicht gelesen werden: Sie ist nicht als UTF-8 "
+                                             "gespeichert (ungültige Bytes in Zeile 2). Wurde sie "
+                                             "in einem anderen Programm mit einer anderen "
+                                             "Zeichenkodierung gespeichert?")
+                                  .arg(QDir::toNativeSeparators(datenpfad(DIKTAT_EXPORT_FILE)))}}));
     QCOMPARE(test::lies_datendatei(GESAMT_CSV_FILE), QByteArray("alte Tabelle"));
     QCOMPARE(test::lies_datendatei(GESAMT_PDF_FILE), QByteArray("altes PDF"));
 }

@@ -16,6 +16,7 @@
 #include "ui/uebersicht_menue.h"
 #include "ui/vervollstaendigung.h"
 
+#include <QAbstractItemModelTester>
 #include <QAbstractItemView>
 #include <QAction>
 #include <QClipboard>
@@ -90,8 +91,13 @@ private:
         waehle(EINTRAG_KLASSENARBEIT);
         KlassenarbeitFenster* f = offene_klassenarbeit(
             QByteArray(modus_knopf) == "btn_punkte" ? Modus::Punkte : Modus::Diktat);
-        if (f)
+        if (f) {
+            // Every change the window makes to its model is checked by Qt's
+            // model tester as long as the window lives.
+            new QAbstractItemModelTester(f->modell(),
+                                         QAbstractItemModelTester::FailureReportingMode::QtTest, f);
             (void)QTest::qWaitForWindowExposed(f);
+        }
         return f;
     }
     template <typename T> T* in(QWidget* f, const char* name) {

@@ -372,13 +372,12 @@ void TestUebersicht::feedback_link_und_dank() {
         m_urls[0].toEncoded().mid(int(qstrlen("mailto:")) + FEEDBACK_EMPFAENGER.toUtf8().size());
     for (const char c : ohne_empfaenger)
         QVERIFY2(c > ' ' && c < 0x7f, ohne_empfaenger.constData());
-    QCOMPARE(m_meldungen.size(), 1);
-    QCOMPARE(m_meldungen[0].art, MeldungsArt::Info);
-    QCOMPARE(m_meldungen[0].titel, QStringLiteral("Danke für dein Feedback!"));
-    QCOMPARE(m_meldungen[0].text,
-             QStringLiteral("Dein Standard-Mailprogramm wurde geöffnet.\n\nDort kannst du dein "
-                            "Feedback oder deinen Fehlerbericht direkt absenden.\nVielen Dank für "
-                            "deine Unterstützung!"));
+    QCOMPARE(m_meldungen,
+             (QList<Meldung>{{MeldungsArt::Info, QStringLiteral("Danke für dein Feedback!"),
+                              QStringLiteral("Dein Standard-Mailprogramm wurde geöffnet.\n\nDort "
+                                             "kannst du dein Feedback oder deinen Fehlerbericht "
+                                             "direkt absenden.\nVielen Dank für deine "
+                                             "Unterstützung!")}}));
 
     // No program takes the link: thanks all the same. Only offscreen, where no
     // launcher exists; on a desktop the test would start the mail program.
