@@ -45,12 +45,12 @@ QString _ungueltiger_wert(const Schueler& s, const Bewertung& b) {
 QString _entfallen_satz(const Eintragsplan& plan) {
     if (plan.entfallen.isEmpty())
         return QString();
-    const QString anzahl =
-        plan.entfallen.size() == 1
-            ? QStringLiteral("1 Zeile ist")
-            : QStringLiteral("%1 Zeilen sind").arg(plan.entfallen.size());
+    const QString anzahl = plan.entfallen.size() == 1
+                               ? QStringLiteral("1 Zeile ist")
+                               : QStringLiteral("%1 Zeilen sind").arg(plan.entfallen.size());
     return anzahl +
-           QStringLiteral(" seit dem Eintragen leer oder gelöscht (%1)").arg(_namen(plan.entfallen)) +
+           QStringLiteral(" seit dem Eintragen leer oder gelöscht (%1)")
+               .arg(_namen(plan.entfallen)) +
            QStringLiteral("; dafür wird nichts eingetragen, die früheren Ergebnisse bleiben im "
                           "Protokoll.");
 }
@@ -100,8 +100,8 @@ Eintragsplan plane_eintrag(const Klassenarbeit& blatt, const QDateTime& jetzt) {
         const auto frueher = blatt.eingetragen.find(s.id);
         const bool war = frueher != blatt.eingetragen.end();
         if (bewertungen[i].art == Bewertung::Art::Ungueltig) {
-            plan.ungueltig << QStringLiteral("%1 („%2“)").arg(
-                _zeilen_name(s, i), _ungueltiger_wert(s, bewertungen[i]));
+            plan.ungueltig << QStringLiteral("%1 („%2“)")
+                                  .arg(_zeilen_name(s, i), _ungueltiger_wert(s, bewertungen[i]));
             continue;
         }
         const auto jetzt_d = jetzt_datensaetze.find(s.id);
@@ -179,8 +179,7 @@ Eintragsergebnis trage_ein(Klassenarbeit& blatt, const Eintragsplan& plan, const
     } catch (const Fehler& f) {
         blatt.ausstehend.clear();
         blatt.ausstehend_am.reset();
-        throw Fehler(f.beschreibung() +
-                     QStringLiteral("\n\nEs wurde nichts eingetragen."));
+        throw Fehler(f.beschreibung() + QStringLiteral("\n\nEs wurde nichts eingetragen."));
     }
 
     // 2. All records in one append.
@@ -189,14 +188,14 @@ Eintragsergebnis trage_ein(Klassenarbeit& blatt, const Eintragsplan& plan, const
         if (blatt.modus == Modus::Punkte) {
             std::vector<PunkteDatensatz> liste;
             for (const auto& [id, d] : plan.datensaetze)
-                liste.push_back({d.name, d.was, lese_zahl_ohne_komma(d.wert), d.note,
-                                 d.beschreibung});
+                liste.push_back(
+                    {d.name, d.was, lese_zahl_ohne_komma(d.wert), d.note, d.beschreibung});
             schreibe_csv_zeilen(liste, stempel);
         } else {
             std::vector<DiktatDatensatz> liste;
             for (const auto& [id, d] : plan.datensaetze)
-                liste.push_back({d.name, d.was, d.art, lese_zahl_ohne_komma(d.wert), d.note,
-                                 d.beschreibung});
+                liste.push_back(
+                    {d.name, d.was, d.art, lese_zahl_ohne_komma(d.wert), d.note, d.beschreibung});
             diktat_csv_zeilen(liste, stempel);
         }
     } catch (const Fehler&) {
@@ -249,8 +248,8 @@ bool gleiche_ab(Klassenarbeit& blatt) {
         // The newest records first: an entering appends at the end.
         for (std::size_t i = protokoll.size(); i-- > 1;) {
             const QStringList& z = protokoll[i];
-            if (verbraucht[i] || z.size() <= wert_spalte || z[0] != d.stempel ||
-                z[1] != d.name || z[wert_spalte] != d.wert)
+            if (verbraucht[i] || z.size() <= wert_spalte || z[0] != d.stempel || z[1] != d.name ||
+                z[wert_spalte] != d.wert)
                 continue;
             verbraucht[i] = true;
             blatt.eingetragen[id] = d;
@@ -271,8 +270,7 @@ bool gleiche_ab(Klassenarbeit& blatt) {
 }
 
 int trage_ergebnisse_ein(Klassenarbeit& blatt, const QDateTime& jetzt) {
-    return trage_ein(blatt, plane_eintrag(blatt, jetzt), jetzt, [](const Klassenarbeit&) {})
-        .anzahl;
+    return trage_ein(blatt, plane_eintrag(blatt, jetzt), jetzt, [](const Klassenarbeit&) {}).anzahl;
 }
 
 } // namespace zw

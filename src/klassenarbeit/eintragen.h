@@ -30,10 +30,10 @@ QString eintrags_stempel(const Klassenarbeit& blatt, const QDateTime& jetzt);
 struct Eintragsplan {
     // The records to write, in the rows' order.
     std::vector<std::pair<QString, EintragsDatensatz>> datensaetze;
-    QStringList neu;        // names of rows with no record yet
-    QStringList geaendert;  // names of rows whose record differs from the one entered
-    QStringList entfallen;  // names of rows entered, emptied or deleted since: nothing written
-    QStringList ungueltig;  // "Name („Wert“)" of invalid rows: nothing written
+    QStringList neu;       // names of rows with no record yet
+    QStringList geaendert; // names of rows whose record differs from the one entered
+    QStringList entfallen; // names of rows entered, emptied or deleted since: nothing written
+    QStringList ungueltig; // "Name („Wert“)" of invalid rows: nothing written
 };
 
 // The plan for entering `blatt` at `jetzt` (see eintrags_stempel).
@@ -51,8 +51,8 @@ QString nichts_geaendert_text(const Klassenarbeit& blatt, const Eintragsplan& pl
 
 // How an entering ended.
 struct Eintragsergebnis {
-    int anzahl = 0;         // records appended
-    QString markierfehler;  // when the mark could not be saved: why (else empty)
+    int anzahl = 0;        // records appended
+    QString markierfehler; // when the mark could not be saved: why (else empty)
 };
 
 // Enters the plan's records (nothing happens for an empty plan):

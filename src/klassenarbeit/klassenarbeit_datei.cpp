@@ -12,13 +12,13 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLocale>
-#include <QSet>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
+#include <QLocale>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -126,13 +126,11 @@ std::map<QString, EintragsDatensatz> _datensaetze(const QJsonObject& o, const QS
         if (!it.value().isObject())
             _schaden(QStringLiteral("ein Eintrag im Feld „%1“ ist kein Objekt").arg(name));
         const QJsonObject d = it.value().toObject();
-        ergebnis[it.key()] = {_text(d, QStringLiteral("name")),
-                              _text(d, QStringLiteral("was")),
-                              _text(d, QStringLiteral("art")),
-                              _text(d, QStringLiteral("wert")),
-                              _text(d, QStringLiteral("note")),
-                              _text(d, QStringLiteral("beschreibung")),
-                              _text(d, QStringLiteral("stempel"))};
+        ergebnis[it.key()] = {
+            _text(d, QStringLiteral("name")),   _text(d, QStringLiteral("was")),
+            _text(d, QStringLiteral("art")),    _text(d, QStringLiteral("wert")),
+            _text(d, QStringLiteral("note")),   _text(d, QStringLiteral("beschreibung")),
+            _text(d, QStringLiteral("stempel"))};
     }
     return ergebnis;
 }
@@ -164,8 +162,8 @@ Klassenarbeit _lies(const QByteArray& inhalt) {
         _schaden(QStringLiteral("sie ist keine Klassenarbeit dieses Programms"));
     const QJsonValue version = o.value(QStringLiteral("version"));
     if (!version.isDouble() || (version.toDouble() != 1 && version.toDouble() != FORMAT_VERSION))
-        _schaden(QStringLiteral("sie hat eine andere Version (erwartet: bis %1)")
-                     .arg(FORMAT_VERSION));
+        _schaden(
+            QStringLiteral("sie hat eine andere Version (erwartet: bis %1)").arg(FORMAT_VERSION));
     const bool version_1 = version.toDouble() == 1;
 
     Klassenarbeit b;
@@ -253,8 +251,7 @@ Klassenarbeit _lies(const QByteArray& inhalt) {
         _schaden(QStringLiteral("ein Diktat hat keine Aufgaben"));
 
     const QJsonArray zeilen = _liste(o, QStringLiteral("zeilen"));
-    if (zeilen.size() >
-        (version_1 ? HOECHSTENS_ZEILEN_VERSION_1 : KLASSENARBEIT_HOECHSTENS_ZEILEN))
+    if (zeilen.size() > (version_1 ? HOECHSTENS_ZEILEN_VERSION_1 : KLASSENARBEIT_HOECHSTENS_ZEILEN))
         _schaden(QStringLiteral("sie hat zu viele Zeilen"));
     QSet<QString> ids;
     b.zeilen.reserve(std::size_t(zeilen.size()));
@@ -419,10 +416,11 @@ QString klassenarbeit_grenzen_fehler(const Klassenarbeit& b) {
     const auto zu_lang = [](const QString& text, int grenze) { return text.size() > grenze; };
     const int t = KLASSENARBEIT_HOECHSTENS_ZEICHEN;
     const int w = KLASSENARBEIT_HOECHSTENS_ZEICHEN_WERT;
-    const std::pair<QString, const QString*> kopf[] = {
-        {QStringLiteral("Der Titel"), &b.titel},  {QStringLiteral("Das Fach"), &b.fach},
-        {QStringLiteral("Das Thema"), &b.thema},  {QStringLiteral("Die Art"), &b.art},
-        {QStringLiteral("Die Klasse"), &b.klasse}};
+    const std::pair<QString, const QString*> kopf[] = {{QStringLiteral("Der Titel"), &b.titel},
+                                                       {QStringLiteral("Das Fach"), &b.fach},
+                                                       {QStringLiteral("Das Thema"), &b.thema},
+                                                       {QStringLiteral("Die Art"), &b.art},
+                                                       {QStringLiteral("Die Klasse"), &b.klasse}};
     for (const auto& [was, text] : kopf)
         if (zu_lang(*text, t))
             return QStringLiteral("%1 hat höchstens %2 Zeichen.").arg(was).arg(t);
@@ -465,9 +463,8 @@ void _lege_ordner_an() {
 QByteArray _bytes_zum_speichern(const Klassenarbeit& blatt, const QString& pfad) {
     const QString grenze = klassenarbeit_grenzen_fehler(blatt);
     if (!grenze.isEmpty())
-        throw Fehler(
-            QStringLiteral("Die Klassenarbeit „%1“ kann so nicht gespeichert werden: %2")
-                .arg(QDir::toNativeSeparators(pfad), grenze));
+        throw Fehler(QStringLiteral("Die Klassenarbeit „%1“ kann so nicht gespeichert werden: %2")
+                         .arg(QDir::toNativeSeparators(pfad), grenze));
     return klassenarbeit_json(blatt);
 }
 

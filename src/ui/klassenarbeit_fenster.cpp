@@ -205,10 +205,10 @@ KlassenarbeitModell* KlassenTabelle::modell() const {
 
 void KlassenTabelle::setze_nur_lesen(bool nur_lesen) {
     m_nur_lesen = nur_lesen;
-    setEditTriggers(nur_lesen ? QAbstractItemView::NoEditTriggers
-                              : QAbstractItemView::AnyKeyPressed |
-                                    QAbstractItemView::DoubleClicked |
-                                    QAbstractItemView::EditKeyPressed);
+    setEditTriggers(nur_lesen
+                        ? QAbstractItemView::NoEditTriggers
+                        : QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
+                              QAbstractItemView::EditKeyPressed);
 }
 
 void KlassenTabelle::einfuegen() {
@@ -261,9 +261,9 @@ void KlassenTabelle::eine_zeile_runter() {
         if (m_nur_lesen)
             return;
         if (modell()->rowCount() >= KLASSENARBEIT_HOECHSTENS_ZEILEN) {
-            zeige_fehler(this, QStringLiteral("Eine Klassenarbeit hat höchstens %1 Zeilen.")
-                                   .arg(QLocale(QLocale::German)
-                                            .toString(KLASSENARBEIT_HOECHSTENS_ZEILEN)));
+            zeige_fehler(
+                this, QStringLiteral("Eine Klassenarbeit hat höchstens %1 Zeilen.")
+                          .arg(QLocale(QLocale::German).toString(KLASSENARBEIT_HOECHSTENS_ZEILEN)));
             return;
         }
         zeile = modell()->haenge_zeile_an();
@@ -900,12 +900,13 @@ void KlassenarbeitFenster::klassenliste_laden(const QString& pfad) {
         const qsizetype zeilen =
             qsizetype(blatt().zeilen.size()) + std::max<qsizetype>(0, namen.size() - leer);
         if (zeilen > KLASSENARBEIT_HOECHSTENS_ZEILEN)
-            throw Fehler(QStringLiteral("Eine Klassenarbeit hat höchstens %1 Zeilen; mit den %2 "
-                                        "Namen aus „%3“ wären es %4. Es wurde nichts übernommen.")
-                             .arg(QLocale(QLocale::German).toString(KLASSENARBEIT_HOECHSTENS_ZEILEN))
-                             .arg(namen.size())
-                             .arg(QFileInfo(pfad).fileName())
-                             .arg(zeilen));
+            throw Fehler(
+                QStringLiteral("Eine Klassenarbeit hat höchstens %1 Zeilen; mit den %2 "
+                               "Namen aus „%3“ wären es %4. Es wurde nichts übernommen.")
+                    .arg(QLocale(QLocale::German).toString(KLASSENARBEIT_HOECHSTENS_ZEILEN))
+                    .arg(namen.size())
+                    .arg(QFileInfo(pfad).fileName())
+                    .arg(zeilen));
         for (const QString& name : namen)
             if (name.size() > KLASSENARBEIT_HOECHSTENS_ZEICHEN)
                 throw Fehler(QStringLiteral("Ein Name hat höchstens %1 Zeichen: „%2…“ in „%3“. Es "
@@ -975,8 +976,8 @@ void KlassenarbeitFenster::ergebnisse_eintragen() {
             throw;
         }
         m_modell->setze_eingetragen(b);
-        const QString log = QString::fromUtf8(b.modus == Modus::Punkte ? EXPORT_FILE
-                                                                       : DIKTAT_EXPORT_FILE);
+        const QString log =
+            QString::fromUtf8(b.modus == Modus::Punkte ? EXPORT_FILE : DIKTAT_EXPORT_FILE);
         if (!ergebnis.markierfehler.isEmpty()) {
             // The file still holds the pending entry; the window keeps trying
             // to save the mark, and the next opening settles it.
@@ -1155,8 +1156,9 @@ void KlassenarbeitFenster::als_excel_speichern() {
     const QString pfad = mit_xlsx_endung(gewaehlt);
     // The dialog asked about the name as typed, not about the one with ".xlsx".
     if (pfad != gewaehlt && QFileInfo::exists(pfad) &&
-        !frage_ja_nein(this, TITEL, QStringLiteral("Die Datei „%1“ gibt es schon. Ersetzen?")
-                                  .arg(QDir::toNativeSeparators(pfad))))
+        !frage_ja_nein(this, TITEL,
+                       QStringLiteral("Die Datei „%1“ gibt es schon. Ersetzen?")
+                           .arg(QDir::toNativeSeparators(pfad))))
         return;
     try {
         const std::vector<mappe::Kuerzung> gekuerzt =

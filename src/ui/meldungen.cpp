@@ -122,9 +122,8 @@ bool _frage(const Meldung& frage) {
     const bool ja_nein = frage.art == MeldungsArt::JaNein;
     bool antwort = false;
     QEventLoop schleife;
-    QPointer<DialogFenster> fenster =
-        _fenster(frage.eltern ? frage.eltern : _hauptfenster().data(), &schleife,
-                 QStringLiteral("frage"), frage.titel);
+    QPointer<DialogFenster> fenster = _fenster(frage.eltern ? frage.eltern : _hauptfenster().data(),
+                                               &schleife, QStringLiteral("frage"), frage.titel);
 
     auto* raster = new QGridLayout(fenster);
     raster->setContentsMargins(0, 0, 0, 0);

@@ -18,7 +18,7 @@ struct Meldung {
     MeldungsArt art;
     QString titel;
     QString text;
-    QString knopf = {}; // the extra button of zeige_info_mit_knopf, else empty
+    QString knopf = {};        // the extra button of zeige_info_mit_knopf, else empty
     QWidget* eltern = nullptr; // a question's window when not the main window
 
     bool ist_frage() const { return art == MeldungsArt::JaNein || art == MeldungsArt::OkAbbrechen; }

@@ -77,11 +77,9 @@ Klassenarbeit geoeffnet(const QString& pfad) {
 class NurLesbar {
 public:
     explicit NurLesbar(const QString& ordner) : m_ordner(QFile::encodeName(ordner)) {
-        m_ok = ::mount(m_ordner.constData(), m_ordner.constData(), nullptr, MS_BIND, nullptr) ==
-               0;
-        if (m_ok &&
-            ::mount(nullptr, m_ordner.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY,
-                    nullptr) != 0) {
+        m_ok = ::mount(m_ordner.constData(), m_ordner.constData(), nullptr, MS_BIND, nullptr) == 0;
+        if (m_ok && ::mount(nullptr, m_ordner.constData(), nullptr,
+                            MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
             ::umount2(m_ordner.constData(), MNT_DETACH);
             m_ok = false;
         }
@@ -139,9 +137,9 @@ void TestEintragen::korrektur_data() {
                               << QStringList() << QStringList{"Berit"};
     QTest::newRow("ein Name") << F([](Klassenarbeit& b) { b.zeilen[0].name = "Anton Richter"; })
                               << QStringList() << QStringList{"Anton Richter"};
-    QTest::newRow("eine neue Zeile")
-        << F([](Klassenarbeit& b) { b.zeilen.push_back({"Dora", "20", {}}); })
-        << QStringList{"Dora"} << QStringList();
+    QTest::newRow("eine neue Zeile") << F([](Klassenarbeit& b) {
+        b.zeilen.push_back({"Dora", "20", {}});
+    }) << QStringList{"Dora"} << QStringList();
     QTest::newRow("das Fach") << F([](Klassenarbeit& b) { b.fach = "Mathe"; }) << QStringList()
                               << QStringList{"Anton", "Berit", "Cem"};
     // 37 of 40 is a 1-, of 50 a 3+: every grade moves.
@@ -153,9 +151,8 @@ void TestEintragen::korrektur_data() {
             s.aufgaben = {s.wert};
         b.zeilen[2].aufgaben = {"13"};
     }) << QStringList() << QStringList{"Cem"};
-    QTest::newRow("nur das Datum")
-        << F([](Klassenarbeit& b) { b.datum = QDate(2026, 12, 17); }) << QStringList()
-        << QStringList();
+    QTest::newRow("nur das Datum") << F([](Klassenarbeit& b) { b.datum = QDate(2026, 12, 17); })
+                                   << QStringList() << QStringList();
     QTest::newRow("nur der Titel und die Klasse") << F([](Klassenarbeit& b) {
         b.titel = "Klassenarbeit Nr. 2";
         b.klasse = "7b";
@@ -300,11 +297,10 @@ void TestEintragen::abgleich_data() {
     QTest::newRow("nichts angekommen")
         << kopf + "18.12.2026 10:14;Anton;Mathematik;37.0;1-;sehr gut (1-)\r\n" // another minute
         << QStringList();
-    QTest::newRow("alles angekommen")
-        << kopf + "18.12.2026 10:15;Anton;Mathematik;37.0;1-;x\r\n"
-                  "18.12.2026 10:15;Berit;Mathematik;29.5;3;x\r\n"
-                  "18.12.2026 10:15;Cem;Mathematik;12.0;6;x\r\n"
-        << QStringList{"Anton", "Berit", "Cem"};
+    QTest::newRow("alles angekommen") << kopf + "18.12.2026 10:15;Anton;Mathematik;37.0;1-;x\r\n"
+                                                "18.12.2026 10:15;Berit;Mathematik;29.5;3;x\r\n"
+                                                "18.12.2026 10:15;Cem;Mathematik;12.0;6;x\r\n"
+                                      << QStringList{"Anton", "Berit", "Cem"};
     QTest::newRow("anderer Wert, anderer Tag")
         << kopf + "18.12.2026 10:15;Anton;Mathematik;37.0;1-;x\r\n"
                   "18.12.2026 10:15;Berit;Mathematik;30.0;3;x\r\n"
@@ -404,9 +400,8 @@ void TestEintragen::nur_lesbarer_ordner() {
         QVERIFY(b.ausstehend.empty());
     }
     std::optional<NurLesbar> spaeter;
-    const Eintragsergebnis e =
-        trage_ein(b, plane_eintrag(b, JETZT), JETZT, in(datei),
-                  [&spaeter] { spaeter.emplace(klassenarbeiten_ordner()); });
+    const Eintragsergebnis e = trage_ein(b, plane_eintrag(b, JETZT), JETZT, in(datei),
+                                         [&spaeter] { spaeter.emplace(klassenarbeiten_ordner()); });
     QVERIFY(spaeter->ok());
     QCOMPARE(e.anzahl, 3);
     QVERIFY2(!e.markierfehler.isEmpty(), "kein Fehler beim Vermerk");
@@ -463,8 +458,7 @@ void TestEintragen::alte_datei_ohne_kennungen() {
 void TestEintragen::kopie_einer_datei() {
     Klassenarbeit b = klasse();
     const KlassenarbeitDatei original = gespeichert(b);
-    const QString kopie =
-        klassenarbeiten_ordner() + QStringLiteral("/2026-12-19_0123abcd.json");
+    const QString kopie = klassenarbeiten_ordner() + QStringLiteral("/2026-12-19_0123abcd.json");
     QVERIFY(QFile::copy(original.pfad, kopie));
     KlassenarbeitDatei datei;
     Klassenarbeit offen = oeffne_klassenarbeit_datei(kopie, datei);

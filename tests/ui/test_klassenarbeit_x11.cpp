@@ -292,9 +292,10 @@ void TestKlassenarbeitX11::eintragen_einmal_und_nachfrage() {
     QTest::mouseClick(in<QPushButton>(f, "btn_eintragen"), Qt::LeftButton);
     QCOMPARE(m_fragen.size(), 1);
     QCOMPARE(m_fragen[0].art, MeldungsArt::JaNein);
-    QVERIFY2(m_fragen[0].text.startsWith(QStringLiteral("0 Ergebnisse sind neu, 1 hat sich seit dem "
-                                                        "Eintragen am ")),
-             qPrintable(m_fragen[0].text));
+    QVERIFY2(
+        m_fragen[0].text.startsWith(QStringLiteral("0 Ergebnisse sind neu, 1 hat sich seit dem "
+                                                   "Eintragen am ")),
+        qPrintable(m_fragen[0].text));
     QVERIFY(m_fragen[0].text.endsWith(QStringLiteral(" geändert (Jonas); sie werden als neue "
                                                      "Zeilen eingetragen, die früheren bleiben "
                                                      "im Protokoll.")));
