@@ -644,8 +644,6 @@ void KlassenarbeitFenster::_zeige(const Klassenarbeit& neu, const KlassenarbeitD
     // One writer per file: the lock beside it is held while the sheet is
     // shown here; another window that holds it keeps it writable there.
     m_sperre.reset();
-    // A new sheet's folder may not be there yet: its first save takes the
-    // lock then (no one else knows its fresh path before).
     auto sperre = std::make_unique<plattform::PfadSperre>();
     const plattform::Ergebnis genommen = sperre->nimm(datei.pfad, 0);
     const bool anderswo = !genommen && genommen.art == plattform::Ergebnis::Art::Gesperrt;
@@ -827,6 +825,16 @@ void KlassenarbeitFenster::_zeige_kennzahlen() {
                 : QStringLiteral("Eingetragen am %1.").arg(zeitstempel(*b.eingetragen_am)));
 }
 
+void KlassenarbeitFenster::_nimm_sperre() {
+    // A new sheet's first save makes its folder: the lock beside the file
+    // is taken then (no one else knows its fresh path before).
+    if (m_sperre || m_nur_lesen)
+        return;
+    auto sperre = std::make_unique<plattform::PfadSperre>();
+    if (sperre->nimm(m_datei.pfad, 0))
+        m_sperre = std::move(sperre);
+}
+
 bool KlassenarbeitFenster::speichere_jetzt() {
     m_speichern->stop();
     if (!m_ungespeichert || m_nur_lesen)
@@ -834,11 +842,7 @@ bool KlassenarbeitFenster::speichere_jetzt() {
     try {
         speichere_klassenarbeit(blatt(), m_datei);
         m_ungespeichert = false;
-        if (!m_sperre) {
-            auto sperre = std::make_unique<plattform::PfadSperre>();
-            if (sperre->nimm(m_datei.pfad, 0))
-                m_sperre = std::move(sperre);
-        }
+        _nimm_sperre();
         return true;
     } catch (const Fehler& f) {
         // No box while typing: the reason stays in view, the next change tries again.
@@ -967,6 +971,7 @@ void KlassenarbeitFenster::ergebnisse_eintragen() {
             return;
         const auto speichere = [this](const Klassenarbeit& stand) {
             speichere_klassenarbeit(stand, m_datei);
+            _nimm_sperre();
         };
         Eintragsergebnis ergebnis;
         try {
@@ -982,6 +987,7 @@ void KlassenarbeitFenster::ergebnisse_eintragen() {
             // The file still holds the pending entry; the window keeps trying
             // to save the mark, and the next opening settles it.
             m_ungespeichert = true;
+            m_speichern->start();
             lbl_status->setText(QStringLiteral("Nicht gespeichert: ") + ergebnis.markierfehler);
             zeige_fehler(this,
                          QStringLiteral("%1 Ergebnisse stehen in „%2“, aber der Vermerk, dass sie "

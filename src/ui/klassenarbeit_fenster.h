@@ -122,6 +122,7 @@ private:
     void _setze_titel();
     void _zeige(const Klassenarbeit& blatt, const KlassenarbeitDatei& datei);
     void _setze_nur_lesen(bool nur_lesen);
+    void _nimm_sperre();
 
     KlassenarbeitVorlage m_vorlage;
     KlassenarbeitModell* m_modell = nullptr;
