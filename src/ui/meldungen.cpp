@@ -122,8 +122,8 @@ bool _frage(const Meldung& frage) {
     const bool ja_nein = frage.art == MeldungsArt::JaNein;
     bool antwort = false;
     QEventLoop schleife;
-    QPointer<DialogFenster> fenster =
-        _fenster(_hauptfenster().data(), &schleife, QStringLiteral("frage"), frage.titel);
+    QPointer<DialogFenster> fenster = _fenster(frage.eltern ? frage.eltern : _hauptfenster().data(),
+                                               &schleife, QStringLiteral("frage"), frage.titel);
 
     auto* raster = new QGridLayout(fenster);
     raster->setContentsMargins(0, 0, 0, 0);
@@ -270,6 +270,22 @@ bool zeige_info_mit_knopf(QWidget* eltern, const QString& titel, const QString& 
 
 bool frage_ja_nein(const QString& titel, const QString& text) {
     return _zeige(nullptr, {MeldungsArt::JaNein, titel, text});
+}
+
+bool frage_ja_nein(QWidget* eltern, const QString& titel, const QString& text) {
+    QPointer<QWidget> fenster = eltern ? eltern->window() : nullptr;
+    QPointer<QWidget> fokus = QApplication::focusWidget();
+    if (fokus && fokus->window() != fenster)
+        fokus = nullptr;
+    const bool antwort = _zeige(nullptr, {MeldungsArt::JaNein, titel, text, {}, fenster.data()});
+    if (fenster) {
+        fenster->activateWindow();
+        if (fokus)
+            fokus->setFocus(Qt::OtherFocusReason);
+        else
+            fenster->setFocus(Qt::OtherFocusReason);
+    }
+    return antwort;
 }
 
 bool frage_ok_abbrechen(const QString& titel, const QString& text) {

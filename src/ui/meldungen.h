@@ -18,7 +18,8 @@ struct Meldung {
     MeldungsArt art;
     QString titel;
     QString text;
-    QString knopf = {}; // the extra button of zeige_info_mit_knopf, else empty
+    QString knopf = {};        // the extra button of zeige_info_mit_knopf, else empty
+    QWidget* eltern = nullptr; // a question's window when not the main window
 
     bool ist_frage() const { return art == MeldungsArt::JaNein || art == MeldungsArt::OkAbbrechen; }
     // Equal when all four are: a test compares a captured box with one check.
@@ -45,6 +46,10 @@ bool zeige_info_mit_knopf(QWidget* eltern, const QString& titel, const QString& 
 // negatively (as closing it does), the focus starts on the negative button,
 // Tab walks to the other one and Space presses the focused one.
 bool frage_ja_nein(const QString& titel, const QString& text);
+// The same question as a window of `eltern` (a window of its own such as the
+// class sheet): it blocks the program as the other, and when it is answered
+// the focus goes back to `eltern`'s window and the widget that had it.
+bool frage_ja_nein(QWidget* eltern, const QString& titel, const QString& text);
 bool frage_ok_abbrechen(const QString& titel, const QString& text);
 // The question `frage` (JaNein or OkAbbrechen) describes.
 bool stelle_frage(const Meldung& frage);
