@@ -654,7 +654,11 @@ void TestKlassenarbeit::modell_unter_pruefung() {
     QVERIFY(m.setData(m.index(0, 1), QStringLiteral("7,5")));
     QVERIFY(m.setData(m.index(0, 2), QStringLiteral("30")));
     m.aendere_kopf([](Klassenarbeit& b) { b.form = DurchschnittsForm::Viertel; }, false);
-    m.setze_eingetragen(JETZT);
+    {
+        Klassenarbeit eingetragen = m.blatt();
+        trage_ergebnisse_ein(eingetragen, JETZT);
+        m.setze_eingetragen(eingetragen);
+    }
     // Every cell answers every role the views ask for.
     for (int z = 0; z < m.rowCount(); ++z)
         for (int s = 0; s < m.columnCount(); ++s)
