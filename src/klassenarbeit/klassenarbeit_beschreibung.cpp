@@ -88,10 +88,10 @@ void _wert(const Klassenarbeit& blatt, std::vector<Spalte>& s) {
             // The sum as a formula, so a corrected task changes it.
             if (!_benotet(z))
                 return Zelle::leer();
-            return Zelle::als_formel(QStringLiteral("=SUM(B%1:%2%1)")
-                                         .arg(QString::number(z.mappen_zeile),
-                                              mappen_spaltenname(aufgaben)),
-                                     z.bewertung.wert);
+            return Zelle::als_formel(
+                QStringLiteral("=SUM(B%1:%2%1)")
+                    .arg(QString::number(z.mappen_zeile), mappen_spaltenname(aufgaben)),
+                z.bewertung.wert);
         }
         if (_benotet(z))
             return Zelle::als_zahl(z.bewertung.wert);
@@ -234,14 +234,14 @@ void _teilnahme(const KennzahlKontext& c, std::vector<Kennzahl>& l) {
     schueler.seite = _auf_der_seite(3, TEILNAHME, QStringLiteral("%1 Schüler").arg(z.schueler));
     l.push_back(std::move(schueler));
     // Graded are the rows with a grade, with or without a value.
-    Kennzahl benotet = _anzahl(QStringLiteral("benotet"), QStringLiteral("benotet"), z.benotet,
-                               QStringLiteral("COUNTA([note])-%1-%2")
-                                   .arg(FEHLT_FORMEL, UNGUELTIG_FORMEL));
+    Kennzahl benotet =
+        _anzahl(QStringLiteral("benotet"), QStringLiteral("benotet"), z.benotet,
+                QStringLiteral("COUNTA([note])-%1-%2").arg(FEHLT_FORMEL, UNGUELTIG_FORMEL));
     benotet.fenster = _im_fenster(2, "lbl_zahlen", QStringLiteral("benotet"), benotet.text);
     benotet.seite = _auf_der_seite(3, TEILNAHME, QStringLiteral("%1 benotet").arg(z.benotet));
     l.push_back(std::move(benotet));
-    Kennzahl fehlt = _anzahl(QStringLiteral("fehlt"), QStringLiteral("fehlt"), z.fehlt,
-                             FEHLT_FORMEL);
+    Kennzahl fehlt =
+        _anzahl(QStringLiteral("fehlt"), QStringLiteral("fehlt"), z.fehlt, FEHLT_FORMEL);
     fehlt.fenster = _im_fenster(2, "lbl_zahlen", QStringLiteral("fehlt"), fehlt.text);
     fehlt.seite = _auf_der_seite(3, TEILNAHME, QStringLiteral("%1 fehlt").arg(z.fehlt));
     l.push_back(std::move(fehlt));
@@ -256,7 +256,8 @@ void _teilnahme(const KennzahlKontext& c, std::vector<Kennzahl>& l) {
     const QString ohne_text = z.ohne_notenwert > 0 ? ohne.text : QString();
     ohne.fenster = _im_fenster(2, "lbl_zahlen", QStringLiteral("ohne Notenwert"), ohne_text);
     ohne.seite = _auf_der_seite(
-        3, TEILNAHME, ohne_text.isEmpty() ? QString() : QStringLiteral("ohne Notenwert: ") + ohne_text);
+        3, TEILNAHME,
+        ohne_text.isEmpty() ? QString() : QStringLiteral("ohne Notenwert: ") + ohne_text);
     l.push_back(std::move(ohne));
 }
 
@@ -330,7 +331,7 @@ QString mappen_spaltenname(int spalte) {
 }
 
 std::vector<SpaltenZeile>& spalten_tabelle() {
-    static std::vector<SpaltenZeile> tabelle = {_name,  _aufgaben,  _wert,   _note,
+    static std::vector<SpaltenZeile> tabelle = {_name,      _aufgaben,  _wert,   _note,
                                                 _notenwert, _notentext, _prozent};
     return tabelle;
 }
@@ -369,10 +370,9 @@ std::vector<KennzahlZeilenText> kennzahl_zeilen(const std::vector<Kennzahl>& lis
         if ((k.*ort).rang >= 0)
             da.push_back(&k);
     }
-    std::stable_sort(da.begin(), da.end(),
-                     [ort](const Kennzahl* a, const Kennzahl* b) {
-                         return (a->*ort).rang < (b->*ort).rang;
-                     });
+    std::stable_sort(da.begin(), da.end(), [ort](const Kennzahl* a, const Kennzahl* b) {
+        return (a->*ort).rang < (b->*ort).rang;
+    });
     std::vector<KennzahlZeilenText> zeilen;
     for (const Kennzahl* k : da) {
         const Platz& p = k->*ort;
@@ -404,6 +404,27 @@ SchluesselTabelle ergebnis_tabelle(const Klassenarbeit& blatt,
         for (const Spalte& s : liste)
             zeile.append(s.text(sicht));
         t.zeilen.append(zeile);
+    }
+    return t;
+}
+
+QString als_text_kopiert(const QString& zelle) {
+    if (zelle.isEmpty() || zelle == QStringLiteral("-"))
+        return zelle;
+    const QChar erstes = zelle.front();
+    if (erstes == u'=' || erstes == u'+' || erstes == u'-' || erstes == u'@')
+        return QLatin1Char('\'') + zelle;
+    return zelle;
+}
+
+SchluesselTabelle kopier_tabelle(const Klassenarbeit& blatt,
+                                 const std::vector<Bewertung>& bewertungen) {
+    SchluesselTabelle t = ergebnis_tabelle(blatt, bewertungen);
+    for (QString& k : t.kopf)
+        k = als_text_kopiert(k);
+    for (QStringList& zeile : t.zeilen) {
+        for (QString& zelle : zeile)
+            zelle = als_text_kopiert(zelle);
     }
     return t;
 }

@@ -31,9 +31,9 @@ struct Spalte {
     QString schluessel; // the workbook's figures name its cells as [schluessel]
     QString titel;
     unsigned orte = Ueberall;
-    bool rechts = false;      // numbers and codes stand right
+    bool rechts = false;         // numbers and codes stand right
     bool grau_ohne_note = false; // the table greys the cell of a row without a grade
-    int aufgabe = -1;         // a task's column: its index
+    int aufgabe = -1;            // a task's column: its index
 
     // The cell's text for a row (what the list shows; the table too unless
     // the column is an input).
@@ -82,14 +82,14 @@ struct Platz {
 };
 
 struct Kennzahl {
-    QString schluessel;          // later formulas name its cell as {schluessel}
-    QString name;                // the workbook's label
-    QString text;                // the value as text
-    std::optional<double> zahl;  // the value the workbook stores as the formula's result
-    QString formel;              // without "=", over [spalte] ranges and {kennzahl} cells;
-                                 // empty: only the label stands in the workbook
-    QString format;              // the workbook's number format
-    bool strich = false;         // no value: the workbook shows "–", as the window
+    QString schluessel;         // later formulas name its cell as {schluessel}
+    QString name;               // the workbook's label
+    QString text;               // the value as text
+    std::optional<double> zahl; // the value the workbook stores as the formula's result
+    QString formel;             // without "=", over [spalte] ranges and {kennzahl} cells;
+                                // empty: only the label stands in the workbook
+    QString format;             // the workbook's number format
+    bool strich = false;        // no value: the workbook shows "–", as the window
     bool in_mappe = true;
     Platz fenster, seite;
 };
@@ -121,5 +121,15 @@ struct KennzahlZeilenText {
 };
 std::vector<KennzahlZeilenText> kennzahl_zeilen(const std::vector<Kennzahl>& liste,
                                                 Platz Kennzahl::*ort);
+
+// A cell put on the clipboard: one a spreadsheet would take for a formula
+// ("=", "+", "-" or "@" first) gets an apostrophe in front, so it is
+// imported as text; "-" alone, the placeholder, stays as it is.
+QString als_text_kopiert(const QString& zelle);
+
+// The rows as "Kopieren" puts them on the clipboard (HTML and tab-separated
+// text): ergebnis_tabelle with every cell guarded by als_text_kopiert.
+SchluesselTabelle kopier_tabelle(const Klassenarbeit& blatt,
+                                 const std::vector<Bewertung>& bewertungen);
 
 } // namespace zw

@@ -129,11 +129,10 @@ std::vector<mappe::Blatt> klassenarbeit_mappen_blaetter(const Klassenarbeit& bla
                                                "braucht die Genehmigung der Schulleitung.")
                                     .arg(grenze_text(grenze));
         std::vector<Zelle> z(anzahl_spalten);
-        const QString bedingung =
-            g.bedingung.arg(zellen.value(QStringLiteral("anzahl_5_6")), formel(QStringLiteral("COUNT([notenwert])")));
-        z[0] =
-            Zelle::als_textformel(QStringLiteral("=IF(%1,\"%2\",\"\")").arg(bedingung, warnung),
-                                  k.ueber_grenze ? warnung : QString());
+        const QString bedingung = g.bedingung.arg(zellen.value(QStringLiteral("anzahl_5_6")),
+                                                  formel(QStringLiteral("COUNT([notenwert])")));
+        z[0] = Zelle::als_textformel(QStringLiteral("=IF(%1,\"%2\",\"\")").arg(bedingung, warnung),
+                                     k.ueber_grenze ? warnung : QString());
         z[0].fett = true;
         b.darunter.push_back(std::move(z));
     }

@@ -12,8 +12,9 @@ namespace zw {
 // The rows of a sheet as a table for a view: the columns of the sheet's
 // description that stand in the table (Name, the tasks (if any), the points
 // or errors, then the computed Note, Notentext and, in points mode,
-// Prozent), as Qt's Editable Tree Model holds its headers once. Every grade comes from bewerte, the same code as the one-pupil
-// road. An edit changes the sheet, regrades its row and says geaendert().
+// Prozent), as Qt's Editable Tree Model holds its headers once. Every grade comes from bewerte, the
+// same code as the one-pupil road. An edit changes the sheet, regrades its row and says
+// geaendert().
 class KlassenarbeitModell : public QAbstractTableModel {
     Q_OBJECT
 

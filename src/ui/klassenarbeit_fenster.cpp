@@ -242,6 +242,13 @@ void KlassenTabelle::keyPressEvent(QKeyEvent* ereignis) {
         einfuegen();
         return;
     }
+    // Ctrl+C copies the current cell as the view does, guarded as "Kopieren"
+    // guards its cells, so a name can't become a formula where it is pasted.
+    if (ereignis->matches(QKeySequence::Copy) && state() != QAbstractItemView::EditingState) {
+        QGuiApplication::clipboard()->setText(
+            als_text_kopiert(currentIndex().data(Qt::DisplayRole).toString()));
+        return;
+    }
     if ((ereignis->key() == Qt::Key_Return || ereignis->key() == Qt::Key_Enter) &&
         state() != QAbstractItemView::EditingState) {
         eine_zeile_runter();
@@ -474,15 +481,14 @@ void KlassenarbeitFenster::_layout() {
         lbl_warnung = new QLabel(zahlen);
         lbl_warnung->setObjectName(QStringLiteral("lbl_warnung"));
         lbl_warnung->setWordWrap(true);
-        lbl_warnung->setStyleSheet(
-            QStringLiteral("QLabel { color: #8a1c1c; font-weight: bold; }"));
+        lbl_warnung->setStyleSheet(QStringLiteral("QLabel { color: #8a1c1c; font-weight: bold; }"));
         zl->addWidget(lbl_warnung);
     };
     // The lines of figures as the figure list names them.
     m_kennzahl_layout = zl;
-    for (const KennzahlZeilenText& z : kennzahl_zeilen(
-             kennzahlen(Klassenarbeit{}, Kennzahlen{}, Genehmigungsgrenze::Keine),
-             &Kennzahl::fenster)) {
+    for (const KennzahlZeilenText& z :
+         kennzahl_zeilen(kennzahlen(Klassenarbeit{}, Kennzahlen{}, Genehmigungsgrenze::Keine),
+                         &Kennzahl::fenster)) {
         _kennzahl_zeile(z);
         if (z.zeile == QStringLiteral("lbl_durchschnitt"))
             form_wahl();
@@ -667,8 +673,9 @@ void KlassenarbeitFenster::_zeige_kennzahlen() {
     const std::vector<KennzahlZeilenText> zeilen =
         kennzahl_zeilen(kennzahlen(b, k, grenze), &Kennzahl::fenster);
     for (const KennzahlZeilenText& z : zeilen)
-        _kennzahl_zeile(z)->setText(verdeckt ? z.erste_beschriftung + QStringLiteral(": ") + VERDECKT
-                                             : z.teile.join(QStringLiteral(" · ")));
+        _kennzahl_zeile(z)->setText(verdeckt
+                                        ? z.erste_beschriftung + QStringLiteral(": ") + VERDECKT
+                                        : z.teile.join(QStringLiteral(" · ")));
     // A line the sheet's mode has not (the means of points) is hidden.
     for (const auto& [name, lbl] : m_kennzahl_zeilen)
         lbl->setVisible(std::any_of(zeilen.begin(), zeilen.end(),
@@ -930,7 +937,7 @@ void KlassenarbeitFenster::einleger() {
 }
 
 void KlassenarbeitFenster::kopieren() {
-    const SchluesselTabelle t = ergebnis_tabelle(blatt(), m_modell->bewertungen());
+    const SchluesselTabelle t = kopier_tabelle(blatt(), m_modell->bewertungen());
     auto* daten = new QMimeData;
     daten->setHtml(tabelle_html(t));
     daten->setText(tabelle_tsv(t));
@@ -970,14 +977,14 @@ void KlassenarbeitFenster::als_excel_speichern() {
             QStringLiteral("Die Klassenarbeit wurde als Excel-Arbeitsmappe gespeichert:\n%1")
                 .arg(QDir::toNativeSeparators(pfad));
         if (!gekuerzt.empty())
-            text += QStringLiteral("\n\nHinweis: %1 mit „…“ gekürzt, weil eine Zelle höchstens %2 "
-                                   "Zeichen fasst (die Klassenarbeit selbst behält den ganzen "
-                                   "Text): %3.")
-                        .arg(gekuerzt.size() == 1
-                                 ? QStringLiteral("Ein Text wurde")
-                                 : QStringLiteral("%1 Texte wurden").arg(gekuerzt.size()),
-                             anzahl_text(mappe::HOECHSTE_TEXTLAENGE),
-                             mappe::kuerzungen_text(gekuerzt));
+            text +=
+                QStringLiteral("\n\nHinweis: %1 mit „…“ gekürzt, weil eine Zelle höchstens %2 "
+                               "Zeichen fasst (die Klassenarbeit selbst behält den ganzen "
+                               "Text): %3.")
+                    .arg(gekuerzt.size() == 1
+                             ? QStringLiteral("Ein Text wurde")
+                             : QStringLiteral("%1 Texte wurden").arg(gekuerzt.size()),
+                         anzahl_text(mappe::HOECHSTE_TEXTLAENGE), mappe::kuerzungen_text(gekuerzt));
         try {
             merke_ordner(ZWECK, QFileInfo(pfad).absolutePath());
         } catch (const Fehler& f) {
