@@ -57,6 +57,7 @@ private Q_SLOTS:
     void namen_wie_in_den_ansichten();
     void kopf_behaelt_die_zelle();
     void ohne_notenwert_im_fenster();
+    void kopie_bleibt_text();
 
 private:
     // Presses `knopf` and answers the file dialog it opens as a user would:
@@ -624,6 +625,28 @@ void TestKlassenarbeitX11::ohne_notenwert_im_fenster() {
              QStringLiteral("Schüler: 2 · benotet: 2 · fehlt: 0 · ohne Notenwert: 1"));
     QCOMPARE(text(d, "lbl_anteil"), QStringLiteral("Anteil der Noten 5 und 6: 0 von 1 (0 %)"));
     QCOMPARE(text(d, "lbl_spiegel_6"), QStringLiteral("0"));
+}
+
+// What the sheet copies stays text where it is pasted: "Kopieren" (HTML and
+// text) and Ctrl+C on a cell put an apostrophe before a formula-like name;
+// the placeholder "-" stays.
+void TestKlassenarbeitX11::kopie_bleibt_text() {
+    KlassenarbeitFenster* f = oeffne("btn_punkte");
+    f->modell()->fuege_ein(0, 0, {{"=1+1", "37"}, {"-", "20"}});
+    QTest::mouseClick(in<QPushButton>(f, "btn_kopieren"), Qt::LeftButton);
+    const QString tsv = QGuiApplication::clipboard()->text();
+    QVERIFY2(tsv.contains(QStringLiteral("\r\n'=1+1\t37\t")), qPrintable(tsv));
+    QVERIFY2(tsv.contains(QStringLiteral("\r\n-\t20\t")), qPrintable(tsv));
+    QVERIFY(QGuiApplication::clipboard()->mimeData()->html().contains(
+        QStringLiteral("<td>'=1+1</td>")));
+    KlassenTabelle* t = tabelle(f);
+    t->setFocus();
+    t->setCurrentIndex(f->modell()->index(0, 0));
+    QTest::keySequence(t, QKeySequence::Copy);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("'=1+1"));
+    t->setCurrentIndex(f->modell()->index(1, 0));
+    QTest::keySequence(t, QKeySequence::Copy);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("-"));
 }
 
 ZW_TEST_MAIN(TestKlassenarbeitX11)
