@@ -178,12 +178,22 @@ const std::vector<FormZeile>& durchschnitts_formen() {
     return formen;
 }
 
-const FormZeile& form_zeile(DurchschnittsForm form) {
-    for (const FormZeile& z : durchschnitts_formen()) {
-        if (z.form == form)
+namespace {
+
+// The row of a table whose `feld` is `wert`; the first when none is.
+template <typename Zeile, typename Wert>
+const Zeile& _zeile_mit(const std::vector<Zeile>& tabelle, Wert Zeile::*feld, Wert wert) {
+    for (const Zeile& z : tabelle) {
+        if (z.*feld == wert)
             return z;
     }
-    return durchschnitts_formen().front();
+    return tabelle.front();
+}
+
+} // namespace
+
+const FormZeile& form_zeile(DurchschnittsForm form) {
+    return _zeile_mit(durchschnitts_formen(), &FormZeile::form, form);
 }
 
 std::vector<GrenzZeile>& genehmigungsgrenzen() {
@@ -200,11 +210,7 @@ std::vector<GrenzZeile>& genehmigungsgrenzen() {
 }
 
 const GrenzZeile& grenz_zeile(Genehmigungsgrenze grenze) {
-    for (const GrenzZeile& z : genehmigungsgrenzen()) {
-        if (z.grenze == grenze)
-            return z;
-    }
-    return genehmigungsgrenzen().front();
+    return _zeile_mit<GrenzZeile>(genehmigungsgrenzen(), &GrenzZeile::grenze, grenze);
 }
 
 std::optional<int> notenwert_hundertstel(const QString& note, DurchschnittsForm form) {
