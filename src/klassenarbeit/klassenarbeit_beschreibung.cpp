@@ -376,13 +376,15 @@ std::vector<KennzahlZeilenText> kennzahl_zeilen(const std::vector<Kennzahl>& lis
     std::vector<KennzahlZeilenText> zeilen;
     for (const Kennzahl* k : da) {
         const Platz& p = k->*ort;
-        if (zeilen.empty() || zeilen.back().zeile != p.zeile)
-            zeilen.push_back({p.zeile, {}, p.beschriftung, p.nebenbei});
+        auto zeile = std::find_if(zeilen.begin(), zeilen.end(),
+                                  [&](const KennzahlZeilenText& z) { return z.zeile == p.zeile; });
+        if (zeile == zeilen.end())
+            zeile = zeilen.insert(zeilen.end(), {p.zeile, {}, p.beschriftung, p.nebenbei});
         if (p.wert.isEmpty())
             continue;
-        zeilen.back().teile.append(p.beschriftung.isEmpty()
-                                       ? p.wert
-                                       : QStringLiteral("%1: %2").arg(p.beschriftung, p.wert));
+        zeile->teile.append(p.beschriftung.isEmpty()
+                                ? p.wert
+                                : QStringLiteral("%1: %2").arg(p.beschriftung, p.wert));
     }
     return zeilen;
 }
