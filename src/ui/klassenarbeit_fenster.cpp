@@ -7,6 +7,7 @@
 #include "common/zahlen.h"
 #include "grading/notenschluessel.h"
 #include "klassenarbeit/eintragen.h"
+#include "klassenarbeit/klassenarbeit_beschreibung.h"
 #include "klassenarbeit/klassenarbeit_datei.h"
 #include "klassenarbeit/klassenarbeit_mappe.h"
 #include "klassenarbeit/klassenarbeit_modell.h"
@@ -289,6 +290,13 @@ void KlassenTabelle::keyPressEvent(QKeyEvent* ereignis) {
         einfuegen();
         return;
     }
+    // Ctrl+C copies the current cell as the view does, guarded as "Kopieren"
+    // guards its cells, so a name can't become a formula where it is pasted.
+    if (ereignis->matches(QKeySequence::Copy) && state() != QAbstractItemView::EditingState) {
+        QGuiApplication::clipboard()->setText(
+            als_text_kopiert(currentIndex().data(Qt::DisplayRole).toString()));
+        return;
+    }
     if ((ereignis->key() == Qt::Key_Return || ereignis->key() == Qt::Key_Enter) &&
         state() != QAbstractItemView::EditingState) {
         eine_zeile_runter();
@@ -510,56 +518,57 @@ void KlassenarbeitFenster::_layout() {
     m_balken = new SpiegelBalken(zahlen);
     spiegel->addWidget(m_balken, 2, 0, 1, 6);
     zl->addLayout(spiegel);
-    lbl_durchschnitt = new QLabel(zahlen);
-    lbl_durchschnitt->setObjectName(QStringLiteral("lbl_durchschnitt"));
-    zl->addWidget(lbl_durchschnitt);
-    cmb_form = new QComboBox(zahlen);
-    cmb_form->setObjectName(QStringLiteral("cmb_form"));
-    cmb_form->setAccessibleName(QStringLiteral("Form des Durchschnitts"));
-    for (const DurchschnittsForm f :
-         {DurchschnittsForm::Ganz, DurchschnittsForm::Viertel, DurchschnittsForm::Drittel})
-        cmb_form->addItem(form_text(f), int(f));
-    connect(cmb_form, &QComboBox::activated, this, [this] {
-        const auto form = DurchschnittsForm(cmb_form->currentData().toInt());
-        m_modell->aendere_kopf([form](Klassenarbeit& b) { b.form = form; }, false);
-    });
-    zl->addWidget(cmb_form);
-    lbl_anteil = new QLabel(zahlen);
-    lbl_anteil->setObjectName(QStringLiteral("lbl_anteil"));
-    zl->addWidget(lbl_anteil);
-    auto* grenze_zeile = new QHBoxLayout();
-    auto* lbl_grenze = new QLabel(QStringLiteral("&Genehmigungsgrenze:"), zahlen);
-    cmb_grenze = new QComboBox(zahlen);
-    cmb_grenze->setObjectName(QStringLiteral("cmb_grenze"));
-    lbl_grenze->setBuddy(cmb_grenze);
-    for (const Genehmigungsgrenze g : {Genehmigungsgrenze::Keine, Genehmigungsgrenze::Dreissig,
-                                       Genehmigungsgrenze::Drittel, Genehmigungsgrenze::Haelfte})
-        cmb_grenze->addItem(grenze_text(g), int(g));
-    cmb_grenze->setCurrentIndex(cmb_grenze->findData(int(lade_genehmigungsgrenze())));
-    connect(cmb_grenze, &QComboBox::activated, this, [this] {
-        try {
-            speichere_genehmigungsgrenze(Genehmigungsgrenze(cmb_grenze->currentData().toInt()));
-        } catch (const Fehler& f) {
-            lbl_status->setText(f.beschreibung());
-        }
-        _zeige_kennzahlen();
-    });
-    grenze_zeile->addWidget(lbl_grenze);
-    grenze_zeile->addWidget(cmb_grenze);
-    zl->addLayout(grenze_zeile);
-    lbl_warnung = new QLabel(zahlen);
-    lbl_warnung->setObjectName(QStringLiteral("lbl_warnung"));
-    lbl_warnung->setWordWrap(true);
-    lbl_warnung->setStyleSheet(QStringLiteral("QLabel { color: #8a1c1c; font-weight: bold; }"));
-    zl->addWidget(lbl_warnung);
-    lbl_zahlen = new QLabel(zahlen);
-    lbl_zahlen->setObjectName(QStringLiteral("lbl_zahlen"));
-    setze_farbe(lbl_zahlen, QStringLiteral("#555"));
-    zl->addWidget(lbl_zahlen);
-    lbl_mittel = new QLabel(zahlen);
-    lbl_mittel->setObjectName(QStringLiteral("lbl_mittel"));
-    setze_farbe(lbl_mittel, QStringLiteral("#555"));
-    zl->addWidget(lbl_mittel);
+    // The average's form stands under the average; the limit and its
+    // warning under the share of 5 and 6.
+    const auto form_wahl = [&] {
+        cmb_form = new QComboBox(zahlen);
+        cmb_form->setObjectName(QStringLiteral("cmb_form"));
+        cmb_form->setAccessibleName(QStringLiteral("Form des Durchschnitts"));
+        for (const FormZeile& f : durchschnitts_formen())
+            cmb_form->addItem(f.text, int(f.form));
+        connect(cmb_form, &QComboBox::activated, this, [this] {
+            const auto form = DurchschnittsForm(cmb_form->currentData().toInt());
+            m_modell->aendere_kopf([form](Klassenarbeit& b) { b.form = form; }, false);
+        });
+        zl->addWidget(cmb_form);
+    };
+    const auto grenz_wahl = [&] {
+        auto* grenze_zeile = new QHBoxLayout();
+        auto* lbl_grenze = new QLabel(QStringLiteral("&Genehmigungsgrenze:"), zahlen);
+        cmb_grenze = new QComboBox(zahlen);
+        cmb_grenze->setObjectName(QStringLiteral("cmb_grenze"));
+        lbl_grenze->setBuddy(cmb_grenze);
+        for (const GrenzZeile& g : genehmigungsgrenzen())
+            cmb_grenze->addItem(g.text, int(g.grenze));
+        cmb_grenze->setCurrentIndex(cmb_grenze->findData(int(lade_genehmigungsgrenze())));
+        connect(cmb_grenze, &QComboBox::activated, this, [this] {
+            try {
+                speichere_genehmigungsgrenze(Genehmigungsgrenze(cmb_grenze->currentData().toInt()));
+            } catch (const Fehler& f) {
+                lbl_status->setText(f.beschreibung());
+            }
+            _zeige_kennzahlen();
+        });
+        grenze_zeile->addWidget(lbl_grenze);
+        grenze_zeile->addWidget(cmb_grenze);
+        zl->addLayout(grenze_zeile);
+        lbl_warnung = new QLabel(zahlen);
+        lbl_warnung->setObjectName(QStringLiteral("lbl_warnung"));
+        lbl_warnung->setWordWrap(true);
+        lbl_warnung->setStyleSheet(QStringLiteral("QLabel { color: #8a1c1c; font-weight: bold; }"));
+        zl->addWidget(lbl_warnung);
+    };
+    // The lines of figures as the figure list names them.
+    m_kennzahl_layout = zl;
+    for (const KennzahlZeilenText& z :
+         kennzahl_zeilen(kennzahlen(Klassenarbeit{}, Kennzahlen{}, Genehmigungsgrenze::Keine),
+                         &Kennzahl::fenster)) {
+        _kennzahl_zeile(z);
+        if (z.zeile == QStringLiteral("lbl_durchschnitt"))
+            form_wahl();
+        else if (z.zeile == QStringLiteral("lbl_anteil"))
+            grenz_wahl();
+    }
     zl->addStretch(1);
     mitte->addWidget(zahlen, 2);
     haupt->addLayout(mitte, 1);
@@ -750,6 +759,23 @@ void KlassenarbeitFenster::_geaendert() {
     _zeige_kennzahlen();
 }
 
+QLabel* KlassenarbeitFenster::_kennzahl_zeile(const KennzahlZeilenText& zeile) {
+    for (const auto& [name, lbl] : m_kennzahl_zeilen) {
+        if (name == zeile.zeile)
+            return lbl;
+    }
+    // A line the panel has not yet: below the others, above the stretch.
+    auto* lbl = new QLabel(m_kennzahl_layout->parentWidget());
+    lbl->setObjectName(zeile.zeile);
+    if (zeile.nebenbei)
+        setze_farbe(lbl, QStringLiteral("#555"));
+    const int ende = m_kennzahl_layout->count();
+    const bool mit_dehnung = ende > 0 && m_kennzahl_layout->itemAt(ende - 1)->spacerItem();
+    m_kennzahl_layout->insertWidget(mit_dehnung ? ende - 1 : ende, lbl);
+    m_kennzahl_zeilen.emplace_back(zeile.zeile, lbl);
+    return lbl;
+}
+
 void KlassenarbeitFenster::_zeige_kennzahlen() {
     const Klassenarbeit& b = blatt();
     const auto grenze = Genehmigungsgrenze(cmb_grenze->currentData().toInt());
@@ -757,39 +783,23 @@ void KlassenarbeitFenster::_zeige_kennzahlen() {
     for (std::size_t n = 0; n < 6; ++n)
         lbl_spiegel[n]->setText(QString::number(k.spiegel[n]));
     static_cast<SpiegelBalken*>(m_balken)->setze(k.spiegel);
-    lbl_durchschnitt->setText(
-        k.durchschnitt_hundertstel
-            ? QStringLiteral("Durchschnitt: %1 (%2)")
-                  .arg(hundertstel_text(*k.durchschnitt_hundertstel), form_text(b.form))
-            : QStringLiteral("Durchschnitt: –"));
-    lbl_anteil->setText(QStringLiteral("Anteil der Noten 5 und 6: %1")
-                            .arg(anteil_text(k.anzahl_5_6, k.mit_notenwert())));
     lbl_warnung->setText(warnung_text(k, grenze));
     lbl_warnung->setVisible(k.ueber_grenze);
-    QString zahlen = QStringLiteral("Schüler: %1 · benotet: %2 · fehlt: %3")
-                         .arg(k.schueler)
-                         .arg(k.benotet)
-                         .arg(k.fehlt);
-    if (k.ungueltig > 0)
-        zahlen += QStringLiteral(" · ungültig: %1").arg(k.ungueltig);
-    if (k.ohne_notenwert > 0)
-        zahlen += QStringLiteral(" · ohne Notenwert: %1").arg(k.ohne_notenwert);
-    lbl_zahlen->setText(zahlen);
-    if (k.mittel_punkte)
-        lbl_mittel->setText(
-            QStringLiteral("Mittel: %1 Punkte · %2 %")
-                .arg(fest_deutsch(*k.mittel_punkte, 2), fest_deutsch(*k.mittel_prozent, 1)));
-    else
-        lbl_mittel->clear();
-    lbl_mittel->setVisible(b.modus == Modus::Punkte);
-    // Hidden for the projector: each figure keeps its words, its value goes.
-    if (NotenAusblenden::instanz().aktiv()) {
+    // Hidden for the projector: each line keeps its first words, its values go.
+    const bool verdeckt = NotenAusblenden::instanz().aktiv();
+    const std::vector<KennzahlZeilenText> zeilen =
+        kennzahl_zeilen(kennzahlen(b, k, grenze), &Kennzahl::fenster);
+    for (const KennzahlZeilenText& z : zeilen)
+        _kennzahl_zeile(z)->setText(verdeckt
+                                        ? z.erste_beschriftung + QStringLiteral(": ") + VERDECKT
+                                        : z.teile.join(QStringLiteral(" · ")));
+    // A line the sheet's mode has not (the means of points) is hidden.
+    for (const auto& [name, lbl] : m_kennzahl_zeilen)
+        lbl->setVisible(std::any_of(zeilen.begin(), zeilen.end(),
+                                    [&](const KennzahlZeilenText& z) { return z.zeile == name; }));
+    if (verdeckt) {
         for (QLabel* wert : lbl_spiegel)
             wert->setText(VERDECKT);
-        lbl_durchschnitt->setText(QStringLiteral("Durchschnitt: ") + VERDECKT);
-        lbl_anteil->setText(QStringLiteral("Anteil der Noten 5 und 6: ") + VERDECKT);
-        lbl_zahlen->setText(QStringLiteral("Schüler: ") + VERDECKT);
-        lbl_mittel->setText(QStringLiteral("Mittel: ") + VERDECKT);
         lbl_warnung->hide();
         static_cast<SpiegelBalken*>(m_balken)->setze({});
     }
@@ -1130,7 +1140,7 @@ void KlassenarbeitFenster::einleger() {
 }
 
 void KlassenarbeitFenster::kopieren() {
-    const SchluesselTabelle t = ergebnis_tabelle(blatt(), m_modell->bewertungen());
+    const SchluesselTabelle t = kopier_tabelle(blatt(), m_modell->bewertungen());
     auto* daten = new QMimeData;
     daten->setHtml(tabelle_html(t));
     daten->setText(tabelle_tsv(t));
@@ -1171,14 +1181,14 @@ void KlassenarbeitFenster::als_excel_speichern() {
             QStringLiteral("Die Klassenarbeit wurde als Excel-Arbeitsmappe gespeichert:\n%1")
                 .arg(QDir::toNativeSeparators(pfad));
         if (!gekuerzt.empty())
-            text += QStringLiteral("\n\nHinweis: %1 mit „…“ gekürzt, weil eine Zelle höchstens %2 "
-                                   "Zeichen fasst (die Klassenarbeit selbst behält den ganzen "
-                                   "Text): %3.")
-                        .arg(gekuerzt.size() == 1
-                                 ? QStringLiteral("Ein Text wurde")
-                                 : QStringLiteral("%1 Texte wurden").arg(gekuerzt.size()),
-                             anzahl_text(mappe::HOECHSTE_TEXTLAENGE),
-                             mappe::kuerzungen_text(gekuerzt));
+            text +=
+                QStringLiteral("\n\nHinweis: %1 mit „…“ gekürzt, weil eine Zelle höchstens %2 "
+                               "Zeichen fasst (die Klassenarbeit selbst behält den ganzen "
+                               "Text): %3.")
+                    .arg(gekuerzt.size() == 1
+                             ? QStringLiteral("Ein Text wurde")
+                             : QStringLiteral("%1 Texte wurden").arg(gekuerzt.size()),
+                         anzahl_text(mappe::HOECHSTE_TEXTLAENGE), mappe::kuerzungen_text(gekuerzt));
         try {
             merke_ordner(ZWECK, QFileInfo(pfad).absolutePath());
         } catch (const Fehler& f) {

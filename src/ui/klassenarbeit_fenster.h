@@ -1,6 +1,7 @@
 #pragma once
 
 #include "klassenarbeit/klassenarbeit.h"
+#include "klassenarbeit/klassenarbeit_beschreibung.h"
 #include "klassenarbeit/klassenarbeit_datei.h"
 
 #include <QTableView>
@@ -9,6 +10,8 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -17,6 +20,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTimer;
+class QVBoxLayout;
 
 namespace zw {
 
@@ -119,6 +123,7 @@ private:
     void _uebernimm_kopf();
     void _geaendert();
     void _zeige_kennzahlen();
+    QLabel* _kennzahl_zeile(const KennzahlZeilenText& zeile);
     void _setze_titel();
     void _zeige(const Klassenarbeit& blatt, const KlassenarbeitDatei& datei);
     void _setze_nur_lesen(bool nur_lesen);
@@ -145,13 +150,13 @@ private:
     QLabel* lbl_schluessel = nullptr;
     std::array<QLabel*, 6> lbl_spiegel{};
     QWidget* m_balken = nullptr;
-    QLabel* lbl_durchschnitt = nullptr;
+    // The panel's lines of figures by their names in the figure list
+    // (lbl_durchschnitt, lbl_anteil, lbl_zahlen, lbl_mittel).
+    std::vector<std::pair<QString, QLabel*>> m_kennzahl_zeilen;
+    QVBoxLayout* m_kennzahl_layout = nullptr;
     QComboBox* cmb_form = nullptr;
-    QLabel* lbl_anteil = nullptr;
     QComboBox* cmb_grenze = nullptr;
     QLabel* lbl_warnung = nullptr;
-    QLabel* lbl_zahlen = nullptr;
-    QLabel* lbl_mittel = nullptr;
     QLabel* lbl_status = nullptr;
     QCheckBox* chk_namensliste = nullptr;
 };
