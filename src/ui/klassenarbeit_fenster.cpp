@@ -13,6 +13,7 @@
 #include "klassenarbeit/klassenarbeit_pdf.h"
 #include "klassenarbeit/klassenliste.h"
 #include "storage/papierkorb.h"
+#include "ui/klassen_auswahl.h"
 #include "ui/meldungen.h"
 #include "ui/noten_ausblenden.h"
 #include "ui/schluessel_fenster.h"
@@ -51,7 +52,9 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <map>
+#include <optional>
 
 namespace zw {
 
@@ -370,8 +373,8 @@ void KlassenarbeitFenster::_layout() {
         knopf(QStringLiteral("btn_klassenliste"), QStringLiteral("Klassenliste laden…"), [this] {
             const QString pfad =
                 QFileDialog::getOpenFileName(this, QStringLiteral("Klassenliste laden"), QString(),
-                                             QStringLiteral("Klassenlisten (*.txt *.csv);;Alle "
-                                                            "Dateien (*)"));
+                                             QStringLiteral("Klassenlisten (*.csv *.txt *.xlsx "
+                                                            "*.ods);;Alle Dateien (*)"));
             if (!pfad.isEmpty())
                 klassenliste_laden(pfad);
         }));
@@ -760,15 +763,84 @@ void KlassenarbeitFenster::neue_klassenarbeit() {
 }
 
 void KlassenarbeitFenster::klassenliste_laden(const QString& pfad) {
+    const QString datei = QFileInfo(pfad).fileName();
+    Klassenliste liste;
     try {
-        const QStringList namen = lade_klassenliste(pfad);
-        m_modell->uebernimm_namen(namen);
-        lbl_status->setText(QStringLiteral("%1 Namen aus „%2“ übernommen.")
-                                .arg(namen.size())
-                                .arg(QFileInfo(pfad).fileName()));
+        liste = lade_klassenliste_eintraege(pfad);
     } catch (const Fehler& f) {
         zeige_fehler(this, f.beschreibung());
+        return;
     }
+
+    // A list of one class names the sheet's class; of several, the teacher
+    // chooses one and only its pupils come.
+    const QStringList klassen = liste.klassen();
+    QString klasse = klassen.size() == 1 ? klassen.first() : QString();
+    QList<KlassenlistenEintrag> eintraege = liste.eintraege;
+    if (klassen.size() > 1) {
+        const std::optional<QString> gewaehlt = waehle_klasse(this, liste, datei, e_klasse->text());
+        if (!gewaehlt)
+            return;
+        klasse = *gewaehlt;
+        eintraege = liste.der_klasse(klasse);
+    }
+    QStringList namen;
+    for (const KlassenlistenEintrag& e : eintraege)
+        namen << e.name;
+
+    // Names already on the sheet: replace them or add the list below.
+    int namen_da = 0;
+    bool eingaben_da = false;
+    for (const Schueler& s : blatt().zeilen) {
+        if (!trimme(s.name).isEmpty())
+            ++namen_da;
+        if (!trimme(s.wert).isEmpty() ||
+            std::any_of(s.aufgaben.begin(), s.aufgaben.end(),
+                        [](const QString& a) { return !trimme(a).isEmpty(); }))
+            eingaben_da = true;
+    }
+    bool ersetzen = namen_da == 0;
+    if (namen_da > 0) {
+        QString text = QStringLiteral("Die Klassenarbeit hat schon %1 Namen. Sollen die %2 "
+                                      "Namen aus „%3“ die bisherigen Zeilen ersetzen oder "
+                                      "unter ihnen angehängt werden?")
+                           .arg(namen_da)
+                           .arg(namen.size())
+                           .arg(datei);
+        if (eingaben_da)
+            text += QStringLiteral(" Beim Ersetzen gehen die eingegebenen Punkte und Fehler der "
+                                   "bisherigen Zeilen verloren.");
+        const int antwort = frage_mit_knoepfen(
+            this, QStringLiteral("Klassenliste laden"), text,
+            {QStringLiteral("Ersetzen"), QStringLiteral("Anhängen"), QStringLiteral("Abbrechen")});
+        if (antwort == 2)
+            return;
+        ersetzen = antwort == 0;
+    }
+
+    if (ersetzen && !blatt().zeilen.empty()) {
+        Klassenarbeit leer = blatt();
+        leer.zeilen.clear();
+        m_modell->setze_blatt(leer);
+    }
+    m_modell->uebernimm_namen(namen);
+    if (ersetzen)
+        m_tabelle->setCurrentIndex(m_modell->index(0, 0));
+    // Appended to another class's names, the sheet keeps the class it has.
+    if (!klasse.isEmpty() && (ersetzen || trimme(blatt().klasse).isEmpty())) {
+        m_modell->aendere_text([&klasse](Klassenarbeit& b) { b.klasse = klasse; });
+        _zeige_kopf();
+    }
+    lbl_status->setText(
+        klasse.isEmpty()
+            ? QStringLiteral("%1 Namen aus „%2“ übernommen.").arg(namen.size()).arg(datei)
+            : QStringLiteral("%1 Namen der Klasse %2 aus „%3“ übernommen.")
+                  .arg(namen.size())
+                  .arg(klasse, datei));
+    // Names that lost letters are worth a box: the teacher would copy them on.
+    if (!liste.warnungen.isEmpty())
+        zeige_info(this, QStringLiteral("Klassenliste"),
+                   liste.warnungen.join(QStringLiteral("\n\n")));
 }
 
 void KlassenarbeitFenster::aufgabe_hinzufuegen(double max) {
@@ -967,14 +1039,14 @@ void KlassenarbeitFenster::als_excel_speichern() {
             QStringLiteral("Die Klassenarbeit wurde als Excel-Arbeitsmappe gespeichert:\n%1")
                 .arg(QDir::toNativeSeparators(pfad));
         if (!gekuerzt.empty())
-            text += QStringLiteral("\n\nHinweis: %1 mit „…“ gekürzt, weil eine Zelle höchstens %2 "
-                                   "Zeichen fasst (die Klassenarbeit selbst behält den ganzen "
-                                   "Text): %3.")
-                        .arg(gekuerzt.size() == 1
-                                 ? QStringLiteral("Ein Text wurde")
-                                 : QStringLiteral("%1 Texte wurden").arg(gekuerzt.size()),
-                             anzahl_text(mappe::HOECHSTE_TEXTLAENGE),
-                             mappe::kuerzungen_text(gekuerzt));
+            text +=
+                QStringLiteral("\n\nHinweis: %1 mit „…“ gekürzt, weil eine Zelle höchstens %2 "
+                               "Zeichen fasst (die Klassenarbeit selbst behält den ganzen "
+                               "Text): %3.")
+                    .arg(gekuerzt.size() == 1
+                             ? QStringLiteral("Ein Text wurde")
+                             : QStringLiteral("%1 Texte wurden").arg(gekuerzt.size()),
+                         anzahl_text(mappe::HOECHSTE_TEXTLAENGE), mappe::kuerzungen_text(gekuerzt));
         try {
             merke_ordner(ZWECK, QFileInfo(pfad).absolutePath());
         } catch (const Fehler& f) {
