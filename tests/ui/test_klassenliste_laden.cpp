@@ -1,8 +1,9 @@
 // Loading a class list into the class sheet's window: the file dialog's
 // filters, the class chosen from a list of several, the question before
 // names already on the sheet, and the warning about names that lost letters.
-// Offscreen; on a real X server (test_klassenliste_laden_x11) the same tests
-// run with the keys going through the window system.
+// Offscreen, and once more on a real X server (test_klassenliste_laden_x11)
+// where the keys in the class choice and the question come from xdotool as a
+// desktop sends them.
 
 #include "common/uhr.h"
 #include "klassenarbeit/klassenarbeit_modell.h"
@@ -14,10 +15,12 @@
 
 #include <QDialog>
 #include <QFileDialog>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QTimer>
 
@@ -48,6 +51,7 @@ private:
             (void)QTest::qWaitForWindowExposed(f);
         return f;
     }
+    static bool echtes_x() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
     static QStringList namen(KlassenarbeitFenster* f) {
         QStringList n;
         for (const Schueler& s : f->blatt().zeilen)
@@ -64,7 +68,8 @@ private:
 
     // Answers the class choice once it is shown: notes its entries and the
     // current one, then presses `tasten` ("runter", "hoch", "eingabe",
-    // "escape", "doppelklick" or characters to type) on its list. A choice
+    // "escape", characters to type, or "doppelklick" on the second class) on
+    // its list. A choice
     // nobody answers is cancelled after five seconds, so a test never hangs.
     void beantworte_auswahl(const QString& tasten) {
         m_angeboten.clear();
@@ -76,6 +81,11 @@ private:
             if (!dialog || dialog->objectName() != QLatin1String("klassen_auswahl") ||
                 !dialog->isVisible())
                 return;
+            // On X the keys go to the window that has the input focus.
+            if (echtes_x() && !dialog->isActiveWindow()) {
+                dialog->activateWindow();
+                return;
+            }
             suche->deleteLater();
             m_auswahl_gesehen = true;
             QTimer::singleShot(5000, dialog, [dialog] {
@@ -91,6 +101,20 @@ private:
             for (const QString& schritt : tasten.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
                 if (!ziel)
                     return;
+                if (echtes_x() && schritt != QLatin1String("doppelklick")) {
+                    // Queued by the server, handled once this returns to the
+                    // dialog's event loop, in order.
+                    static const QHash<QString, QString> TASTEN{{"runter", "Down"},
+                                                                {"hoch", "Up"},
+                                                                {"eingabe", "Return"},
+                                                                {"escape", "Escape"}};
+                    const QStringList aufruf =
+                        TASTEN.contains(schritt)
+                            ? QStringList{QStringLiteral("key"), TASTEN.value(schritt)}
+                            : QStringList{QStringLiteral("type"), schritt};
+                    QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), aufruf), 0);
+                    continue;
+                }
                 if (schritt == QLatin1String("runter"))
                     QTest::keyClick(ziel, Qt::Key_Down);
                 else if (schritt == QLatin1String("hoch"))
@@ -101,7 +125,7 @@ private:
                     QTest::keyClick(ziel, Qt::Key_Escape);
                 else if (schritt == QLatin1String("doppelklick")) {
                     // As a mouse sends it: a click, then the double click.
-                    const QPoint stelle = ziel->visualItemRect(ziel->currentItem()).center();
+                    const QPoint stelle = ziel->visualItemRect(ziel->item(1)).center();
                     QTest::mouseClick(ziel->viewport(), Qt::LeftButton, {}, stelle);
                     QTest::mouseDClick(ziel->viewport(), Qt::LeftButton, {}, stelle);
                 } else
@@ -302,17 +326,28 @@ void TestKlassenlisteLaden::frage_gehoert_zum_blatt() {
     QTRY_COMPARE(QApplication::focusWidget(), e_titel);
     m_fragen_zeigen = true;
     QWidget* eltern = nullptr;
-    QWidget* fokus_anfangs = nullptr;
+    QString fokus_anfangs; // the button's name: the window is gone afterwards
     test::beantworte([&](QWidget* w) {
         eltern = w->parentWidget();
+        if (echtes_x()) {
+            w->activateWindow();
+            QTRY_VERIFY(w->isActiveWindow());
+            if (QApplication::focusWidget())
+                fokus_anfangs = QApplication::focusWidget()->objectName();
+            QCOMPARE(QProcess::execute(QStringLiteral("xdotool"),
+                                       {QStringLiteral("key"), QStringLiteral("Escape")}),
+                     0);
+            return;
+        }
         QApplication::setActiveWindow(w);
-        fokus_anfangs = QApplication::focusWidget();
-        QTest::keyClick(fokus_anfangs ? fokus_anfangs : w, Qt::Key_Escape);
+        QWidget* fokus = QApplication::focusWidget();
+        if (fokus)
+            fokus_anfangs = fokus->objectName();
+        QTest::keyClick(fokus ? fokus : w, Qt::Key_Escape);
     });
     f->klassenliste_laden(schreibe(QStringLiteral("namen.txt"), "Cem Arslan\n"));
     QCOMPARE(eltern, f);
-    QVERIFY(fokus_anfangs);
-    QCOMPARE(fokus_anfangs->objectName(), QStringLiteral("btn_knopf_2")); // "Abbrechen"
+    QCOMPARE(fokus_anfangs, QStringLiteral("btn_knopf_2")); // "Abbrechen"
     QCOMPARE(namen(f), QStringList{"Zoe Alt"});
     QTRY_COMPARE(QApplication::focusWidget(), e_titel);
 }
