@@ -33,7 +33,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
 
-    void dateidialog_filter();
+    void ueber_den_knopf();
     void klasse_waehlen_data();
     void klasse_waehlen();
     void eine_klasse_fuellt_das_feld();
@@ -152,26 +152,44 @@ void TestKlassenlisteLaden::cleanup() {
     baue_ab();
 }
 
-// The file dialog offers the class lists of every kind read, and all files.
-void TestKlassenlisteLaden::dateidialog_filter() {
+// The button's road: the file dialog offers the class lists of every kind
+// read, and all files; cancelled it loads nothing; a workbook named in it
+// goes on to the class choice.
+void TestKlassenlisteLaden::ueber_den_knopf() {
     KlassenarbeitFenster* f = oeffne();
+    auto* knopf = f->findChild<QPushButton*>(QStringLiteral("btn_klassenliste"));
     QStringList filter;
-    QTimer warten;
-    warten.setInterval(10);
-    QObject::connect(&warten, &QTimer::timeout, &warten, [&warten, &filter] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible())
-            return;
-        warten.stop();
-        filter = dialog->nameFilters();
-        QTest::keyClick(dialog, Qt::Key_Escape);
-    });
-    warten.start();
-    QTest::mouseClick(f->findChild<QPushButton*>(QStringLiteral("btn_klassenliste")),
-                      Qt::LeftButton);
+    const auto beantworte_dateidialog = [&filter](const QString& antwort) {
+        auto* warten = new QTimer;
+        warten->setInterval(10);
+        QObject::connect(warten, &QTimer::timeout, warten, [warten, &filter, antwort] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible())
+                return;
+            warten->deleteLater();
+            filter = dialog->nameFilters();
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (antwort.isEmpty() || !name) {
+                QTest::keyClick(dialog, Qt::Key_Escape);
+                return;
+            }
+            name->setText(antwort);
+            QTest::keyClick(name, Qt::Key_Return);
+        });
+        warten->start();
+    };
+    beantworte_dateidialog(QString());
+    QTest::mouseClick(knopf, Qt::LeftButton);
     QCOMPARE(filter, QStringList({QStringLiteral("Klassenlisten (*.csv *.txt *.xlsx *.ods)"),
                                   QStringLiteral("Alle Dateien (*)")}));
-    QVERIFY(namen(f).value(0).isEmpty()); // cancelled: nothing loaded
+    QCOMPARE(namen(f), QStringList{""}); // cancelled: nothing loaded
+
+    beantworte_dateidialog(QStringLiteral(ZW_TESTDATEN "/klassenliste/zwei_klassen.ods"));
+    beantworte_auswahl(QStringLiteral("runter eingabe"));
+    QTest::mouseClick(knopf, Qt::LeftButton);
+    QVERIFY(m_auswahl_gesehen);
+    QCOMPARE(namen(f), QStringList({"Berit Lang", "Ayşe Yılmaz", "Thomas Thomas"}));
+    QCOMPARE(f->blatt().klasse, QStringLiteral("7b"));
 }
 
 void TestKlassenlisteLaden::klasse_waehlen_data() {
