@@ -10,6 +10,11 @@
 
 namespace zw {
 
+QString neue_zeilen_id() {
+    return QStringLiteral("%1").arg(QRandomGenerator::global()->generate64(), 16, 16,
+                                    QLatin1Char('0'));
+}
+
 Klassenarbeit neue_klassenarbeit(Modus modus, const QDateTime& jetzt) {
     Klassenarbeit blatt;
     blatt.id =

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <array>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -37,11 +38,37 @@ struct Aufgabe {
     friend bool operator==(const Aufgabe&, const Aufgabe&) = default;
 };
 
+// A fresh id for a row: 16 lower-case hex digits from the random generator.
+QString neue_zeilen_id();
+
 struct Schueler {
     QString name;
     QString wert;         // points or errors as typed; empty: absent
     QStringList aufgaben; // with tasks: each task's points as typed
+    // The row's identity, kept in the file: what the sheet entered for this
+    // row is remembered under it, so a correction can be told from a new row.
+    QString id = neue_zeilen_id();
     friend bool operator==(const Schueler&, const Schueler&) = default;
+};
+
+// One record as the sheet wrote it (or is about to write it) to its mode's
+// result log, with the texts as they stand in the log.
+struct EintragsDatensatz {
+    QString name;         // trimmed, "-" when empty
+    QString was;          // the subject (points) or the topic (dictation), likewise
+    QString art;          // dictation: its kind; empty in points mode
+    QString wert;         // the value as the log holds it ("42.0")
+    QString note;         // grade code
+    QString beschreibung; // grade text
+    QString stempel;      // the log's stamp "dd.MM.yyyy HH:mm"
+
+    // Whether it says the same as `andere` (its stamp and the text that
+    // follows from the grade code aside).
+    bool gleicher_inhalt(const EintragsDatensatz& andere) const {
+        return name == andere.name && was == andere.was && art == andere.art &&
+               wert == andere.wert && note == andere.note;
+    }
+    friend bool operator==(const EintragsDatensatz&, const EintragsDatensatz&) = default;
 };
 
 struct Klassenarbeit {
@@ -63,6 +90,13 @@ struct Klassenarbeit {
     QDateTime angelegt;
     std::optional<QDateTime> eingetragen_am; // when "Ergebnisse eintragen" last ran
     bool geaendert_nach_eintrag = false;
+    // Per row id the record last written to the log for it (rows deleted
+    // since keep theirs: the log keeps it too).
+    std::map<QString, EintragsDatensatz> eingetragen;
+    // Per row id the records of an entering that was saved before its append
+    // and not yet marked: settled against the log when the sheet is opened.
+    std::map<QString, EintragsDatensatz> ausstehend;
+    std::optional<QDateTime> ausstehend_am; // when that entering began
 
     friend bool operator==(const Klassenarbeit&, const Klassenarbeit&) = default;
 };

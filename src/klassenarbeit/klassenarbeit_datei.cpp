@@ -5,15 +5,20 @@
 #include "common/fehler.h"
 #include "common/pfade.h"
 #include "common/text.h"
+#include "common/uhr.h"
 #include "common/zahlen.h"
+#include "klassenarbeit/eintragen.h"
 #include "plattform/plattform.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
+#include <QLocale>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -23,12 +28,18 @@ namespace zw {
 namespace {
 
 const QString FORMAT = QStringLiteral("Zensurwerk-Klassenarbeit");
-constexpr int FORMAT_VERSION = 1;
-constexpr qsizetype HOECHSTENS_ZEILEN = 10000;
-constexpr qsizetype HOECHSTENS_AUFGABEN = 100;
+// Version 2 added the rows' ids, the records entered per row id and the
+// pending entry; a file of version 1 is still read (see _lies).
+constexpr int FORMAT_VERSION = 2;
+constexpr qsizetype HOECHSTENS_ZEILEN_VERSION_1 = 10000;
 
 const QRegularExpression& _id_muster() {
     static const QRegularExpression muster(QStringLiteral("^[0-9a-f]{8}$"));
+    return muster;
+}
+
+const QRegularExpression& _zeilen_id_muster() {
+    static const QRegularExpression muster(QStringLiteral("^[0-9a-f]{16}$"));
     return muster;
 }
 
@@ -100,6 +111,43 @@ double _grenze(const QJsonValue& v) {
     }
 }
 
+// The records per row id: {"<id>": {"name": …, …}, …}.
+std::map<QString, EintragsDatensatz> _datensaetze(const QJsonObject& o, const QString& name) {
+    const QJsonValue v = _feld(o, name);
+    if (!v.isObject())
+        _schaden(QStringLiteral("das Feld „%1“ ist kein Objekt").arg(name));
+    const QJsonObject liste = v.toObject();
+    if (liste.size() > KLASSENARBEIT_HOECHSTENS_ZEILEN)
+        _schaden(QStringLiteral("das Feld „%1“ hat zu viele Einträge").arg(name));
+    std::map<QString, EintragsDatensatz> ergebnis;
+    for (auto it = liste.constBegin(); it != liste.constEnd(); ++it) {
+        if (!_zeilen_id_muster().match(it.key()).hasMatch())
+            _schaden(QStringLiteral("eine Kennung im Feld „%1“ ist ungültig").arg(name));
+        if (!it.value().isObject())
+            _schaden(QStringLiteral("ein Eintrag im Feld „%1“ ist kein Objekt").arg(name));
+        const QJsonObject d = it.value().toObject();
+        ergebnis[it.key()] = {
+            _text(d, QStringLiteral("name")),   _text(d, QStringLiteral("was")),
+            _text(d, QStringLiteral("art")),    _text(d, QStringLiteral("wert")),
+            _text(d, QStringLiteral("note")),   _text(d, QStringLiteral("beschreibung")),
+            _text(d, QStringLiteral("stempel"))};
+    }
+    return ergebnis;
+}
+
+QJsonObject _datensaetze_json(const std::map<QString, EintragsDatensatz>& liste) {
+    QJsonObject o;
+    for (const auto& [id, d] : liste)
+        o.insert(id, QJsonObject{{QStringLiteral("name"), d.name},
+                                 {QStringLiteral("was"), d.was},
+                                 {QStringLiteral("art"), d.art},
+                                 {QStringLiteral("wert"), d.wert},
+                                 {QStringLiteral("note"), d.note},
+                                 {QStringLiteral("beschreibung"), d.beschreibung},
+                                 {QStringLiteral("stempel"), d.stempel}});
+    return o;
+}
+
 Klassenarbeit _lies(const QByteArray& inhalt) {
     if (!QByteArrayView(inhalt).isValidUtf8())
         _schaden(QStringLiteral("sie ist kein gültiger UTF-8-Text"));
@@ -113,8 +161,10 @@ Klassenarbeit _lies(const QByteArray& inhalt) {
     if (o.value(QStringLiteral("format")) != QJsonValue(FORMAT))
         _schaden(QStringLiteral("sie ist keine Klassenarbeit dieses Programms"));
     const QJsonValue version = o.value(QStringLiteral("version"));
-    if (!version.isDouble() || version.toDouble() != FORMAT_VERSION)
-        _schaden(QStringLiteral("sie hat eine andere Version (erwartet: %1)").arg(FORMAT_VERSION));
+    if (!version.isDouble() || (version.toDouble() != 1 && version.toDouble() != FORMAT_VERSION))
+        _schaden(
+            QStringLiteral("sie hat eine andere Version (erwartet: bis %1)").arg(FORMAT_VERSION));
+    const bool version_1 = version.toDouble() == 1;
 
     Klassenarbeit b;
     b.id = _text(o, QStringLiteral("id"));
@@ -184,7 +234,7 @@ Klassenarbeit _lies(const QByteArray& inhalt) {
         _schaden(QStringLiteral("der Notenschlüssel ist ungültig"));
 
     const QJsonArray aufgaben = _liste(o, QStringLiteral("aufgaben"));
-    if (aufgaben.size() > HOECHSTENS_AUFGABEN)
+    if (aufgaben.size() > KLASSENARBEIT_HOECHSTENS_AUFGABEN)
         _schaden(QStringLiteral("sie hat zu viele Aufgaben"));
     for (const QJsonValue& e : aufgaben) {
         if (!e.isObject())
@@ -201,14 +251,24 @@ Klassenarbeit _lies(const QByteArray& inhalt) {
         _schaden(QStringLiteral("ein Diktat hat keine Aufgaben"));
 
     const QJsonArray zeilen = _liste(o, QStringLiteral("zeilen"));
-    if (zeilen.size() > HOECHSTENS_ZEILEN)
+    if (zeilen.size() > (version_1 ? HOECHSTENS_ZEILEN_VERSION_1 : KLASSENARBEIT_HOECHSTENS_ZEILEN))
         _schaden(QStringLiteral("sie hat zu viele Zeilen"));
+    QSet<QString> ids;
     b.zeilen.reserve(std::size_t(zeilen.size()));
     for (const QJsonValue& e : zeilen) {
         if (!e.isObject())
             _schaden(QStringLiteral("eine Zeile ist kein Objekt"));
         const QJsonObject z = e.toObject();
         Schueler s;
+        // A file of version 1 has no ids: each row gets a fresh one.
+        if (!version_1) {
+            s.id = _text(z, QStringLiteral("id"));
+            if (!_zeilen_id_muster().match(s.id).hasMatch())
+                _schaden(QStringLiteral("die Kennung einer Zeile ist ungültig"));
+        }
+        if (ids.contains(s.id))
+            _schaden(QStringLiteral("zwei Zeilen haben dieselbe Kennung"));
+        ids.insert(s.id);
         s.name = _text(z, QStringLiteral("name"));
         s.wert = _text(z, QStringLiteral("wert"));
         const QJsonArray werte = _liste(z, QStringLiteral("aufgaben"));
@@ -222,6 +282,22 @@ Klassenarbeit _lies(const QByteArray& inhalt) {
         }
         b.zeilen.push_back(s);
     }
+    if (version_1) {
+        // Entered by a version that kept no records: the rows as they are
+        // now are taken for what was entered at that minute, and opening the
+        // sheet settles that against the log like a pending entry (a row
+        // changed since is then not found and counts as not entered).
+        if (b.eingetragen_am)
+            b.ausstehend = eintrags_datensaetze(b, zeitstempel(*b.eingetragen_am));
+        return b;
+    }
+    b.eingetragen = _datensaetze(o, QStringLiteral("eingetragen"));
+    b.ausstehend = _datensaetze(o, QStringLiteral("ausstehend"));
+    const QJsonValue ausstehend_am = _feld(o, QStringLiteral("ausstehend_am"));
+    if (ausstehend_am.isString())
+        b.ausstehend_am = _zeit(ausstehend_am.toString(), QStringLiteral("ausstehend_am"));
+    else if (!ausstehend_am.isNull())
+        _schaden(QStringLiteral("das Feld „ausstehend_am“ ist kein Zeitpunkt"));
     return b;
 }
 
@@ -298,11 +374,16 @@ QByteArray klassenarbeit_json(const Klassenarbeit& b) {
     for (const Schueler& s : b.zeilen) {
         QStringList werte = s.aufgaben;
         werte.resize(qsizetype(b.aufgaben.size()));
-        zeilen.append(QJsonObject{{QStringLiteral("name"), s.name},
+        zeilen.append(QJsonObject{{QStringLiteral("id"), s.id},
+                                  {QStringLiteral("name"), s.name},
                                   {QStringLiteral("wert"), s.wert},
                                   {QStringLiteral("aufgaben"), QJsonArray::fromStringList(werte)}});
     }
     o.insert(QStringLiteral("zeilen"), zeilen);
+    o.insert(QStringLiteral("eingetragen"), _datensaetze_json(b.eingetragen));
+    o.insert(QStringLiteral("ausstehend"), _datensaetze_json(b.ausstehend));
+    o.insert(QStringLiteral("ausstehend_am"),
+             b.ausstehend_am ? QJsonValue(_zeit_text(*b.ausstehend_am)) : QJsonValue());
     return QJsonDocument(o).toJson(QJsonDocument::Indented);
 }
 
@@ -314,13 +395,104 @@ Klassenarbeit klassenarbeit_aus_json(const QByteArray& inhalt, const QString& pf
     }
 }
 
-void speichere_klassenarbeit(const Klassenarbeit& blatt) {
+QString klassenarbeit_grenzen_fehler(const Klassenarbeit& b) {
+    const QLocale de(QLocale::German);
+    if (b.zeilen.size() > std::size_t(KLASSENARBEIT_HOECHSTENS_ZEILEN))
+        return QStringLiteral("Eine Klassenarbeit hat höchstens %1 Zeilen.")
+            .arg(de.toString(KLASSENARBEIT_HOECHSTENS_ZEILEN));
+    if (b.aufgaben.size() > std::size_t(KLASSENARBEIT_HOECHSTENS_AUFGABEN))
+        return QStringLiteral("Eine Klassenarbeit hat höchstens %1 Aufgaben.")
+            .arg(KLASSENARBEIT_HOECHSTENS_AUFGABEN);
+    const std::size_t noten =
+        b.modus == Modus::Punkte ? b.schluessel.size() : std::size_t(b.grenzen.groesse());
+    if (noten > std::size_t(KLASSENARBEIT_HOECHSTENS_NOTEN))
+        return QStringLiteral("Der Schlüssel einer Klassenarbeit hat höchstens %1 Noten.")
+            .arg(KLASSENARBEIT_HOECHSTENS_NOTEN);
+    if (b.modus == Modus::Diktat)
+        for (const auto& [code, grenze] : b.grenzen.eintraege())
+            if (code.size() > KLASSENARBEIT_HOECHSTENS_ZEICHEN_NOTE)
+                return QStringLiteral("Eine Note der Fehlergrenzen hat höchstens %1 Zeichen.")
+                    .arg(KLASSENARBEIT_HOECHSTENS_ZEICHEN_NOTE);
+    const auto zu_lang = [](const QString& text, int grenze) { return text.size() > grenze; };
+    const int t = KLASSENARBEIT_HOECHSTENS_ZEICHEN;
+    const int w = KLASSENARBEIT_HOECHSTENS_ZEICHEN_WERT;
+    const std::pair<QString, const QString*> kopf[] = {{QStringLiteral("Der Titel"), &b.titel},
+                                                       {QStringLiteral("Das Fach"), &b.fach},
+                                                       {QStringLiteral("Das Thema"), &b.thema},
+                                                       {QStringLiteral("Die Art"), &b.art},
+                                                       {QStringLiteral("Die Klasse"), &b.klasse}};
+    for (const auto& [was, text] : kopf)
+        if (zu_lang(*text, t))
+            return QStringLiteral("%1 hat höchstens %2 Zeichen.").arg(was).arg(t);
+    if (zu_lang(b.maximalpunkte, w))
+        return QStringLiteral("Die Maximalpunkte haben höchstens %1 Zeichen.").arg(w);
+    for (const Aufgabe& a : b.aufgaben)
+        if (zu_lang(a.name, t))
+            return QStringLiteral("Der Name einer Aufgabe hat höchstens %1 Zeichen.").arg(t);
+    for (std::size_t i = 0; i < b.zeilen.size(); ++i) {
+        const Schueler& s = b.zeilen[i];
+        if (zu_lang(s.name, t))
+            return QStringLiteral("Ein Name hat höchstens %1 Zeichen (Zeile %2).")
+                .arg(t)
+                .arg(i + 1);
+        bool wert_zu_lang = zu_lang(s.wert, w);
+        for (const QString& a : s.aufgaben)
+            wert_zu_lang = wert_zu_lang || zu_lang(a, w);
+        if (wert_zu_lang)
+            return QStringLiteral("Ein Wert hat höchstens %1 Zeichen (Zeile %2).")
+                .arg(w)
+                .arg(i + 1);
+    }
+    if (b.eingetragen.size() > std::size_t(KLASSENARBEIT_HOECHSTENS_ZEILEN) ||
+        b.ausstehend.size() > std::size_t(KLASSENARBEIT_HOECHSTENS_ZEILEN))
+        return QStringLiteral("Eine Klassenarbeit hat höchstens %1 eingetragene Zeilen.")
+            .arg(de.toString(KLASSENARBEIT_HOECHSTENS_ZEILEN));
+    return QString();
+}
+
+namespace {
+
+void _lege_ordner_an() {
     erstelle_datenverzeichnis();
     const QString ordner = klassenarbeiten_ordner();
     if (!plattform::lege_eigenen_ordner_an(ordner))
         throw Fehler(QStringLiteral("Der Ordner „%1“ konnte nicht angelegt werden.")
                          .arg(QDir::toNativeSeparators(ordner)));
-    schreibe_datei(klassenarbeit_pfad(blatt), klassenarbeit_json(blatt));
+}
+
+QByteArray _bytes_zum_speichern(const Klassenarbeit& blatt, const QString& pfad) {
+    const QString grenze = klassenarbeit_grenzen_fehler(blatt);
+    if (!grenze.isEmpty())
+        throw Fehler(QStringLiteral("Die Klassenarbeit „%1“ kann so nicht gespeichert werden: %2")
+                         .arg(QDir::toNativeSeparators(pfad), grenze));
+    return klassenarbeit_json(blatt);
+}
+
+} // namespace
+
+void speichere_klassenarbeit(const Klassenarbeit& blatt) {
+    const QString pfad = klassenarbeit_pfad(blatt);
+    const QByteArray bytes = _bytes_zum_speichern(blatt, pfad);
+    _lege_ordner_an();
+    schreibe_datei(pfad, bytes);
+}
+
+void speichere_klassenarbeit(const Klassenarbeit& blatt, KlassenarbeitDatei& datei) {
+    const QByteArray bytes = _bytes_zum_speichern(blatt, datei.pfad);
+    _lege_ordner_an();
+    QByteArray jetzt_dort;
+    const plattform::Ergebnis gelesen =
+        plattform::lies_gewoehnliche_datei(datei.pfad, KLASSENARBEIT_HOECHSTENS, jetzt_dort);
+    if (!gelesen && gelesen.art != plattform::Ergebnis::Art::Fehlt)
+        throw Fehler(QStringLiteral("Die Klassenarbeit „%1“ wurde nicht gespeichert: %2")
+                         .arg(QDir::toNativeSeparators(datei.pfad), grund_text(gelesen)));
+    if (gelesen && jetzt_dort != datei.zuletzt)
+        throw Fehler(QStringLiteral("Die Datei „%1“ wurde inzwischen von einem anderen Fenster "
+                                    "oder Programm geändert; sie wird nicht überschrieben. "
+                                    "Bitte die Klassenarbeit neu öffnen.")
+                         .arg(QDir::toNativeSeparators(datei.pfad)));
+    schreibe_datei(datei.pfad, bytes);
+    datei.zuletzt = bytes;
 }
 
 Klassenarbeit lade_klassenarbeit(const QString& pfad) {
@@ -369,12 +541,41 @@ std::vector<GespeicherteKlassenarbeit> liste_klassenarbeiten() {
     return liste;
 }
 
-std::optional<Klassenarbeit> letzte_offene_klassenarbeit(Modus modus) {
+std::optional<GespeicherteKlassenarbeit> letzte_offene_klassenarbeit_datei(Modus modus) {
     for (const GespeicherteKlassenarbeit& g : liste_klassenarbeiten()) {
         if (g.blatt && g.blatt->modus == modus && !g.blatt->eingetragen_am)
-            return g.blatt;
+            return g;
     }
     return std::nullopt;
+}
+
+std::optional<Klassenarbeit> letzte_offene_klassenarbeit(Modus modus) {
+    std::optional<GespeicherteKlassenarbeit> g = letzte_offene_klassenarbeit_datei(modus);
+    return g ? g->blatt : std::nullopt;
+}
+
+Klassenarbeit oeffne_klassenarbeit_datei(const QString& pfad, KlassenarbeitDatei& datei) {
+    QByteArray inhalt;
+    const plattform::Ergebnis e =
+        plattform::lies_gewoehnliche_datei(pfad, KLASSENARBEIT_HOECHSTENS, inhalt);
+    if (!e) {
+        const QString grund = e.art == plattform::Ergebnis::Art::ZuGross
+                                  ? QStringLiteral("sie ist größer als %1")
+                                        .arg(groesse_text(KLASSENARBEIT_HOECHSTENS))
+                                  : grund_text(e);
+        throw _lesefehler(pfad, grund);
+    }
+    Klassenarbeit blatt = klassenarbeit_aus_json(inhalt, pfad);
+    const QString selbst = QFileInfo(pfad).absoluteFilePath();
+    for (const GespeicherteKlassenarbeit& g : liste_klassenarbeiten()) {
+        if (g.blatt && g.blatt->id == blatt.id && QFileInfo(g.pfad).absoluteFilePath() != selbst) {
+            blatt.id = neue_klassenarbeit(blatt.modus, blatt.angelegt).id;
+            break;
+        }
+    }
+    datei.pfad = pfad;
+    datei.zuletzt = inhalt;
+    return blatt;
 }
 
 Genehmigungsgrenze lade_genehmigungsgrenze() {

@@ -17,9 +17,12 @@ void KlassenarbeitModell::setze_blatt(const Klassenarbeit& blatt) {
     endResetModel();
 }
 
-void KlassenarbeitModell::setze_eingetragen(const QDateTime& zeitpunkt) {
-    m_blatt.eingetragen_am = zeitpunkt;
-    m_blatt.geaendert_nach_eintrag = false;
+void KlassenarbeitModell::setze_eingetragen(const Klassenarbeit& nach) {
+    m_blatt.eingetragen_am = nach.eingetragen_am;
+    m_blatt.geaendert_nach_eintrag = nach.geaendert_nach_eintrag;
+    m_blatt.eingetragen = nach.eingetragen;
+    m_blatt.ausstehend = nach.ausstehend;
+    m_blatt.ausstehend_am = nach.ausstehend_am;
     Q_EMIT geaendert();
 }
 
@@ -239,9 +242,11 @@ int KlassenarbeitModell::fuege_ein(int zeile, int spalte, const QList<QStringLis
     const int neue_ende = zeile + int(block.size());
     if (neue_ende > rowCount()) {
         beginInsertRows(QModelIndex(), rowCount(), neue_ende - 1);
-        Schueler leer;
-        leer.aufgaben.resize(qsizetype(m_blatt.aufgaben.size()));
-        m_blatt.zeilen.resize(std::size_t(neue_ende), leer);
+        while (m_blatt.zeilen.size() < std::size_t(neue_ende)) {
+            Schueler leer; // each with an id of its own
+            leer.aufgaben.resize(qsizetype(m_blatt.aufgaben.size()));
+            m_blatt.zeilen.push_back(leer);
+        }
         m_bewertungen.resize(std::size_t(neue_ende));
         endInsertRows();
     }

@@ -41,8 +41,9 @@ public:
         Q_EMIT geaendert();
     }
 
-    // After "Ergebnisse eintragen".
-    void setze_eingetragen(const QDateTime& zeitpunkt);
+    // After "Ergebnisse eintragen" or settling a pending entry: takes what
+    // `nach` says about entering (the time, the records, the pending entry).
+    void setze_eingetragen(const Klassenarbeit& nach);
 
     int rowCount(const QModelIndex& eltern = QModelIndex()) const override;
     int columnCount(const QModelIndex& eltern = QModelIndex()) const override;

@@ -68,12 +68,12 @@ public:
     PfadSperre(const PfadSperre&) = delete;
     PfadSperre& operator=(const PfadSperre&) = delete;
 
-    // Takes the lock of `pfad`, waiting at most SPERRFRIST_MS (else Gesperrt).
-    // Where no lock file can be made (a folder the user may not write to, a
-    // read-only file system) or the file system can't lock, it goes on
-    // without: nothing of the path can change there through this program
-    // either.
-    Ergebnis nimm(const QString& pfad);
+    // Takes the lock of `pfad`, waiting at most `frist_ms` (else Gesperrt;
+    // 0 tries once). Where no lock file can be made (a folder the user may
+    // not write to, a read-only file system) or the file system can't lock,
+    // it goes on without: nothing of the path can change there through this
+    // program either.
+    Ergebnis nimm(const QString& pfad, int frist_ms = SPERRFRIST_MS);
 
 private:
     int m_fd = -1;

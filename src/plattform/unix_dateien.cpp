@@ -154,7 +154,7 @@ PfadSperre::~PfadSperre() {
         ::close(m_fd); // releases the lock
 }
 
-Ergebnis PfadSperre::nimm(const QString& pfad) {
+Ergebnis PfadSperre::nimm(const QString& pfad, int frist_ms) {
     const QByteArray name = _name(pfad) + ".sperrdatei";
     const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
@@ -162,7 +162,7 @@ Ergebnis PfadSperre::nimm(const QString& pfad) {
             return {};
         return Ergebnis::fehler(errno);
     }
-    Sperre sperre(fd);
+    Sperre sperre(fd, frist_ms);
     if (!sperre.erhalten()) {
         ::close(fd);
         return {Art::Gesperrt};

@@ -84,8 +84,8 @@ Sperrwarten _warte_auf_sperre(int fd, int frist_ms);
 // counts as locked: the lock only orders the instances.
 class Sperre {
 public:
-    explicit Sperre(int fd) : m_fd(fd) {
-        const Sperrwarten warten = _warte_auf_sperre(fd, SPERRFRIST_MS);
+    explicit Sperre(int fd, int frist_ms = SPERRFRIST_MS) : m_fd(fd) {
+        const Sperrwarten warten = _warte_auf_sperre(fd, frist_ms);
         m_gesperrt = warten == Sperrwarten::Gesperrt;
         m_erhalten = warten != Sperrwarten::Abgelaufen;
     }

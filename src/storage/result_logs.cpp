@@ -42,12 +42,13 @@ void _sperre(plattform::PfadSperre& sperre, const QString& pfad) {
 
 // Appends the stamp and each of `felder` as records to the log `dateiname`
 // in one write; the header row `kopf` goes first when the file did not exist.
-void _haenge_an(const char* dateiname, const QStringList& kopf, const QList<QStringList>& felder) {
+void _haenge_an(const char* dateiname, const QStringList& kopf, const QList<QStringList>& felder,
+                const QString& stempel_vorgabe = QString()) {
     if (felder.isEmpty())
         return;
     erstelle_datenverzeichnis();
     const QString pfad = datenpfad(dateiname);
-    const QString stempel = zeitstempel(jetzt());
+    const QString stempel = stempel_vorgabe.isEmpty() ? zeitstempel(jetzt()) : stempel_vorgabe;
     QByteArray datensatz;
     for (const QStringList& f : felder)
         datensatz += csv_zeile(QStringList{stempel} + f);
@@ -88,13 +89,17 @@ void schreibe_csv_zeile(const QString& name, const QString& fach, double punkte,
 }
 
 void schreibe_csv_zeilen(const std::vector<PunkteDatensatz>& datensaetze) {
+    schreibe_csv_zeilen(datensaetze, QString());
+}
+
+void schreibe_csv_zeilen(const std::vector<PunkteDatensatz>& datensaetze, const QString& stempel) {
     QList<QStringList> felder;
     for (const PunkteDatensatz& d : datensaetze)
         felder.append({d.name, d.fach, zahl_text(d.punkte), d.note, d.beschreibung});
     _haenge_an(EXPORT_FILE,
                {QStringLiteral("Datum"), QStringLiteral("Name"), QStringLiteral("Fach"),
                 QStringLiteral("Punkte"), QStringLiteral("Note"), QStringLiteral("Beschreibung")},
-               felder);
+               felder, stempel);
 }
 
 namespace {
@@ -112,10 +117,14 @@ void diktat_csv_zeile(const QString& name, const QString& thema, const QString& 
 }
 
 void diktat_csv_zeilen(const std::vector<DiktatDatensatz>& datensaetze) {
+    diktat_csv_zeilen(datensaetze, QString());
+}
+
+void diktat_csv_zeilen(const std::vector<DiktatDatensatz>& datensaetze, const QString& stempel) {
     QList<QStringList> felder;
     for (const DiktatDatensatz& d : datensaetze)
         felder.append({d.name, d.thema, d.art, zahl_text(d.fehler), d.note, d.beschreibung});
-    _haenge_an(DIKTAT_EXPORT_FILE, _diktat_kopf(), felder);
+    _haenge_an(DIKTAT_EXPORT_FILE, _diktat_kopf(), felder, stempel);
 }
 
 void setze_diktat_csv_zurueck(bool papierkorb) {

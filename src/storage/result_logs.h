@@ -40,6 +40,11 @@ struct DiktatDatensatz {
 // was). Nothing is written for an empty list. Throws Fehler naming the file.
 void schreibe_csv_zeilen(const std::vector<PunkteDatensatz>& datensaetze);
 void diktat_csv_zeilen(const std::vector<DiktatDatensatz>& datensaetze);
+// The same with the stamp `stempel` ("dd.MM.yyyy HH:mm") on every record
+// instead of the moment of writing: the class sheet stamps its records with
+// the test's date.
+void schreibe_csv_zeilen(const std::vector<PunkteDatensatz>& datensaetze, const QString& stempel);
+void diktat_csv_zeilen(const std::vector<DiktatDatensatz>& datensaetze, const QString& stempel);
 
 // Appends, resets and deletes of a result log take the log's lock
 // (plattform::PfadSperre) for their whole step, so none of them falls

@@ -12,6 +12,7 @@
 #include "klassenarbeit/klassenarbeit_modell.h"
 #include "klassenarbeit/klassenarbeit_pdf.h"
 #include "klassenarbeit/klassenliste.h"
+#include "plattform/plattform.h"
 #include "storage/papierkorb.h"
 #include "ui/klassen_auswahl.h"
 #include "ui/meldungen.h"
@@ -84,6 +85,9 @@ public:
                           const QModelIndex& index) const override {
         auto* feld = new QLineEdit(eltern);
         feld->setFrame(false);
+        // As much as the sheet's file keeps (see klassenarbeit_grenzen_fehler).
+        feld->setMaxLength(index.column() == 0 ? KLASSENARBEIT_HOECHSTENS_ZEICHEN
+                                               : KLASSENARBEIT_HOECHSTENS_ZEICHEN_WERT);
         feld->setAccessibleName(
             m_tabelle->model()->headerData(index.column(), Qt::Horizontal).toString());
         if (index.column() == 0 && m_namen) {
@@ -198,12 +202,47 @@ KlassenarbeitModell* KlassenTabelle::modell() const {
     return static_cast<KlassenarbeitModell*>(model());
 }
 
+void KlassenTabelle::setze_nur_lesen(bool nur_lesen) {
+    m_nur_lesen = nur_lesen;
+    setEditTriggers(nur_lesen
+                        ? QAbstractItemView::NoEditTriggers
+                        : QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
+                              QAbstractItemView::EditKeyPressed);
+}
+
 void KlassenTabelle::einfuegen() {
+    if (m_nur_lesen)
+        return;
     const QString text = QGuiApplication::clipboard()->text();
     const QList<QStringList> block = zerlege_einfuegen(text);
     if (block.isEmpty())
         return;
     const QModelIndex aktuell = currentIndex();
+    // Refused before anything changes when the sheet could not keep it.
+    const int erste = aktuell.isValid() ? aktuell.row() : 0;
+    const bool mit_namen = !aktuell.isValid() || aktuell.column() == 0;
+    QString zu_viel;
+    if (erste + block.size() > KLASSENARBEIT_HOECHSTENS_ZEILEN)
+        zu_viel = QStringLiteral("Eine Klassenarbeit hat höchstens %1 Zeilen; der eingefügte "
+                                 "Block reicht bis Zeile %2.")
+                      .arg(QLocale(QLocale::German).toString(KLASSENARBEIT_HOECHSTENS_ZEILEN))
+                      .arg(QLocale(QLocale::German).toString(erste + block.size()));
+    for (const QStringList& zeile : block) {
+        for (qsizetype i = 0; i < zeile.size() && zu_viel.isEmpty(); ++i) {
+            const bool name = mit_namen && i == 0;
+            const int grenze =
+                name ? KLASSENARBEIT_HOECHSTENS_ZEICHEN : KLASSENARBEIT_HOECHSTENS_ZEICHEN_WERT;
+            if (zeile[i].size() > grenze)
+                zu_viel = QStringLiteral("%1 hat höchstens %2 Zeichen: „%3…“.")
+                              .arg(name ? QStringLiteral("Ein Name") : QStringLiteral("Ein Wert"))
+                              .arg(grenze)
+                              .arg(zeile[i].left(20));
+        }
+    }
+    if (!zu_viel.isEmpty()) {
+        zeige_fehler(this, zu_viel + QStringLiteral(" Es wurde nichts eingefügt."));
+        return;
+    }
     modell()->fuege_ein(aktuell.isValid() ? aktuell.row() : 0,
                         aktuell.isValid() ? aktuell.column() : 0, block);
 }
@@ -217,8 +256,17 @@ void KlassenTabelle::eine_zeile_runter() {
         return;
     }
     int zeile = aktuell.row() + 1;
-    if (zeile >= modell()->rowCount())
+    if (zeile >= modell()->rowCount()) {
+        if (m_nur_lesen)
+            return;
+        if (modell()->rowCount() >= KLASSENARBEIT_HOECHSTENS_ZEILEN) {
+            zeige_fehler(
+                this, QStringLiteral("Eine Klassenarbeit hat höchstens %1 Zeilen.")
+                          .arg(QLocale(QLocale::German).toString(KLASSENARBEIT_HOECHSTENS_ZEILEN)));
+            return;
+        }
         zeile = modell()->haenge_zeile_an();
+    }
     setCurrentIndex(modell()->index(zeile, aktuell.column()));
 }
 
@@ -250,6 +298,8 @@ void KlassenTabelle::keyPressEvent(QKeyEvent* ereignis) {
         return;
     }
     if (ereignis->key() == Qt::Key_Delete && state() != QAbstractItemView::EditingState) {
+        if (m_nur_lesen)
+            return;
         const QModelIndexList auswahl = selectionModel()->selectedIndexes();
         for (const QModelIndex& i : auswahl)
             model()->setData(i, QString());
@@ -293,6 +343,22 @@ KlassenarbeitFenster::~KlassenarbeitFenster() {
     speichere_jetzt();
 }
 
+void KlassenarbeitFenster::_setze_nur_lesen(bool nur_lesen) {
+    m_nur_lesen = nur_lesen;
+    m_tabelle->setze_nur_lesen(nur_lesen);
+    for (QLineEdit* f : {e_titel, e_fach, e_thema, e_klasse, e_max})
+        if (f)
+            f->setReadOnly(nur_lesen);
+    e_datum->setReadOnly(nur_lesen);
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             cmb_art, cmb_form, chk_namensliste,
+             findChild<QPushButton*>(QStringLiteral("btn_eintragen")),
+             findChild<QPushButton*>(QStringLiteral("btn_klassenliste")),
+             findChild<QPushButton*>(QStringLiteral("btn_aufgabe"))})
+        if (w)
+            w->setEnabled(!nur_lesen);
+}
+
 const Klassenarbeit& KlassenarbeitFenster::blatt() const {
     return m_modell->blatt();
 }
@@ -307,6 +373,7 @@ void KlassenarbeitFenster::_layout() {
     const auto feld = [this](const QString& name, int zeichen) {
         auto* f = new QLineEdit(this);
         f->setObjectName(name);
+        f->setMaxLength(KLASSENARBEIT_HOECHSTENS_ZEICHEN);
         setze_breite_zeichen(f, zeichen);
         connect(f, &QLineEdit::textEdited, this, &KlassenarbeitFenster::_uebernimm_kopf);
         return f;
@@ -344,6 +411,7 @@ void KlassenarbeitFenster::_layout() {
     if (punkte) {
         e_max = feld(QStringLiteral("e_max"), 6);
         e_max->setAlignment(Qt::AlignRight);
+        e_max->setMaxLength(KLASSENARBEIT_HOECHSTENS_ZEICHEN_WERT);
         beschriftet(1, 0, QStringLiteral("&Maximalpunkte:"), e_max);
     }
     kopf->setColumnStretch(8, 1);
@@ -381,6 +449,12 @@ void KlassenarbeitFenster::_layout() {
     if (punkte) {
         knoepfe_oben->addWidget(
             knopf(QStringLiteral("btn_aufgabe"), QStringLiteral("+ Aufgabe"), [this] {
+                if (blatt().aufgaben.size() >= std::size_t(KLASSENARBEIT_HOECHSTENS_AUFGABEN)) {
+                    zeige_fehler(this, QStringLiteral("Eine Klassenarbeit hat höchstens %1 "
+                                                      "Aufgaben.")
+                                           .arg(KLASSENARBEIT_HOECHSTENS_AUFGABEN));
+                    return;
+                }
                 bool ok = false;
                 const QString text =
                     QInputDialog::getText(this, QStringLiteral("Aufgabe hinzufügen"),
@@ -551,8 +625,38 @@ void KlassenarbeitFenster::_layout() {
 }
 
 void KlassenarbeitFenster::zeige_blatt(const Klassenarbeit& neu) {
+    _zeige(neu, {klassenarbeit_pfad(neu), {}});
+}
+
+void KlassenarbeitFenster::zeige_datei(const QString& pfad) {
+    KlassenarbeitDatei datei;
+    Klassenarbeit b = oeffne_klassenarbeit_datei(pfad, datei);
+    _zeige(b, datei);
+}
+
+void KlassenarbeitFenster::_zeige(const Klassenarbeit& neu, const KlassenarbeitDatei& datei) {
     speichere_jetzt();
-    m_modell->setze_blatt(neu);
+    // One writer per file: the lock beside it is held while the sheet is
+    // shown here; another window that holds it keeps it writable there.
+    m_sperre.reset();
+    auto sperre = std::make_unique<plattform::PfadSperre>();
+    const plattform::Ergebnis genommen = sperre->nimm(datei.pfad, 0);
+    const bool anderswo = !genommen && genommen.art == plattform::Ergebnis::Art::Gesperrt;
+    if (genommen)
+        m_sperre = std::move(sperre);
+    m_datei = datei;
+    Klassenarbeit b = neu;
+    QString abgleich_fehler;
+    bool abgeglichen = false;
+    if (!anderswo) {
+        try {
+            abgeglichen = gleiche_ab(b);
+        } catch (const Fehler& f) {
+            abgleich_fehler = f.beschreibung();
+        }
+    }
+    _setze_nur_lesen(anderswo);
+    m_modell->setze_blatt(b);
     m_ungespeichert = false;
     _zeige_kopf();
     _zeige_kennzahlen();
@@ -562,6 +666,19 @@ void KlassenarbeitFenster::zeige_blatt(const Klassenarbeit& neu) {
     m_speichern->stop();
     m_tabelle->setCurrentIndex(m_modell->index(0, 0));
     lbl_status->clear();
+    if (abgeglichen) {
+        // What the settling found is kept at once.
+        m_ungespeichert = true;
+        speichere_jetzt();
+    }
+    if (!abgleich_fehler.isEmpty())
+        lbl_status->setText(QStringLiteral("Das Eintragen vom letzten Mal ist noch nicht "
+                                           "abgeglichen: ") +
+                            abgleich_fehler);
+    if (anderswo)
+        lbl_status->setText(QStringLiteral("Diese Klassenarbeit ist anderswo geöffnet (in einem "
+                                           "anderen Fenster dieses Programms). Sie wird hier nur "
+                                           "angezeigt und kann hier nicht geändert werden."));
 }
 
 void KlassenarbeitFenster::_setze_titel() {
@@ -706,13 +823,24 @@ void KlassenarbeitFenster::_zeige_kennzahlen() {
                 : QStringLiteral("Eingetragen am %1.").arg(zeitstempel(*b.eingetragen_am)));
 }
 
+void KlassenarbeitFenster::_nimm_sperre() {
+    // A new sheet's first save makes its folder: the lock beside the file
+    // is taken then (no one else knows its fresh path before).
+    if (m_sperre || m_nur_lesen)
+        return;
+    auto sperre = std::make_unique<plattform::PfadSperre>();
+    if (sperre->nimm(m_datei.pfad, 0))
+        m_sperre = std::move(sperre);
+}
+
 bool KlassenarbeitFenster::speichere_jetzt() {
     m_speichern->stop();
-    if (!m_ungespeichert)
+    if (!m_ungespeichert || m_nur_lesen)
         return true;
     try {
-        speichere_klassenarbeit(blatt());
+        speichere_klassenarbeit(blatt(), m_datei);
         m_ungespeichert = false;
+        _nimm_sperre();
         return true;
     } catch (const Fehler& f) {
         // No box while typing: the reason stays in view, the next change tries again.
@@ -724,7 +852,7 @@ bool KlassenarbeitFenster::speichere_jetzt() {
 void KlassenarbeitFenster::closeEvent(QCloseEvent* ereignis) {
     // What can't be saved is not thrown away without asking.
     if (!speichere_jetzt() &&
-        !frage_ja_nein(QStringLiteral("Klassenarbeit"),
+        !frage_ja_nein(this, QStringLiteral("Klassenarbeit"),
                        QStringLiteral("%1\n\nTrotzdem schließen? Die Änderungen seit dem letzten "
                                       "Speichern gehen dann verloren.")
                            .arg(lbl_status->text()))) {
@@ -732,6 +860,7 @@ void KlassenarbeitFenster::closeEvent(QCloseEvent* ereignis) {
         return;
     }
     m_ungespeichert = false;
+    m_sperre.reset();
     ereignis->accept();
 }
 
@@ -787,6 +916,17 @@ void KlassenarbeitFenster::klassenliste_laden(const QString& pfad) {
     QStringList namen;
     for (const KlassenlistenEintrag& e : eintraege)
         namen << e.name;
+    // Names as long as the sheet keeps them, checked before anything is asked.
+    for (const QString& name : namen) {
+        if (name.size() > KLASSENARBEIT_HOECHSTENS_ZEICHEN) {
+            zeige_fehler(this,
+                         QStringLiteral("Ein Name hat höchstens %1 Zeichen: „%2…“ in „%3“. Es "
+                                        "wurde nichts übernommen.")
+                             .arg(KLASSENARBEIT_HOECHSTENS_ZEICHEN)
+                             .arg(name.left(20), datei));
+            return;
+        }
+    }
 
     // Names already on the sheet: replace them or add the list below.
     int namen_da = 0;
@@ -816,6 +956,26 @@ void KlassenarbeitFenster::klassenliste_laden(const QString& pfad) {
         if (antwort == 2)
             return;
         ersetzen = antwort == 0;
+    }
+
+    // Only as many rows as the sheet keeps: refused before anything changes.
+    // Appended, the names go into the empty name cells, the rest as new rows.
+    qsizetype zeilen = namen.size();
+    if (!ersetzen) {
+        qsizetype leer = 0;
+        for (const Schueler& s : blatt().zeilen)
+            leer += trimme(s.name).isEmpty() ? 1 : 0;
+        zeilen = qsizetype(blatt().zeilen.size()) + std::max<qsizetype>(0, namen.size() - leer);
+    }
+    if (zeilen > KLASSENARBEIT_HOECHSTENS_ZEILEN) {
+        zeige_fehler(this,
+                     QStringLiteral("Eine Klassenarbeit hat höchstens %1 Zeilen; mit den %2 "
+                                    "Namen aus „%3“ wären es %4. Es wurde nichts übernommen.")
+                         .arg(QLocale(QLocale::German).toString(KLASSENARBEIT_HOECHSTENS_ZEILEN))
+                         .arg(namen.size())
+                         .arg(datei)
+                         .arg(zeilen));
+        return;
     }
 
     if (ersetzen && !blatt().zeilen.empty()) {
@@ -851,25 +1011,78 @@ void KlassenarbeitFenster::aufgabe_hinzufuegen(double max) {
 }
 
 void KlassenarbeitFenster::ergebnisse_eintragen() {
-    speichere_jetzt();
-    const QString frage = nochmal_eintragen_frage(blatt());
-    if (!frage.isEmpty() && !frage_ja_nein(QStringLiteral("Klassenarbeit"), frage))
+    static const QString TITEL = QStringLiteral("Klassenarbeit");
+    if (m_nur_lesen)
         return;
+    // The records carry the test's date: while the field can't be read,
+    // nothing is entered.
+    const QDate datum = QLocale::c().toDate(e_datum->text(), e_datum->displayFormat());
+    if (!datum.isValid() || !e_datum->hasAcceptableInput()) {
+        zeige_fehler(this, QStringLiteral("Das Datum „%1“ ist kein gültiges Datum (TT.MM.JJJJ). "
+                                          "Es wurde nichts eingetragen.")
+                               .arg(e_datum->text()));
+        e_datum->setFocus();
+        return;
+    }
+    speichere_jetzt();
     Klassenarbeit b = blatt();
     try {
-        const int anzahl = trage_ergebnisse_ein(b, jetzt());
-        if (anzahl == 0) {
-            zeige_info(this, QStringLiteral("Klassenarbeit"),
-                       QStringLiteral("Keine Zeile hat eine Note: Es wurde nichts eingetragen."));
+        // An entering cut short earlier is settled first.
+        if (gleiche_ab(b))
+            m_modell->setze_eingetragen(b);
+        const QDateTime zeitpunkt = jetzt();
+        const Eintragsplan plan = plane_eintrag(b, zeitpunkt);
+        const QString ungueltig = ungueltig_frage(plan);
+        if (!ungueltig.isEmpty() && !frage_ja_nein(this, TITEL, ungueltig))
+            return;
+        if (plan.datensaetze.empty()) {
+            zeige_info(this, TITEL,
+                       b.eingetragen_am
+                           ? nichts_geaendert_text(b, plan)
+                           : QStringLiteral("Keine Zeile hat eine Note: Es wurde nichts "
+                                            "eingetragen."));
             return;
         }
-        m_modell->setze_eingetragen(*b.eingetragen_am);
-        speichere_jetzt();
-        const char* log = b.modus == Modus::Punkte ? EXPORT_FILE : DIKTAT_EXPORT_FILE;
+        const QString frage = eintrag_frage(b, plan);
+        if (!frage.isEmpty() && !frage_ja_nein(this, TITEL, frage))
+            return;
+        const auto speichere = [this](const Klassenarbeit& stand) {
+            speichere_klassenarbeit(stand, m_datei);
+            _nimm_sperre();
+        };
+        Eintragsergebnis ergebnis;
+        try {
+            ergebnis = trage_ein(b, plan, zeitpunkt, speichere, nach_anhaengen);
+        } catch (const Fehler&) {
+            m_modell->setze_eingetragen(b); // the pending entry taken back
+            throw;
+        }
+        m_modell->setze_eingetragen(b);
+        const QString log =
+            QString::fromUtf8(b.modus == Modus::Punkte ? EXPORT_FILE : DIKTAT_EXPORT_FILE);
+        if (!ergebnis.markierfehler.isEmpty()) {
+            // The file still holds the pending entry; the window keeps trying
+            // to save the mark, and the next opening settles it.
+            m_ungespeichert = true;
+            m_speichern->start();
+            lbl_status->setText(QStringLiteral("Nicht gespeichert: ") + ergebnis.markierfehler);
+            zeige_fehler(this,
+                         QStringLiteral("%1 Ergebnisse stehen in „%2“, aber der Vermerk, dass sie "
+                                        "eingetragen sind, konnte nicht gespeichert werden:\n%3"
+                                        "\n\nBeim nächsten Öffnen gleicht das Programm die "
+                                        "Klassenarbeit mit „%2“ ab; nichts wird doppelt "
+                                        "eingetragen.")
+                             .arg(ergebnis.anzahl)
+                             .arg(log, ergebnis.markierfehler),
+                         QStringLiteral("Eingetragen, aber nicht vermerkt"));
+            return;
+        }
+        m_ungespeichert = false;
+        _zeige_kennzahlen();
         zeige_info(this, QStringLiteral("Eingetragen"),
                    QStringLiteral("%1 Ergebnisse wurden in „%2“ eingetragen.")
-                       .arg(anzahl)
-                       .arg(QString::fromUtf8(log)));
+                       .arg(ergebnis.anzahl)
+                       .arg(log));
     } catch (const Fehler& f) {
         zeige_fehler(this, f.beschreibung());
     }
@@ -916,7 +1129,7 @@ void KlassenarbeitFenster::fruehere_klassenarbeiten() {
                 text = teile.join(QStringLiteral(" – "));
                 if (b.eingetragen_am)
                     text += QStringLiteral(" (eingetragen)");
-                if (b.id == blatt().id)
+                if (QFileInfo(g.pfad) == QFileInfo(m_datei.pfad))
                     text += QStringLiteral(" (geöffnet)");
             }
             auto* eintrag = new QListWidgetItem(text, liste);
@@ -943,7 +1156,7 @@ void KlassenarbeitFenster::fruehere_klassenarbeiten() {
         if (!eintrag)
             return;
         try {
-            zeige_blatt(lade_klassenarbeit(eintrag->data(Qt::UserRole).toString()));
+            zeige_datei(eintrag->data(Qt::UserRole).toString());
             dialog->close();
         } catch (const Fehler& f) {
             zeige_fehler(dialog, f.beschreibung());
@@ -957,11 +1170,11 @@ void KlassenarbeitFenster::fruehere_klassenarbeiten() {
             return;
         const QString pfad = eintrag->data(Qt::UserRole).toString();
         if (!frage_ja_nein(
-                QStringLiteral("Klassenarbeit löschen"),
+                dialog, QStringLiteral("Klassenarbeit löschen"),
                 QStringLiteral("„%1“ in den Papierkorb verschieben?").arg(eintrag->text())))
             return;
         try {
-            const bool offen = pfad == klassenarbeit_pfad(blatt());
+            const bool offen = QFileInfo(pfad) == QFileInfo(m_datei.pfad);
             in_papierkorb(pfad);
             if (offen) {
                 m_ungespeichert = false;
@@ -1028,8 +1241,9 @@ void KlassenarbeitFenster::als_excel_speichern() {
     const QString pfad = mit_xlsx_endung(gewaehlt);
     // The dialog asked about the name as typed, not about the one with ".xlsx".
     if (pfad != gewaehlt && QFileInfo::exists(pfad) &&
-        !frage_ja_nein(TITEL, QStringLiteral("Die Datei „%1“ gibt es schon. Ersetzen?")
-                                  .arg(QDir::toNativeSeparators(pfad))))
+        !frage_ja_nein(this, TITEL,
+                       QStringLiteral("Die Datei „%1“ gibt es schon. Ersetzen?")
+                           .arg(QDir::toNativeSeparators(pfad))))
         return;
     try {
         const std::vector<mappe::Kuerzung> gekuerzt =
@@ -1073,15 +1287,23 @@ KlassenarbeitFenster* oeffne_klassenarbeit(QWidget* hauptfenster,
         return offen;
     }
     auto* fenster = new KlassenarbeitFenster(hauptfenster, vorlage);
-    std::optional<Klassenarbeit> blatt = letzte_offene_klassenarbeit(vorlage.modus);
+    std::optional<Klassenarbeit> blatt;
+    if (const auto offen_datei = letzte_offene_klassenarbeit_datei(vorlage.modus)) {
+        try {
+            fenster->zeige_datei(offen_datei->pfad);
+            blatt = fenster->blatt();
+        } catch (const Fehler&) {
+            // Unreadable since it was listed: a new sheet instead.
+        }
+    }
     if (!blatt) {
         blatt = zw::neue_klassenarbeit(vorlage.modus, jetzt());
         blatt->schluessel = vorlage.schluessel;
         blatt->grenzen = vorlage.grenzen;
         if (vorlage.modus == Modus::Punkte && !vorlage.maximalpunkte.isEmpty())
             blatt->maximalpunkte = vorlage.maximalpunkte;
+        fenster->zeige_blatt(*blatt);
     }
-    fenster->zeige_blatt(*blatt);
     offen = fenster;
     fenster->show();
     fenster->raise();

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "klassenarbeit/klassenarbeit.h"
+#include "klassenarbeit/klassenarbeit_datei.h"
 
 #include <QTableView>
 #include <QWidget>
 
 #include <array>
+#include <functional>
+#include <memory>
 
 class QCheckBox;
 class QComboBox;
@@ -19,6 +22,9 @@ namespace zw {
 
 class KlassenarbeitModell;
 class Vervollstaendigung;
+namespace plattform {
+class PfadSperre;
+}
 
 // What a view hands over for a new sheet: its mode, its table and, in points
 // mode, the maximum of e_max when that holds a valid one.
@@ -45,11 +51,16 @@ public:
     // Return: one row down in the same column; after the last row a new one.
     void eine_zeile_runter();
     void verlassen(bool vorwaerts);
+    // Shown only: no cell can be edited, pasted or emptied.
+    void setze_nur_lesen(bool nur_lesen);
 
 protected:
     void keyPressEvent(QKeyEvent* ereignis) override;
     bool event(QEvent* ereignis) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hinweis) override;
+
+private:
+    bool m_nur_lesen = false;
 };
 
 // The window "Klassenarbeit" of one mode: a top-level window of the main
@@ -66,8 +77,20 @@ public:
     const Klassenarbeit& blatt() const;
     KlassenarbeitModell* modell() const { return m_modell; }
 
-    // Shows `blatt` (the current one is saved first).
+    // Shows `blatt` as a new sheet with its file klassenarbeit_pfad (the
+    // current one is saved first).
     void zeige_blatt(const Klassenarbeit& blatt);
+    // Opens the sheet file `pfad`: the window saves to it from then on. Held
+    // open by another window of the program (in this or another instance), it
+    // is shown read-only and says so; a pending entry is settled against the
+    // log. Throws Fehler when it can't be read (the window stays as it was).
+    void zeige_datei(const QString& pfad);
+    // The file the window saves to, and whether it only shows it.
+    QString pfad() const { return m_datei.pfad; }
+    bool nur_lesen() const { return m_nur_lesen; }
+
+    // Runs between the append and the mark of each entering (tests).
+    std::function<void()> nach_anhaengen;
 
     // The commands of the buttons.
     void neue_klassenarbeit();
@@ -97,6 +120,9 @@ private:
     void _geaendert();
     void _zeige_kennzahlen();
     void _setze_titel();
+    void _zeige(const Klassenarbeit& blatt, const KlassenarbeitDatei& datei);
+    void _setze_nur_lesen(bool nur_lesen);
+    void _nimm_sperre();
 
     KlassenarbeitVorlage m_vorlage;
     KlassenarbeitModell* m_modell = nullptr;
@@ -105,6 +131,9 @@ private:
     QTimer* m_speichern = nullptr;
     bool m_ungespeichert = false;
     bool m_zeigt_kopf = false;
+    KlassenarbeitDatei m_datei;
+    std::unique_ptr<plattform::PfadSperre> m_sperre;
+    bool m_nur_lesen = false;
 
     QLineEdit* e_titel = nullptr;
     QLineEdit* e_fach = nullptr;  // points

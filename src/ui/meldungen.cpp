@@ -145,19 +145,14 @@ QList<FrageKnopf> _frage_knoepfe(const Meldung& frage) {
 
 // The index of the button pressed; the last (negative) one for Escape or
 // closing the window.
-int _frage(QWidget* eltern, const Meldung& frage) {
+int _frage(const Meldung& frage) {
     const QList<FrageKnopf> knoepfe = _frage_knoepfe(frage);
     const int negativ = int(knoepfe.size()) - 1;
     int antwort = negativ;
-    // The widget that has the focus in the asking window gets it back.
-    QPointer<QWidget> eltern_fenster = eltern ? eltern->window() : nullptr;
-    QPointer<QWidget> fokus_vorher = QApplication::focusWidget();
-    if (!eltern_fenster || (fokus_vorher && fokus_vorher->window() != eltern_fenster))
-        fokus_vorher = nullptr;
 
     QEventLoop schleife;
-    QPointer<DialogFenster> fenster = _fenster(eltern ? eltern : _hauptfenster().data(), &schleife,
-                                               QStringLiteral("frage"), frage.titel);
+    QPointer<DialogFenster> fenster = _fenster(frage.eltern ? frage.eltern : _hauptfenster().data(),
+                                               &schleife, QStringLiteral("frage"), frage.titel);
 
     auto* raster = new QGridLayout(fenster);
     raster->setContentsMargins(0, 0, 0, 0);
@@ -190,11 +185,6 @@ int _frage(QWidget* eltern, const Meldung& frage) {
     // anything; Return answers nothing, Tab walks to the other buttons.
     nein->setFocus();
     _warte(fenster, schleife);
-    if (eltern_fenster) {
-        eltern_fenster->activateWindow();
-        if (fokus_vorher)
-            fokus_vorher->setFocus(Qt::ActiveWindowFocusReason);
-    }
     return antwort;
 }
 
@@ -302,10 +292,29 @@ int _zeige(QWidget* eltern, const Meldung& meldung) {
     }
     if (!meldung.ist_frage())
         return _box(eltern, meldung) ? 1 : 0;
-    const int antwort = _frage(eltern, meldung);
+    const int antwort = _frage(meldung);
     if (meldung.art == MeldungsArt::Knoepfe)
         return antwort;
     return antwort == 0 ? 1 : 0;
+}
+
+// Asks `frage` as a window of `eltern`'s window; when it is answered the
+// focus goes back to that window and the widget that had it.
+int _frage_im_fenster(QWidget* eltern, Meldung frage) {
+    QPointer<QWidget> fenster = eltern ? eltern->window() : nullptr;
+    QPointer<QWidget> fokus = QApplication::focusWidget();
+    if (fokus && fokus->window() != fenster)
+        fokus = nullptr;
+    frage.eltern = fenster.data();
+    const int antwort = _zeige(nullptr, frage);
+    if (fenster) {
+        fenster->activateWindow();
+        if (fokus)
+            fokus->setFocus(Qt::OtherFocusReason);
+        else
+            fenster->setFocus(Qt::OtherFocusReason);
+    }
+    return antwort;
 }
 
 } // namespace
@@ -327,6 +336,10 @@ bool frage_ja_nein(const QString& titel, const QString& text) {
     return _zeige(nullptr, {MeldungsArt::JaNein, titel, text}) == 1;
 }
 
+bool frage_ja_nein(QWidget* eltern, const QString& titel, const QString& text) {
+    return _frage_im_fenster(eltern, {MeldungsArt::JaNein, titel, text}) == 1;
+}
+
 bool frage_ok_abbrechen(const QString& titel, const QString& text) {
     return _zeige(nullptr, {MeldungsArt::OkAbbrechen, titel, text}) == 1;
 }
@@ -339,7 +352,7 @@ bool stelle_frage(const Meldung& frage) {
 int frage_mit_knoepfen(QWidget* eltern, const QString& titel, const QString& text,
                        const QStringList& knoepfe) {
     Q_ASSERT(knoepfe.size() >= 2);
-    return _zeige(eltern, {MeldungsArt::Knoepfe, titel, text, {}, knoepfe});
+    return _frage_im_fenster(eltern, {MeldungsArt::Knoepfe, titel, text, {}, nullptr, knoepfe});
 }
 
 void setze_hauptfenster(QWidget* fenster) {

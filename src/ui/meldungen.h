@@ -21,14 +21,15 @@ struct Meldung {
     MeldungsArt art;
     QString titel;
     QString text;
-    QString knopf = {};       // the extra button of zeige_info_mit_knopf, else empty
-    QStringList knoepfe = {}; // the buttons of frage_mit_knoepfen, else empty
+    QString knopf = {};        // the extra button of zeige_info_mit_knopf, else empty
+    QWidget* eltern = nullptr; // a question's window when not the main window
+    QStringList knoepfe = {};  // the buttons of frage_mit_knoepfen, else empty
 
     bool ist_frage() const {
         return art == MeldungsArt::JaNein || art == MeldungsArt::OkAbbrechen ||
                art == MeldungsArt::Knoepfe;
     }
-    // Equal when all four are: a test compares a captured box with one check.
+    // Equal when all fields are: a test compares a captured box with one check.
     bool operator==(const Meldung&) const = default;
 };
 
@@ -52,6 +53,10 @@ bool zeige_info_mit_knopf(QWidget* eltern, const QString& titel, const QString& 
 // negatively (as closing it does), the focus starts on the negative button,
 // Tab walks to the other one and Space presses the focused one.
 bool frage_ja_nein(const QString& titel, const QString& text);
+// The same question as a window of `eltern` (a window of its own such as the
+// class sheet): it blocks the program as the other, and when it is answered
+// the focus goes back to `eltern`'s window and the widget that had it.
+bool frage_ja_nein(QWidget* eltern, const QString& titel, const QString& text);
 bool frage_ok_abbrechen(const QString& titel, const QString& text);
 // The question `frage` (JaNein or OkAbbrechen) describes.
 bool stelle_frage(const Meldung& frage);

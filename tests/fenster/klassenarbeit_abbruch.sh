@@ -15,7 +15,7 @@ source "$(dirname "$0")/gemeinsam.sh"
 
 blatt_da() { blatt=$(sichtbares_fenster '^Klassenarbeit') && [ -n "$blatt" ]; }
 ordner() { echo "$HOME/.zensurwerk_demo/klassenarbeiten"; }
-eine_datei_mit() { [ "$(ls "$(ordner)" 2>/dev/null | wc -l)" -eq 1 ] && grep -q "$1" "$(ordner)"/*.json; }
+eine_datei_mit() { [ "$(ls "$(ordner)"/*.json 2>/dev/null | wc -l)" -eq 1 ] && grep -q "$1" "$(ordner)"/*.json; }
 
 eigenes_zuhause
 

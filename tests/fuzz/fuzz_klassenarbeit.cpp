@@ -1,6 +1,6 @@
 // The sheet file reader: any bytes give a sheet or a German refusal naming
 // the file, never a crash or a hang. A sheet that is read grades every row
-// and, written again, reads back equal.
+// and, written again, reads back equal (within the limits a sheet keeps).
 
 #include "common/fehler.h"
 #include "fuzz_pruefung.h"
@@ -23,6 +23,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t gro
     const zw::Kennzahlen k =
         zw::berechne_kennzahlen(blatt, bewertungen, zw::Genehmigungsgrenze::Drittel);
     ZW_FUZZ_PRUEFE(k.benotet + k.fehlt + k.ungueltig == k.schueler);
+    // A file of the first version may hold more rows than a sheet keeps now;
+    // the program does not save such a sheet (klassenarbeit_grenzen_fehler).
+    if (blatt.zeilen.size() > std::size_t(zw::KLASSENARBEIT_HOECHSTENS_ZEILEN)) {
+        ZW_FUZZ_PRUEFE(!zw::klassenarbeit_grenzen_fehler(blatt).isEmpty());
+        return 0;
+    }
     const zw::Klassenarbeit wieder =
         zw::klassenarbeit_aus_json(zw::klassenarbeit_json(blatt), pfad);
     ZW_FUZZ_PRUEFE(zw::klassenarbeit_json(wieder) == zw::klassenarbeit_json(blatt));

@@ -384,7 +384,7 @@ void TestKlassenarbeit::datei_beschaedigt_data() {
     QTest::newRow("abgeschnitten")
         << QByteArray("\"zeilen\"") << QByteArray("\"zeilen\": [") << "kein gültiges JSON";
     QTest::newRow("andere Version")
-        << QByteArray("\"version\": 1") << QByteArray("\"version\": 2") << "andere Version";
+        << QByteArray("\"version\": 2") << QByteArray("\"version\": 3") << "andere Version";
     QTest::newRow("fremdes Format")
         << QByteArray("Zensurwerk-Klassenarbeit") << QByteArray("Tabelle") << "keine Klassenarbeit";
     QTest::newRow("Feld fehlt") << QByteArray("\"titel\"") << QByteArray("\"tittel\"")
@@ -654,7 +654,11 @@ void TestKlassenarbeit::modell_unter_pruefung() {
     QVERIFY(m.setData(m.index(0, 1), QStringLiteral("7,5")));
     QVERIFY(m.setData(m.index(0, 2), QStringLiteral("30")));
     m.aendere_kopf([](Klassenarbeit& b) { b.form = DurchschnittsForm::Viertel; }, false);
-    m.setze_eingetragen(JETZT);
+    {
+        Klassenarbeit eingetragen = m.blatt();
+        trage_ergebnisse_ein(eingetragen, JETZT);
+        m.setze_eingetragen(eingetragen);
+    }
     // Every cell answers every role the views ask for.
     for (int z = 0; z < m.rowCount(); ++z)
         for (int s = 0; s < m.columnCount(); ++s)
@@ -675,20 +679,20 @@ void TestKlassenarbeit::eintragen_punkte() {
     Klassenarbeit blatt = mit_zeilen(punkte_blatt(), {"42", "", "zwei", "50"});
     blatt.zeilen[3].name = QStringLiteral("  ");
     blatt.fach = QStringLiteral(" Mathe; 7 ");
-    QVERIFY(nochmal_eintragen_frage(blatt).isEmpty());
+    QVERIFY(eintrag_frage(blatt, plane_eintrag(blatt, JETZT)).isEmpty());
     QCOMPARE(trage_ergebnisse_ein(blatt, JETZT), 2);
     QCOMPARE(test::lies_datendatei(EXPORT_FILE),
              QByteArray("Datum;Name;Fach;Punkte;Note;Beschreibung\r\n"
                         "16.12.2026 14:05;Kind 1;\"Mathe; 7\";42.0;2-;gut (2-)\r\n"
                         "16.12.2026 14:05;-;\"Mathe; 7\";50.0;1;sehr gut (1)\r\n"));
     QCOMPARE(*blatt.eingetragen_am, JETZT);
-    QCOMPARE(nochmal_eintragen_frage(blatt),
-             QStringLiteral("Diese Klassenarbeit wurde bereits am 16.12.2026 14:05 eingetragen. "
-                            "Noch einmal eintragen?"));
-    // A second time appends after the first, without a second header.
-    QCOMPARE(trage_ergebnisse_ein(blatt, JETZT), 2);
+    // Unchanged, a second time writes nothing.
+    QCOMPARE(trage_ergebnisse_ein(blatt, JETZT), 0);
+    // A changed row appends after the first, without a second header.
+    blatt.zeilen[0].wert = QStringLiteral("43");
+    QCOMPARE(trage_ergebnisse_ein(blatt, JETZT), 1);
     QCOMPARE(test::lies_datendatei(EXPORT_FILE).count("Datum;"), 1);
-    QCOMPARE(test::lies_datendatei(EXPORT_FILE).count("\r\n"), 5);
+    QCOMPARE(test::lies_datendatei(EXPORT_FILE).count("\r\n"), 4);
     // The total overview lists them like any other result.
     combine_csvs_and_export_pdf_grouped_by_student();
     const QByteArray gesamt = test::lies_datendatei(GESAMT_CSV_FILE);

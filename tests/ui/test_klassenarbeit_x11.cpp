@@ -289,7 +289,7 @@ void TestKlassenarbeitX11::eintragen_einmal_und_nachfrage() {
     f->modell()->fuege_ein(0, 0, {{"Jonas", "3"}, {"Mia", ""}, {"Ole", "2,5"}});
     QTest::mouseClick(in<QPushButton>(f, "btn_eintragen"), Qt::LeftButton);
     const QByteArray log = test::lies_datendatei(DIKTAT_EXPORT_FILE);
-    QCOMPARE(log.count("\r\n"), 3);
+    QVERIFY2(log.count("\r\n") == 3, log.constData());
     QVERIFY(log.contains(";Jonas;-;klassisches Diktat;3.0;3+;befriedigend (3+)\r\n"));
     QVERIFY(log.contains(";Ole;-;klassisches Diktat;2.5;2-;gut (2-)\r\n"));
     QCOMPARE(m_meldungen.size(), 1);
@@ -306,12 +306,22 @@ void TestKlassenarbeitX11::eintragen_einmal_und_nachfrage() {
     QTest::mouseClick(in<QPushButton>(f, "btn_eintragen"), Qt::LeftButton);
     QCOMPARE(m_fragen.size(), 1);
     QCOMPARE(m_fragen[0].art, MeldungsArt::JaNein);
-    QVERIFY(m_fragen[0].text.startsWith(QStringLiteral("Diese Klassenarbeit wurde bereits am ")));
-    QVERIFY(m_fragen[0].text.endsWith(QStringLiteral(" eingetragen. Noch einmal eintragen?")));
+    QVERIFY2(
+        m_fragen[0].text.startsWith(QStringLiteral("0 Ergebnisse sind neu, 1 hat sich seit dem "
+                                                   "Eintragen am ")),
+        qPrintable(m_fragen[0].text));
+    QVERIFY(m_fragen[0].text.endsWith(QStringLiteral(" geändert (Jonas); sie werden als neue "
+                                                     "Zeilen eingetragen, die früheren bleiben "
+                                                     "im Protokoll.")));
     QCOMPARE(test::lies_datendatei(DIKTAT_EXPORT_FILE), log);
     m_antwort = true;
     QTest::mouseClick(in<QPushButton>(f, "btn_eintragen"), Qt::LeftButton);
-    QCOMPARE(test::lies_datendatei(DIKTAT_EXPORT_FILE).count("\r\n"), 5);
+    // Only the corrected row arrives.
+    QCOMPARE(test::lies_datendatei(DIKTAT_EXPORT_FILE).count("\r\n"), 4);
+    const QByteArray danach = test::lies_datendatei(DIKTAT_EXPORT_FILE);
+    QVERIFY2(danach.startsWith(log) &&
+                 danach.mid(log.size()).contains(";Jonas;-;klassisches Diktat;4.0;"),
+             danach.constData());
     QVERIFY(test::lies_datendatei(EXPORT_FILE) == "<fehlt>"); // the other mode's log untouched
 }
 

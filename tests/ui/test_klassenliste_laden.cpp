@@ -322,6 +322,7 @@ void TestKlassenlisteLaden::ersetzen_anhaengen_abbrechen() {
                                      "angehängt werden? Beim Ersetzen gehen die eingegebenen "
                                      "Punkte und Fehler der bisherigen Zeilen verloren."),
                       {},
+                      f,
                       {"Ersetzen", "Anhängen", "Abbrechen"}}));
     QCOMPARE(namen(f), erwartet);
     QCOMPARE(f->blatt().klasse, klasse);

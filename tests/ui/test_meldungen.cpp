@@ -361,7 +361,8 @@ void TestMeldungen::frage_mit_knoepfen_abfang() {
     QCOMPARE(m_fragen.size(), 3);
     QCOMPARE(
         m_fragen[0],
-        (Meldung{MeldungsArt::Knoepfe, QStringLiteral("T"), QStringLiteral("?"), {}, knoepfe}));
+        (Meldung{
+            MeldungsArt::Knoepfe, QStringLiteral("T"), QStringLiteral("?"), {}, nullptr, knoepfe}));
 }
 
 ZW_TEST_MAIN(TestMeldungen)
