@@ -6,6 +6,7 @@
 // desktop sends them.
 
 #include "common/uhr.h"
+#include "klassenarbeit/klassenarbeit_datei.h"
 #include "klassenarbeit/klassenarbeit_modell.h"
 #include "test_umgebung.h"
 #include "ui/ansicht_umgebung.h"
@@ -40,6 +41,8 @@ private Q_SLOTS:
     void ersetzen_anhaengen_abbrechen_data();
     void ersetzen_anhaengen_abbrechen();
     void frage_gehoert_zum_blatt();
+    void zeilengrenze_data();
+    void zeilengrenze();
     void warnung_bei_verlorenen_buchstaben();
 
 private:
@@ -369,6 +372,41 @@ void TestKlassenlisteLaden::frage_gehoert_zum_blatt() {
     QCOMPARE(fokus_anfangs, QStringLiteral("btn_knopf_2")); // "Abbrechen"
     QCOMPARE(namen(f), QStringList{"Zoe Alt"});
     QTRY_COMPARE(QApplication::focusWidget(), e_titel);
+}
+
+void TestKlassenlisteLaden::zeilengrenze_data() {
+    QTest::addColumn<QString>("knopf");
+    QTest::addColumn<bool>("geladen");
+    QTest::newRow("Anhängen: zu viele Zeilen") << "Anhängen" << false;
+    QTest::newRow("Ersetzen: passt") << "Ersetzen" << true;
+}
+
+// A sheet keeps at most KLASSENARBEIT_HOECHSTENS_ZEILEN rows: appending a
+// list past it is refused with nothing changed; the same list replacing the
+// rows fits.
+void TestKlassenlisteLaden::zeilengrenze() {
+    QFETCH(QString, knopf);
+    QFETCH(bool, geladen);
+    KlassenarbeitFenster* f = oeffne();
+    QList<QStringList> block;
+    for (int i = 0; i < KLASSENARBEIT_HOECHSTENS_ZEILEN - 1; ++i)
+        block.append({QStringLiteral("Kind %1").arg(i)});
+    f->modell()->fuege_ein(0, 0, block);
+    const Klassenarbeit vorher = f->blatt();
+    m_knopf_wahl = knopf;
+    f->klassenliste_laden(
+        schreibe(QStringLiteral("9c.csv"), "Name\r\nAnton Richter\r\nBerit Lang\r\n"));
+    QCOMPARE(m_fragen.size(), 1);
+    if (geladen) {
+        QCOMPARE(namen(f), QStringList({"Anton Richter", "Berit Lang"}));
+        QVERIFY(m_meldungen.isEmpty());
+    } else {
+        QCOMPARE(f->blatt(), vorher);
+        QCOMPARE(m_meldungen.size(), 1);
+        QCOMPARE(m_meldungen[0].art, MeldungsArt::Fehler);
+        QVERIFY2(m_meldungen[0].text.endsWith(QStringLiteral("Es wurde nichts übernommen.")),
+                 qPrintable(m_meldungen[0].text));
+    }
 }
 
 // A list saved as Windows-1252 brought "?" for letters that encoding lacks:
