@@ -15,6 +15,7 @@
 #include "ui/uebersicht_menue.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QHash>
 #include <QLabel>
@@ -24,6 +25,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTimer>
+
+#include <memory>
 
 using namespace zw;
 
@@ -79,13 +82,18 @@ private:
         m_zuerst.clear();
         m_auswahl_gesehen = false;
         auto* suche = new QTimer(this);
-        QObject::connect(suche, &QTimer::timeout, this, [this, suche, tasten] {
+        auto frist = std::make_shared<QElapsedTimer>();
+        QObject::connect(suche, &QTimer::timeout, this, [this, suche, tasten, frist] {
             auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
             if (!dialog || dialog->objectName() != QLatin1String("klassen_auswahl") ||
                 !dialog->isVisible())
                 return;
-            // On X the keys go to the window that has the input focus.
-            if (echtes_x() && !dialog->isActiveWindow()) {
+            // The keys go to the window that has the focus, once the window
+            // system has given it (on a busy machine a moment after showing;
+            // after two seconds the checks below say what is wrong).
+            if (!frist->isValid())
+                frist->start();
+            if (!dialog->isActiveWindow() && frist->elapsed() < 2000) {
                 dialog->activateWindow();
                 return;
             }
