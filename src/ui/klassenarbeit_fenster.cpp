@@ -15,6 +15,7 @@
 #include "klassenarbeit/klassenliste.h"
 #include "plattform/plattform.h"
 #include "storage/papierkorb.h"
+#include "ui/klassen_auswahl.h"
 #include "ui/meldungen.h"
 #include "ui/noten_ausblenden.h"
 #include "ui/schluessel_fenster.h"
@@ -53,7 +54,9 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <map>
+#include <optional>
 
 namespace zw {
 
@@ -446,8 +449,8 @@ void KlassenarbeitFenster::_layout() {
         knopf(QStringLiteral("btn_klassenliste"), QStringLiteral("Klassenliste laden…"), [this] {
             const QString pfad =
                 QFileDialog::getOpenFileName(this, QStringLiteral("Klassenliste laden"), QString(),
-                                             QStringLiteral("Klassenlisten (*.txt *.csv);;Alle "
-                                                            "Dateien (*)"));
+                                             QStringLiteral("Klassenlisten (*.csv *.txt *.xlsx "
+                                                            "*.ods);;Alle Dateien (*)"));
             if (!pfad.isEmpty())
                 klassenliste_laden(pfad);
         }));
@@ -899,36 +902,115 @@ void KlassenarbeitFenster::neue_klassenarbeit() {
 }
 
 void KlassenarbeitFenster::klassenliste_laden(const QString& pfad) {
+    const QString datei = QFileInfo(pfad).fileName();
+    Klassenliste liste;
     try {
-        const QStringList namen = lade_klassenliste(pfad);
-        // Into the empty name cells, the rest as new rows: only as many as
-        // the sheet keeps, and names as long as it keeps them.
+        liste = lade_klassenliste_eintraege(pfad);
+    } catch (const Fehler& f) {
+        zeige_fehler(this, f.beschreibung());
+        return;
+    }
+
+    // A list of one class names the sheet's class; of several, the teacher
+    // chooses one and only its pupils come.
+    const QStringList klassen = liste.klassen();
+    QString klasse = klassen.size() == 1 ? klassen.first() : QString();
+    QList<KlassenlistenEintrag> eintraege = liste.eintraege;
+    if (klassen.size() > 1) {
+        const std::optional<QString> gewaehlt = waehle_klasse(this, liste, datei, e_klasse->text());
+        if (!gewaehlt)
+            return;
+        klasse = *gewaehlt;
+        eintraege = liste.der_klasse(klasse);
+    }
+    QStringList namen;
+    for (const KlassenlistenEintrag& e : eintraege)
+        namen << e.name;
+    // Names as long as the sheet keeps them, checked before anything is asked.
+    for (const QString& name : namen) {
+        if (name.size() > KLASSENARBEIT_HOECHSTENS_ZEICHEN) {
+            zeige_fehler(this,
+                         QStringLiteral("Ein Name hat höchstens %1 Zeichen: „%2…“ in „%3“. Es "
+                                        "wurde nichts übernommen.")
+                             .arg(KLASSENARBEIT_HOECHSTENS_ZEICHEN)
+                             .arg(name.left(20), datei));
+            return;
+        }
+    }
+
+    // Names already on the sheet: replace them or add the list below.
+    int namen_da = 0;
+    bool eingaben_da = false;
+    for (const Schueler& s : blatt().zeilen) {
+        if (!trimme(s.name).isEmpty())
+            ++namen_da;
+        if (!trimme(s.wert).isEmpty() ||
+            std::any_of(s.aufgaben.begin(), s.aufgaben.end(),
+                        [](const QString& a) { return !trimme(a).isEmpty(); }))
+            eingaben_da = true;
+    }
+    bool ersetzen = namen_da == 0;
+    if (namen_da > 0) {
+        QString text = QStringLiteral("Die Klassenarbeit hat schon %1 Namen. Sollen die %2 "
+                                      "Namen aus „%3“ die bisherigen Zeilen ersetzen oder "
+                                      "unter ihnen angehängt werden?")
+                           .arg(namen_da)
+                           .arg(namen.size())
+                           .arg(datei);
+        if (eingaben_da)
+            text += QStringLiteral(" Beim Ersetzen gehen die eingegebenen Punkte und Fehler der "
+                                   "bisherigen Zeilen verloren.");
+        const int antwort = frage_mit_knoepfen(
+            this, QStringLiteral("Klassenliste laden"), text,
+            {QStringLiteral("Ersetzen"), QStringLiteral("Anhängen"), QStringLiteral("Abbrechen")});
+        if (antwort == 2)
+            return;
+        ersetzen = antwort == 0;
+    }
+
+    // Only as many rows as the sheet keeps: refused before anything changes.
+    // Appended, the names go into the empty name cells, the rest as new rows.
+    qsizetype zeilen = namen.size();
+    if (!ersetzen) {
         qsizetype leer = 0;
         for (const Schueler& s : blatt().zeilen)
             leer += trimme(s.name).isEmpty() ? 1 : 0;
-        const qsizetype zeilen =
-            qsizetype(blatt().zeilen.size()) + std::max<qsizetype>(0, namen.size() - leer);
-        if (zeilen > KLASSENARBEIT_HOECHSTENS_ZEILEN)
-            throw Fehler(
-                QStringLiteral("Eine Klassenarbeit hat höchstens %1 Zeilen; mit den %2 "
-                               "Namen aus „%3“ wären es %4. Es wurde nichts übernommen.")
-                    .arg(QLocale(QLocale::German).toString(KLASSENARBEIT_HOECHSTENS_ZEILEN))
-                    .arg(namen.size())
-                    .arg(QFileInfo(pfad).fileName())
-                    .arg(zeilen));
-        for (const QString& name : namen)
-            if (name.size() > KLASSENARBEIT_HOECHSTENS_ZEICHEN)
-                throw Fehler(QStringLiteral("Ein Name hat höchstens %1 Zeichen: „%2…“ in „%3“. Es "
-                                            "wurde nichts übernommen.")
-                                 .arg(KLASSENARBEIT_HOECHSTENS_ZEICHEN)
-                                 .arg(name.left(20), QFileInfo(pfad).fileName()));
-        m_modell->uebernimm_namen(namen);
-        lbl_status->setText(QStringLiteral("%1 Namen aus „%2“ übernommen.")
-                                .arg(namen.size())
-                                .arg(QFileInfo(pfad).fileName()));
-    } catch (const Fehler& f) {
-        zeige_fehler(this, f.beschreibung());
+        zeilen = qsizetype(blatt().zeilen.size()) + std::max<qsizetype>(0, namen.size() - leer);
     }
+    if (zeilen > KLASSENARBEIT_HOECHSTENS_ZEILEN) {
+        zeige_fehler(this,
+                     QStringLiteral("Eine Klassenarbeit hat höchstens %1 Zeilen; mit den %2 "
+                                    "Namen aus „%3“ wären es %4. Es wurde nichts übernommen.")
+                         .arg(QLocale(QLocale::German).toString(KLASSENARBEIT_HOECHSTENS_ZEILEN))
+                         .arg(namen.size())
+                         .arg(datei)
+                         .arg(zeilen));
+        return;
+    }
+
+    if (ersetzen && !blatt().zeilen.empty()) {
+        Klassenarbeit leer = blatt();
+        leer.zeilen.clear();
+        m_modell->setze_blatt(leer);
+    }
+    m_modell->uebernimm_namen(namen);
+    if (ersetzen)
+        m_tabelle->setCurrentIndex(m_modell->index(0, 0));
+    // Appended to another class's names, the sheet keeps the class it has.
+    if (!klasse.isEmpty() && (ersetzen || trimme(blatt().klasse).isEmpty())) {
+        m_modell->aendere_text([&klasse](Klassenarbeit& b) { b.klasse = klasse; });
+        _zeige_kopf();
+    }
+    lbl_status->setText(
+        klasse.isEmpty()
+            ? QStringLiteral("%1 Namen aus „%2“ übernommen.").arg(namen.size()).arg(datei)
+            : QStringLiteral("%1 Namen der Klasse %2 aus „%3“ übernommen.")
+                  .arg(namen.size())
+                  .arg(klasse, datei));
+    // Names that lost letters are worth a box: the teacher would copy them on.
+    if (!liste.warnungen.isEmpty())
+        zeige_info(this, QStringLiteral("Klassenliste"),
+                   liste.warnungen.join(QStringLiteral("\n\n")));
 }
 
 void KlassenarbeitFenster::aufgabe_hinzufuegen(double max) {
