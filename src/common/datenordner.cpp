@@ -35,6 +35,7 @@ constexpr DatenordnerEintrag DATEIEN[] = {
     {KLASSENARBEITEN_ORDNER, Art::Ordner, true, true, KLASSENARBEIT_DATEI_MUSTER},
     {NOTENBUECHER_ORDNER, Art::Ordner, true, false, NOTENBUCH_DATEI_MUSTER},
     {"*.sperrdatei", Art::Sperrdateien, false, false},
+    {INSTANZ_SPERRDATEI, Art::Instanzsperre, false, false},
 };
 
 void _auf_die_konsole(const QString& zeile) {

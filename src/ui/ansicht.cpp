@@ -1,9 +1,11 @@
 #include "ui/ansicht.h"
 
 #include "common/pfade.h"
+#include "ui/datensicherung.h"
 #include "ui/gesamtuebersicht_befehl.h"
 #include "ui/info_zeile.h"
 #include "ui/klassenarbeit_fenster.h"
+#include "ui/main_view.h"
 #include "ui/noten_ausblenden.h"
 #include "ui/stil.h"
 #include "ui/uebersicht_befehle.h"
@@ -11,7 +13,9 @@
 #include <QAction>
 #include <QGridLayout>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 
 namespace zw {
 
@@ -47,6 +51,9 @@ QList<MenueZeile> Ansicht::_menue_zeilen() {
                {},
                // Its text follows the state (see _verbinde).
                {EINTRAG_NOTEN_AUSBLENDEN, [] { NotenAusblenden::instanz().umschalten(); }},
+               {},
+               {EINTRAG_SICHERUNG_ERSTELLEN, [this] { _datensicherung(false); }},
+               {EINTRAG_SICHERUNG_EINSPIELEN, [this] { _datensicherung(true); }},
            };
 }
 
@@ -69,7 +76,10 @@ void Ansicht::_verbinde(const Felder& felder) {
     m_geruest.lbl_info->mache_klickbar(felder.info_tipp, felder.info_name);
     ordne_tabfolge(m_geruest, reihenfolge);
     baue_uebersicht_menue(m_geruest.menue, this, _menue_zeilen());
-    QAction* ausblenden = m_geruest.menue->actions().constLast();
+    QAction* ausblenden = nullptr;
+    for (QAction* aktion : m_geruest.menue->actions())
+        if (aktion->text() == ohne_mnemonik(EINTRAG_NOTEN_AUSBLENDEN))
+            ausblenden = aktion;
     NotenAusblenden::folge(ausblenden, [ausblenden](bool aktiv) {
         ausblenden->setText(aktiv ? EINTRAG_NOTEN_EINBLENDEN : EINTRAG_NOTEN_AUSBLENDEN);
     });
@@ -111,6 +121,23 @@ void Ansicht::_gesamtuebersicht_loeschen() {
     loesche_nach_frage(m_root, plane_gesamtuebersicht_loeschen(
                                    erkunde({datenpfad(GESAMT_CSV_FILE), datenpfad(GESAMT_PDF_FILE),
                                             datenpfad(GESAMT_XLSX_FILE)})));
+}
+
+void Ansicht::_datensicherung(bool einspielen) {
+    // The main window owns the dialogs: a restore rebuilds this view.
+    QWidget* fenster = m_root->window();
+    const QPointer<MainView> haupt = fenster->findChild<MainView*>();
+    const auto danach = [haupt, einspielen] {
+        if (haupt)
+            QTimer::singleShot(0, haupt, [haupt, einspielen] {
+                if (haupt)
+                    haupt->nach_datensicherung(einspielen);
+            });
+    };
+    if (einspielen)
+        spiele_datensicherung_ein(fenster, danach);
+    else
+        erstelle_datensicherung(fenster, danach);
 }
 
 void Ansicht::_gesamtuebersicht() {
