@@ -30,7 +30,10 @@ class TestNotenAusblenden : public QObject, public test::AnsichtUmgebung {
         QTest::keyClicks(e, text);
     }
     QString note() { return finde<QLabel>(QStringLiteral("lbl_note"))->text(); }
-    QAction* ausblenden_eintrag() { return menue()->actions().constLast(); }
+    QAction* ausblenden_eintrag() {
+        // The last group but one; the backup's two entries follow it.
+        return menue()->actions().at(menue()->actions().size() - 4);
+    }
 
     // F9 to `fenster`: offscreen as a key event, on a real X server from
     // xdotool to the window that has the focus.
@@ -102,7 +105,7 @@ private slots:
         QCOMPARE(punkte->text(), QStringLiteral("35"));
         QCOMPARE(finde<QLineEdit>(QStringLiteral("e_name"))->echoMode(), QLineEdit::Normal);
         QCOMPARE(ausblenden_eintrag()->text(), EINTRAG_NOTEN_EINBLENDEN);
-        QCOMPARE(menue_texte(menue()).constLast(), EINTRAG_NOTEN_EINBLENDEN);
+        QVERIFY(menue_texte(menue()).contains(EINTRAG_NOTEN_EINBLENDEN));
         bild(m_root.get(), "hauptfenster_verdeckt");
 
         // Typing while hidden works; the log gets the real grade.
