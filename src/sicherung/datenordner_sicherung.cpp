@@ -264,16 +264,22 @@ QString spiele_ein(const QString& ordner, const QList<Eintrag>& dateien, bool pa
     schritt(Schritt::Getauscht);
     const QString alt = _alten_ordner_weg(ordner, bereit, papierkorb);
     schritt(Schritt::AlterOrdnerWeg);
-    QFile::remove(ordner + u'/' + MARKE);
+    // The journal before the mark: a journal whose mark is not in the data
+    // folder then always means "not swapped".
     QFile::remove(journal);
+    QFile::remove(ordner + u'/' + MARKE);
     schritt(Schritt::Fertig);
     return alt;
 }
 
 Nachlauf vollende_einspielen(const QString& ordner, bool papierkorb) {
     const QString journal = einspiel_journal(ordner);
-    if (plattform::eintrag_an(journal) == plattform::Eintrag::Fehlt)
+    if (plattform::eintrag_an(journal) == plattform::Eintrag::Fehlt) {
+        // A kill after the journal's removal left the mark.
+        if (plattform::eintrag_an(ordner + u'/' + MARKE) == plattform::Eintrag::Datei)
+            QFile::remove(ordner + u'/' + MARKE);
         return Nachlauf::Nichts;
+    }
     const std::optional<Journal> j = _lies_journal(journal);
     if (!j) {
         // Not the program's journal: nothing it names is touched.
@@ -284,15 +290,15 @@ Nachlauf vollende_einspielen(const QString& ordner, bool papierkorb) {
     if (_traegt_marke(ordner, j->marke)) {
         // Swapped: the new folder is in place, the old one leaves.
         _alten_ordner_weg(ordner, bereit, papierkorb);
-        QFile::remove(ordner + u'/' + MARKE);
         QFile::remove(journal);
+        QFile::remove(ordner + u'/' + MARKE);
         return Nachlauf::Vollendet;
     }
-    const bool getauscht_und_weg = !QFileInfo::exists(bereit);
-    if (!getauscht_und_weg && plattform::eintrag_an(bereit) == plattform::Eintrag::Ordner)
-        _entferne(bereit); // the staging folder; the data folder was never touched
+    // Not swapped: the data folder was never touched; the staging folder goes.
+    if (plattform::eintrag_an(bereit) == plattform::Eintrag::Ordner)
+        _entferne(bereit);
     QFile::remove(journal);
-    return getauscht_und_weg ? Nachlauf::Vollendet : Nachlauf::Rueckgaengig;
+    return Nachlauf::Rueckgaengig;
 }
 
 } // namespace zw::sicherung

@@ -54,10 +54,10 @@ QList<std::pair<QString, qint64>> anzahlen_fuer(const Zaehlung& zaehlung);
 //     the backup's files, and last the mark file ".zw-einspielen" in it.
 // Then the two folders swap names in one step (plattform::tausche_ordner):
 // the mark now lies in D. The old folder goes to the trash (or, without
-// one, becomes "<D's name>-vor-Einspielen-<date>" beside D), the mark is
-// removed, the journal last. A start that finds the journal finishes the
+// one, becomes "<D's name>-vor-Einspielen-<date>" beside D), the journal is
+// removed, the mark last. A start that finds the journal finishes the
 // restore when D holds the mark and undoes it otherwise (the staging folder
-// is removed; D was never touched).
+// is removed; D was never touched); a mark without a journal is removed.
 
 // The journal's path for the data folder `ordner`.
 QString einspiel_journal(const QString& ordner);
