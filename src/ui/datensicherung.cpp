@@ -133,9 +133,13 @@ bool _hat_ergebnisse() {
 // when one stayed open.
 bool _schliesse_fenster() {
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* blatt = qobject_cast<KlassenarbeitFenster*>(w); blatt && blatt->isVisible())
-            if (!blatt->close())
+        if (auto* blatt = qobject_cast<KlassenarbeitFenster*>(w)) {
+            // Its close path saves; gone at once, so nothing of it writes
+            // into the folder that comes.
+            if (blatt->isVisible() && !blatt->close())
                 return false;
+            delete blatt;
+        }
     for (const auto& schliesser : std::as_const(g_schliesser))
         if (!schliesser())
             return false;

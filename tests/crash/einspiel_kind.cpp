@@ -27,9 +27,9 @@ int main(int argc, char** argv) {
     QList<zw::sicherung::Eintrag> dateien;
     dateien.append({QStringLiteral("noten_export_demo.csv"), "neu-protokoll"});
     for (int i = 0; i < neu; ++i)
-        dateien.append({QStringLiteral("klassenarbeiten/2027-01-04_%1.json")
-                            .arg(i, 8, 16, QLatin1Char('0')),
-                        "neu-" + QByteArray::number(i)});
+        dateien.append(
+            {QStringLiteral("klassenarbeiten/2027-01-04_%1.json").arg(i, 8, 16, QLatin1Char('0')),
+             "neu-" + QByteArray::number(i)});
     std::puts("bereit");
     std::fflush(stdout);
     try {

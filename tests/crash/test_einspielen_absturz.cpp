@@ -41,9 +41,9 @@ QMap<QString, QByteArray> satz(int anzahl, const QByteArray& art) {
     QMap<QString, QByteArray> aus;
     aus.insert(QStringLiteral("noten_export_demo.csv"), art + "-protokoll");
     for (int i = 0; i < anzahl; ++i)
-        aus.insert(QStringLiteral("klassenarbeiten/2027-01-04_%1.json")
-                       .arg(i, 8, 16, QLatin1Char('0')),
-                   art + '-' + QByteArray::number(i));
+        aus.insert(
+            QStringLiteral("klassenarbeiten/2027-01-04_%1.json").arg(i, 8, 16, QLatin1Char('0')),
+            art + '-' + QByteArray::number(i));
     return aus;
 }
 
@@ -58,7 +58,7 @@ class TestEinspielenAbsturz : public QObject {
         QDir(config_dir()).removeRecursively();
         QDir(korb()).removeRecursively();
         for (const QString& rest : QDir::home().entryList({QStringLiteral(".zensurwerk_demo-*")},
-                                                         QDir::Dirs | QDir::Hidden))
+                                                          QDir::Dirs | QDir::Hidden))
             QDir(QDir::home().filePath(rest)).removeRecursively();
         erstelle_datenverzeichnis();
         QDir().mkpath(datenpfad(KLASSENARBEITEN_ORDNER));
@@ -89,15 +89,16 @@ class TestEinspielenAbsturz : public QObject {
             return false;
         }
         // Nothing beside the data folder but the old one where it went.
-        QStringList daneben = QDir::home().entryList(QDir::AllEntries | QDir::NoDotAndDotDot |
-                                                     QDir::Hidden);
+        QStringList daneben =
+            QDir::home().entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
         daneben.removeAll(QStringLiteral(".zensurwerk_demo"));
         daneben.removeAll(QStringLiteral(".local"));
         QMap<QString, QByteArray> altes;
         if (neu) {
             // The old folder's files, counted: in the trash or beside.
-            const QStringList im_korb = QDir(korb() + QStringLiteral("/files")).entryList(
-                QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+            const QStringList im_korb =
+                QDir(korb() + QStringLiteral("/files"))
+                    .entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
             if (im_korb.size() + daneben.size() != 1) {
                 qWarning("alter Ordner %d-mal", int(im_korb.size() + daneben.size()));
                 return false;
@@ -168,8 +169,8 @@ private Q_SLOTS:
             lege_alten_ordner_an();
             QProcess* kind = starte();
             QVERIFY(kind->waitForReadyRead(10000));
-            std::this_thread::sleep_for(std::chrono::microseconds(
-                QRandomGenerator::global()->bounded(dauer_us)));
+            std::this_thread::sleep_for(
+                std::chrono::microseconds(QRandomGenerator::global()->bounded(dauer_us)));
             kind->kill();
             QVERIFY(kind->waitForFinished(10000));
             QMap<QString, QByteArray> vorher = dateien_in(config_dir());

@@ -11,6 +11,7 @@
 #include "storage/result_logs.h"
 #include "ui/ansicht_umgebung.h"
 #include "ui/datensicherung.h"
+#include "ui/klassenarbeit_fenster.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -173,6 +174,9 @@ private Q_SLOTS:
         QVERIFY(QFile::remove(datenpfad(DIKTAT_EXPORT_FILE)));
         schreibe_csv_zeile(QStringLiteral("Neu"), QStringLiteral("Mathe"), 1, "6",
                            QStringLiteral("ungenügend"));
+        // An open class sheet is saved and closed first.
+        u.waehle(EINTRAG_KLASSENARBEIT);
+        QVERIFY(offene_klassenarbeit(Modus::Punkte));
         u.m_meldungen.clear();
         u.m_antwort = true;
         m_datei = sicherungsdatei();
@@ -207,15 +211,15 @@ private Q_SLOTS:
         QCOMPARE(nachher, erwartet);
         // The old folder is in the trash, nothing is left beside the data folder.
         const QString korb = QDir::homePath() + QStringLiteral("/.local/share/Trash/files");
-        QCOMPARE(QDir(korb).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
-                     .size(),
-                 1);
-        QStringList daneben = QDir::home().entryList(QDir::AllEntries | QDir::NoDotAndDotDot |
-                                                     QDir::Hidden);
+        QCOMPARE(
+            QDir(korb).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(), 1);
+        QStringList daneben =
+            QDir::home().entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
         daneben.removeAll(QStringLiteral(".local"));
         QCOMPARE(daneben, QStringList{QStringLiteral(".zensurwerk_demo")});
         // The view was built anew.
         QTRY_VERIFY(alte_ansicht.isNull());
+        QVERIFY(!offene_klassenarbeit(Modus::Punkte));
         QVERIFY(u.m_view->content()->findChild<QObject*>(QStringLiteral("NotenGUI")));
 
         // The passphrase nowhere: not in HOME (data folder, trash), the
@@ -237,15 +241,24 @@ private Q_SLOTS:
     void verweigerungen_data() {
         QTest::addColumn<QString>("fall");
         QTest::addColumn<QString>("meldung");
-        QTest::newRow("falsche Passphrase") << "falsch" << "Passphrase";
-        QTest::newRow("abgeschnitten") << "abgeschnitten" << "";
-        QTest::newRow("ein Byte verändert") << "veraendert" << "";
-        QTest::newRow("ASCII-Hülle") << "armor" << "";
-        QTest::newRow("keine Datensicherung") << "kein_age" << "";
-        QTest::newRow("beschädigte Klassenarbeit") << "kaputtes_blatt" << "Klassenarbeit";
-        QTest::newRow("beschädigte Tabelle") << "kaputte_tabelle" << "noten_schluessel.json";
-        QTest::newRow("andere Instanz läuft") << "instanz" << "zweites Mal";
-        QTest::newRow("Abbrechen bei der Frage") << "nein" << "-";
+        QTest::newRow("falsche Passphrase") << "falsch"
+                                            << "Passphrase";
+        QTest::newRow("abgeschnitten") << "abgeschnitten"
+                                       << "";
+        QTest::newRow("ein Byte verändert") << "veraendert"
+                                            << "";
+        QTest::newRow("ASCII-Hülle") << "armor"
+                                     << "";
+        QTest::newRow("keine Datensicherung") << "kein_age"
+                                              << "";
+        QTest::newRow("beschädigte Klassenarbeit") << "kaputtes_blatt"
+                                                   << "Klassenarbeit";
+        QTest::newRow("beschädigte Tabelle") << "kaputte_tabelle"
+                                             << "noten_schluessel.json";
+        QTest::newRow("andere Instanz läuft") << "instanz"
+                                              << "zweites Mal";
+        QTest::newRow("Abbrechen bei der Frage") << "nein"
+                                                 << "-";
     }
     void verweigerungen() {
         QFETCH(QString, fall);
@@ -301,8 +314,8 @@ private Q_SLOTS:
             QVERIFY2(text.contains(meldung), qPrintable(text));
             QVERIFY2(text.contains(QStringLiteral("nichts verändert")), qPrintable(text));
         }
-        QStringList daneben = QDir::home().entryList(QDir::AllEntries | QDir::NoDotAndDotDot |
-                                                     QDir::Hidden);
+        QStringList daneben =
+            QDir::home().entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
         QCOMPARE(daneben, QStringList{QStringLiteral(".zensurwerk_demo")});
     }
 
@@ -319,10 +332,8 @@ private Q_SLOTS:
             auto* erste = dialog->findChild<QLineEdit*>(QStringLiteral("e_passphrase"));
             auto* zweite =
                 dialog->findChild<QLineEdit*>(QStringLiteral("e_passphrase_wiederholung"));
-            auto* ok =
-                dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
-            gesehen << dialog->findChild<QLabel*>(QStringLiteral("lbl_passphrase_hinweis"))
-                           ->text();
+            auto* ok = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+            gesehen << dialog->findChild<QLabel*>(QStringLiteral("lbl_passphrase_hinweis"))->text();
             gesehen << QString::number(erste->echoMode() == QLineEdit::Password &&
                                        zweite->echoMode() == QLineEdit::Password);
             // Nine code points (one outside the BMP), then ten but different, then equal.
@@ -352,17 +363,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("heute");
         QTest::addColumn<QString>("text");
         const QString zeit = QStringLiteral(" – Zeit für eine neue Datensicherung");
-        QTest::newRow("keine, keine Ergebnisse")
-            << "" << false << "2027-01-04" << "Noch keine Datensicherung";
+        QTest::newRow("keine, keine Ergebnisse") << "" << false << "2027-01-04"
+                                                 << "Noch keine Datensicherung";
         QTest::newRow("keine, Ergebnisse")
             << "" << true << "2027-01-04" << QStringLiteral("Noch keine Datensicherung") + zeit;
         QTest::newRow("heute") << "2027-01-04" << true << "2027-01-04"
                                << "Letzte Datensicherung: 04.01.2027";
         QTest::newRow("nach 29 Tagen") << "2027-01-04" << true << "2027-02-02"
                                        << "Letzte Datensicherung: 04.01.2027";
-        QTest::newRow("nach 30 Tagen") << "2027-01-04" << false << "2027-02-03"
-                                       << QStringLiteral("Letzte Datensicherung: 04.01.2027") +
-                                              zeit;
+        QTest::newRow("nach 30 Tagen")
+            << "2027-01-04" << false << "2027-02-03"
+            << QStringLiteral("Letzte Datensicherung: 04.01.2027") + zeit;
         QTest::newRow("über den Jahreswechsel")
             << "2026-12-10" << true << "2027-01-09"
             << QStringLiteral("Letzte Datensicherung: 10.12.2026") + zeit;
@@ -381,9 +392,8 @@ private Q_SLOTS:
             schreibe_csv_zeile(QStringLiteral("Lena"), QStringLiteral("Mathe"), 35, "2",
                                QStringLiteral("gut"));
         setze_einstellung(LETZTE_SICHERUNG, letzte);
-        setze_uhr([heute] {
-            return QDateTime(QDate::fromString(heute, Qt::ISODate), QTime(8, 0));
-        });
+        setze_uhr(
+            [heute] { return QDateTime(QDate::fromString(heute, Qt::ISODate), QTime(8, 0)); });
         u.druecke(QStringLiteral("btn_diktat"));
         QCOMPARE(u.finde<QLabel>(QStringLiteral("lbl_datensicherung"))->text(), text);
     }
