@@ -94,6 +94,9 @@ void Ansicht::_verbinde(const Felder& felder) {
 
 void Ansicht::_aktualisiere_vorschlaege() {
     m_vervollstaendigung->aktualisiere();
+    // The first result may call for a backup.
+    if (auto* haupt = m_root->window()->findChild<MainView*>())
+        haupt->nach_datensicherung(false);
 }
 
 void Ansicht::_aktualisiere_info() {

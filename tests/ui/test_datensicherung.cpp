@@ -378,6 +378,17 @@ private Q_SLOTS:
             << "2026-12-10" << true << "2027-01-09"
             << QStringLiteral("Letzte Datensicherung: 10.12.2026") + zeit;
     }
+    // The line follows the first result at once.
+    void erinnerung_nach_erstem_ergebnis() {
+        auto* zeile = u.finde<QLabel>(QStringLiteral("lbl_datensicherung"));
+        QCOMPARE(zeile->text(), QStringLiteral("Noch keine Datensicherung"));
+        QTest::keyClicks(u.finde<QLineEdit>(QStringLiteral("e_punkte")), QStringLiteral("35"));
+        u.druecke(QStringLiteral("btn_berechnen"));
+        QCOMPARE(fehlertexte(), QString());
+        QCOMPARE(zeile->text(),
+                 QStringLiteral("Noch keine Datensicherung – Zeit für eine neue Datensicherung"));
+    }
+
     void erinnerung() {
         QFETCH(QString, letzte);
         QFETCH(bool, ergebnisse);
