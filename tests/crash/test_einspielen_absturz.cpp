@@ -150,6 +150,48 @@ private Q_SLOTS:
         QCOMPARE(sicherung::vollende_einspielen(config_dir(), true), sicherung::Nachlauf::Nichts);
     }
 
+    // The program's own start finishes a restore cut after the swap and
+    // undoes one cut before it, before the window shows anything, and says
+    // so on the console.
+    void programmstart_data() {
+        QTest::addColumn<int>("schritt");
+        QTest::addColumn<bool>("neu");
+        QTest::addColumn<QString>("zeile");
+        QTest::newRow("vor dem Tausch")
+            << int(sicherung::Schritt::Bereitgestellt) << false << "wurde nicht eingespielt";
+        QTest::newRow("nach dem Tausch")
+            << int(sicherung::Schritt::Getauscht) << true << "wurde fertig eingespielt";
+    }
+    void programmstart() {
+        QFETCH(int, schritt);
+        QFETCH(bool, neu);
+        QFETCH(QString, zeile);
+        lege_alten_ordner_an();
+        QProcess* kind = starte({QString::number(schritt)});
+        QVERIFY(kind->waitForFinished(30000));
+        const QString journal = sicherung::einspiel_journal(config_dir());
+        QVERIFY(QFileInfo::exists(journal));
+
+        QProcess programm;
+        QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
+        umgebung.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        programm.setProcessEnvironment(umgebung);
+        programm.start(QStringLiteral(ZW_PROGRAMM), {});
+        QVERIFY(programm.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(journal), 20000);
+        QByteArray konsole;
+        const auto gesagt = [&] {
+            konsole += programm.readAllStandardError();
+            return konsole.contains(zeile.toUtf8());
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(gesagt(), konsole.constData(), 10000);
+        programm.kill();
+        programm.waitForFinished();
+        sicherung::Nachlauf nachlauf{};
+        QCOMPARE(pruefe_nach_start(nachlauf), neu);
+        QCOMPARE(nachlauf, sicherung::Nachlauf::Nichts); // the program did it
+    }
+
     // Real SIGKILLs at random moments of a whole restore.
     void zufaellig_getoetet() {
         lege_alten_ordner_an();
