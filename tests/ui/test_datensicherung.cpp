@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
+#include <QProgressDialog>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -136,7 +137,14 @@ private Q_SLOTS:
         ::dup2(konsole.handle(), 1);
         ::dup2(konsole.handle(), 2);
 
-        waehle_und_warte(EINTRAG_SICHERUNG_ERSTELLEN);
+        // The work runs off the GUI thread behind a busy indicator; the
+        // event loop goes on meanwhile.
+        u.waehle(EINTRAG_SICHERUNG_ERSTELLEN);
+        QVERIFY(datensicherung_laeuft());
+        auto* anzeige = u.m_root->findChild<QProgressDialog*>(QStringLiteral("sicherung_laeuft"));
+        QVERIFY(anzeige && anzeige->isVisible());
+        QCOMPARE(anzeige->maximum(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!datensicherung_laeuft(), 30000);
         QCOMPARE(fehlertexte(), QString());
         QCOMPARE(u.m_meldungen.size(), 1);
         QVERIFY(u.m_meldungen[0].text.contains(QDir::toNativeSeparators(sicherungsdatei())));
