@@ -85,7 +85,7 @@ QByteArray _journal_bytes(const Journal& j) {
     return JOURNAL_KOPF + j.bereitstellung.toUtf8() + '\n' + j.marke + '\n';
 }
 
-std::optional<Journal> _lies_journal(const QString& pfad) {
+std::optional<Journal> _lies_journal(const QString& pfad, const QString& ordner) {
     const BegrenztGelesen gelesen = lies_begrenzte_datei(pfad, 4096);
     if (!gelesen)
         return std::nullopt;
@@ -95,7 +95,8 @@ std::optional<Journal> _lies_journal(const QString& pfad) {
     Journal j{QString::fromUtf8(zeilen[1]), zeilen[2]};
     // Only a staging folder of the program's own name, beside the data folder.
     const std::optional<QByteArray> ziel = plattform::ziel_des_temporaeren_namens(zeilen[1]);
-    if (!ziel || j.bereitstellung.contains(u'/') || j.marke.size() != 32)
+    if (!ziel || *ziel != QFileInfo(ordner).fileName().toUtf8() ||
+        j.bereitstellung.contains(u'/') || j.marke.size() != 32)
         return std::nullopt;
     return j;
 }
@@ -280,7 +281,7 @@ Nachlauf vollende_einspielen(const QString& ordner, bool papierkorb) {
             QFile::remove(ordner + u'/' + MARKE);
         return Nachlauf::Nichts;
     }
-    const std::optional<Journal> j = _lies_journal(journal);
+    const std::optional<Journal> j = _lies_journal(journal, ordner);
     if (!j) {
         // Not the program's journal: nothing it names is touched.
         QFile::remove(journal);

@@ -290,7 +290,7 @@ std::optional<QString> frage_passphrase(QWidget* eltern, bool neu) {
         Passphrase verwerfen(text);
         return std::nullopt;
     }
-    return text;
+    return std::optional<QString>(std::move(text)); // the only copy, no second one
 }
 
 void erstelle_datensicherung(QWidget* eltern, const std::function<void()>& danach) {

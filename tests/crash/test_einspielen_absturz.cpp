@@ -192,6 +192,39 @@ private Q_SLOTS:
         QCOMPARE(nachlauf, sicherung::Nachlauf::Nichts); // the program did it
     }
 
+    // A journal the program did not write, or one that names another folder
+    // than a staging folder of the data folder, is removed and nothing it
+    // names is touched.
+    void fremdes_journal_data() {
+        QTest::addColumn<QByteArray>("inhalt");
+        QTest::newRow("kein Journal") << QByteArray("irgendwas\n");
+        QTest::newRow("anderer Ordner")
+            << QByteArray("zensurwerk-einspielen 1\n.Dokumente.zw-tmp-Ab12Cd\n"
+                          "0123456789abcdef0123456789abcdef\n");
+        QTest::newRow("Pfad im Namen")
+            << QByteArray("zensurwerk-einspielen 1\n../..zensurwerk_demo.zw-tmp-Ab12Cd\n"
+                          "0123456789abcdef0123456789abcdef\n");
+    }
+    void fremdes_journal() {
+        QFETCH(QByteArray, inhalt);
+        lege_alten_ordner_an();
+        const QString fremd = QDir::home().filePath(QStringLiteral(".Dokumente.zw-tmp-Ab12Cd"));
+        QVERIFY(QDir().mkpath(fremd));
+        QFile brief(fremd + QStringLiteral("/brief.txt"));
+        QVERIFY(brief.open(QIODevice::WriteOnly));
+        brief.close();
+        const QString journal = sicherung::einspiel_journal(config_dir());
+        QFile j(journal);
+        QVERIFY(j.open(QIODevice::WriteOnly));
+        j.write(inhalt);
+        j.close();
+        QCOMPARE(sicherung::vollende_einspielen(config_dir(), true), sicherung::Nachlauf::Nichts);
+        QVERIFY(!QFileInfo::exists(journal));
+        QVERIFY(QFileInfo::exists(fremd + QStringLiteral("/brief.txt")));
+        QVERIFY(dateien_in(config_dir()) == satz(ALT, "alt"));
+        QDir(fremd).removeRecursively();
+    }
+
     // Real SIGKILLs at random moments of a whole restore.
     void zufaellig_getoetet() {
         lege_alten_ordner_an();
