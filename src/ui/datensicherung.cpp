@@ -146,14 +146,27 @@ bool _schliesse_fenster() {
     return true;
 }
 
+QString _anzahl(qint64 n, const QString& eins, const QString& mehr) {
+    return QString::number(n) + u' ' + (n == 1 ? eins : mehr);
+}
+
+// "vom 04.01.2027" or "(Datum unbekannt)".
+QString _vom(const Inhalt& inhalt) {
+    return inhalt.datum ? QStringLiteral("vom ") + inhalt.datum_text()
+                        : u'(' + inhalt.datum_text() + u')';
+}
+
 QString _zusammenfassung(const Gelesen& g) {
-    QString text = QStringLiteral("Die Datensicherung vom %1 enthält %2 Dateien: %3 Ergebnisse, "
-                                  "%4 Klassenarbeiten, %5 Lerngruppen.")
-                       .arg(g.inhalt.datum_text())
-                       .arg(g.inhalt.dateien.size())
-                       .arg(g.zaehlung.ergebnisse)
-                       .arg(g.zaehlung.klassenarbeiten)
-                       .arg(g.zaehlung.lerngruppen);
+    QString text = QStringLiteral("Die Datensicherung %1 enthält %2: %3, %4, %5.")
+                       .arg(_vom(g.inhalt),
+                            _anzahl(g.inhalt.dateien.size(), QStringLiteral("Datei"),
+                                    QStringLiteral("Dateien")),
+                            _anzahl(g.zaehlung.ergebnisse, QStringLiteral("Ergebnis"),
+                                    QStringLiteral("Ergebnisse")),
+                            _anzahl(g.zaehlung.klassenarbeiten, QStringLiteral("Klassenarbeit"),
+                                    QStringLiteral("Klassenarbeiten")),
+                            _anzahl(g.zaehlung.lerngruppen, QStringLiteral("Lerngruppe"),
+                                    QStringLiteral("Lerngruppen")));
     if (!g.inhalt.unbekannte_namen.isEmpty()) {
         QStringList namen = g.inhalt.unbekannte_namen.mid(0, 10);
         if (g.inhalt.unbekannte_namen.size() > 10)
@@ -173,16 +186,17 @@ QString _zusammenfassung(const Gelesen& g) {
 void _einspielen(QWidget* eltern, const Gelesen& g, const std::function<void()>& danach) {
     if (!stelle_frage({MeldungsArt::JaNein, TITEL_EINSPIELEN, _zusammenfassung(g)}))
         return;
-    if (!_schliesse_fenster()) {
-        zeige_fehler(eltern, QStringLiteral("Ein Fenster mit Daten ließ sich nicht schließen. "
-                                            "Es wurde nichts eingespielt."));
-        return;
-    }
     if (!g_instanz.nimm_allein()) {
         zeige_fehler(eltern, QStringLiteral("Zensurwerk läuft noch ein zweites Mal. Bitte "
                                             "schließen Sie das andere Zensurwerk-Fenster und "
                                             "spielen Sie die Datensicherung dann ein. Es wurde "
                                             "nichts verändert."));
+        return;
+    }
+    if (!_schliesse_fenster()) {
+        g_instanz.teile();
+        zeige_fehler(eltern, QStringLiteral("Ein Fenster mit Daten ließ sich nicht schließen. "
+                                            "Es wurde nichts eingespielt."));
         return;
     }
     QString alt;
@@ -198,8 +212,7 @@ void _einspielen(QWidget* eltern, const Gelesen& g, const std::function<void()>&
     if (danach)
         danach();
     zeige_info(eltern, TITEL_EINSPIELEN,
-               QStringLiteral("Die Datensicherung vom %1 wurde eingespielt.\n\n")
-                       .arg(g.inhalt.datum_text()) +
+               QStringLiteral("Die Datensicherung %1 wurde eingespielt.\n\n").arg(_vom(g.inhalt)) +
                    (alt.isEmpty() ? QStringLiteral("Der bisherige Datenordner liegt im "
                                                    "Papierkorb.")
                                   : QStringLiteral("Der bisherige Datenordner liegt unter „%1“.")

@@ -199,7 +199,7 @@ private Q_SLOTS:
         QCOMPARE(u.m_fragen.size(), 1);
         QVERIFY2(u.m_fragen[0].text.startsWith(
                      QStringLiteral("Die Datensicherung vom 04.01.2027 enthält %1 Dateien: 3 "
-                                    "Ergebnisse, 1 Klassenarbeiten, 0 Lerngruppen.")
+                                    "Ergebnisse, 1 Klassenarbeit, 0 Lerngruppen.")
                          .arg(namen.size())),
                  qPrintable(u.m_fragen[0].text));
         QMap<QString, QByteArray> nachher = schnappschuss(config_dir());
@@ -325,6 +325,40 @@ private Q_SLOTS:
         QStringList daneben =
             QDir::home().entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
         QCOMPARE(daneben, QStringList{QStringLiteral(".zensurwerk_demo")});
+    }
+
+    // A backup without a date and with names the program doesn't know: the
+    // question says "Datum unbekannt" and lists them, the restore skips them.
+    void unbekannte_namen() {
+        fuelle_datenordner();
+        QList<sicherung::Eintrag> dateien =
+            sicherung::lies_dateien(config_dir(), sicherung::zu_sichernde_namen(config_dir()));
+        dateien.append({QStringLiteral("notizen.txt"), "privat"});
+        dateien.append({QStringLiteral("klassenarbeiten/kopie.json"), "{}"});
+        QString kopie = PASSPHRASE;
+        const sicherung::Passphrase p(kopie);
+        const QString pfad = m_ablage.path() + QStringLiteral("/ohne_datum.age");
+        QFile f(pfad);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(sicherung::erstelle_sicherung(dateien, {}, p, 10));
+        f.close();
+        m_datei = pfad;
+        u.m_antwort = true;
+        waehle_und_warte(EINTRAG_SICHERUNG_EINSPIELEN);
+        QCOMPARE(fehlertexte(), QString());
+        QCOMPARE(u.m_fragen.size(), 1);
+        const QString frage = u.m_fragen[0].text;
+        QVERIFY2(frage.startsWith(QStringLiteral("Die Datensicherung (Datum unbekannt) enthält %1 "
+                                                 "Dateien: 3 Ergebnisse, 1 Klassenarbeit, 0 "
+                                                 "Lerngruppen.")
+                                      .arg(dateien.size() - 2)),
+                 qPrintable(frage));
+        QVERIFY(frage.contains(QStringLiteral("nicht eingespielt:\nnotizen.txt\n"
+                                              "klassenarbeiten/kopie.json")));
+        QVERIFY(!QFileInfo::exists(config_dir() + QStringLiteral("/notizen.txt")));
+        QVERIFY(!QFileInfo::exists(config_dir() + QStringLiteral("/klassenarbeiten/kopie.json")));
+        QVERIFY(u.m_meldungen.constLast().text.startsWith(
+            QStringLiteral("Die Datensicherung (Datum unbekannt) wurde eingespielt.")));
     }
 
     // The dialog of a new backup: masked, asked twice, at least 10 code
