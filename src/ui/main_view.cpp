@@ -99,7 +99,9 @@ MainView::MainView(QWidget* root) : QObject(root), m_root(root) {
     m_erinnerung = new QLabel(erinnerung_jetzt(), aussen);
     m_erinnerung->setObjectName(QStringLiteral("lbl_datensicherung"));
     setze_farbe(m_erinnerung, QStringLiteral("#888"));
-    raster->addWidget(m_erinnerung, 3, 0, Qt::AlignRight);
+    // As wide as the window, text at the right: a longer text needs no new layout.
+    m_erinnerung->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    raster->addWidget(m_erinnerung, 3, 0);
 
     _show_start();
 }
