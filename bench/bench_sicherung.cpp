@@ -9,6 +9,8 @@
 //   - the key derivation alone at work factor 18 (scrypt, N = 2^18),
 //   - the program's backup (ZIP + encryption) and restore (decryption +
 //     strict ZIP reading),
+//   - the restore's strict check of every file and its folder swap (every
+//     file staged and synced, the swap, the old folder kept beside),
 //   - `age -p` and `age -d` on the same ZIP, driven by expect (their time
 //     includes the same derivation and starting the two processes).
 // Prints one JSON line. Needs age and expect (scripts/install-deps).
@@ -16,6 +18,7 @@
 #include "bench_gemeinsam.h"
 #include "common/pfade.h"
 #include "sicherung/age.h"
+#include "sicherung/datenordner_sicherung.h"
 #include "sicherung/sicherung.h"
 
 #include <QCoreApplication>
@@ -99,7 +102,8 @@ int main(int argc, char** argv) {
     Beschreibung b;
     b.datum = QDateTime::currentDateTime();
 
-    QList<double> ableitung, sicherung, einspielen, zip_bau, zip_lesen, age_p, age_d;
+    QList<double> ableitung, sicherung, einspielen, zip_bau, zip_lesen, age_p, age_d, pruefen,
+        tauschen;
     QByteArray datei;
     QByteArray zip;
     QElapsedTimer uhr;
@@ -128,6 +132,21 @@ int main(int argc, char** argv) {
         lies_zip(zip);
         zip_lesen.append(double(uhr.nsecsElapsed()) / 1e6);
 
+        // The restore's strict check of every file, then its folder swap
+        // (staging every file synced, the swap, the old folder kept beside).
+        try {
+            uhr.start();
+            pruefe_dateien(inhalt.dateien);
+            pruefen.append(double(uhr.nsecsElapsed()) / 1e6);
+            uhr.start();
+            const QString alt = spiele_ein(zw::config_dir(), inhalt.dateien, false);
+            tauschen.append(double(uhr.nsecsElapsed()) / 1e6);
+            QDir(alt).removeRecursively();
+        } catch (const zw::Fehler& f) {
+            std::fprintf(stderr, "%s\n", f.beschreibung().toUtf8().constData());
+            return 1;
+        }
+
         const QString zip_pfad = home.filePath(QStringLiteral("s.zip"));
         QFile f(zip_pfad);
         if (!f.open(QIODevice::WriteOnly) || f.write(zip) != zip.size())
@@ -154,10 +173,12 @@ int main(int argc, char** argv) {
         "{\"dateien\": %lld, \"bytes\": %lld, \"zip_bytes\": %lld, \"sicherung_bytes\": %lld, "
         "\"ableitung_ms\": %.0f, \"zip_bau_ms\": %.0f, \"sicherung_ms\": %.0f, "
         "\"age_p_ms\": %.0f, \"verhaeltnis_sicherung\": %.2f, \"zip_lesen_ms\": %.0f, "
-        "\"einspielen_ms\": %.0f, \"age_d_ms\": %.0f, \"verhaeltnis_einspielen\": %.2f}\n",
+        "\"einspielen_ms\": %.0f, \"age_d_ms\": %.0f, \"verhaeltnis_einspielen\": %.2f, "
+        "\"pruefen_ms\": %.0f, \"ordnertausch_ms\": %.0f}\n",
         static_cast<long long>(dateien.size()), static_cast<long long>(roh),
         static_cast<long long>(zip.size()), static_cast<long long>(datei.size()), median(ableitung),
         median(zip_bau), median(sicherung), median(age_p), median(sicherung) / median(age_p),
-        median(zip_lesen), median(einspielen), median(age_d), median(einspielen) / median(age_d));
+        median(zip_lesen), median(einspielen), median(age_d), median(einspielen) / median(age_d),
+        median(pruefen), median(tauschen));
     return 0;
 }

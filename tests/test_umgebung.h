@@ -46,7 +46,10 @@ inline QString temporaerer_name(const QString& ziel, const char* endung = "Ab12C
 // The names without the result logs' lock files, which stay beside the logs
 // by design (see plattform::PfadSperre).
 inline QStringList ohne_sperrdateien(QStringList namen) {
-    namen.removeIf([](const QString& name) { return name.endsWith(u".sperrdatei"); });
+    // The locks of paths and the instance lock.
+    namen.removeIf([](const QString& name) {
+        return name.endsWith(u".sperrdatei") || name == QLatin1String(zw::INSTANZ_SPERRDATEI);
+    });
     return namen;
 }
 

@@ -58,6 +58,9 @@ constexpr DatenordnerEintrag DATEIEN[] = {
     {"*.sperrdatei", Art::Sperrdateien, false, false, nullptr,
      "leere Sperrdateien, eine neben jeder Datei, damit zwei laufende Programme nicht "
      "zugleich schreiben"},
+    {INSTANZ_SPERRDATEI, Art::Instanzsperre, false, false, nullptr,
+     "eine leere Datei, die jedes laufende Zensurwerk hält, damit das Einspielen einer "
+     "Datensicherung kein zweites laufendes Programm überrascht"},
 };
 
 void _auf_die_konsole(const QString& zeile) {

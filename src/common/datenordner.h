@@ -21,6 +21,7 @@ struct DatenordnerEintrag {
         Einstellungen, // a settings file (JSON), replaced whole
         Ordner,        // a folder of the program's files (named `muster`)
         Sperrdateien,  // "<file>.sperrdatei": the lock of a path, never removed
+        Instanzsperre, // held by every running instance (shared), never removed
     };
     const char* name; // the file's name; for Sperrdateien the pattern "*.sperrdatei"
     Art art;

@@ -33,6 +33,9 @@ inline constexpr char NOTENBUECHER_ORDNER[] = "notenbuecher";
 inline constexpr char NOTENBUCH_DATEI_MUSTER[] = "^[0-9a-f]{8}\\.json$";
 // What the program remembers between runs (see common/einstellungsdatei.h).
 inline constexpr char EINSTELLUNGEN_FILE[] = "einstellungen.json";
+// Every running instance holds a shared lock on this file; a restore holds it
+// alone (see plattform/instanz.h).
+inline constexpr char INSTANZ_SPERRDATEI[] = "zensurwerk.laeuft";
 
 // The data directory ".zensurwerk_demo" in the user's home directory. Read
 // anew on every call, so it follows HOME.
@@ -45,7 +48,6 @@ QString datenpfad(const char* dateiname);
 // directory itself for its owner only (0700). Throws Fehler with a German
 // description naming the folder.
 void erstelle_datenverzeichnis();
-
 
 // The desktop's folder variables (XDG_DATA_HOME and its kin) hold absolute
 // paths only: the base directory rules say to ignore a relative one, and so

@@ -7,6 +7,7 @@
 //   ersetzen.h  creating and replacing whole files, sets of them, and the
 //               start's clean-up;
 //   ordner.h    folders, the desktop's trash and the process;
+//   instanz.h   whether another instance runs on the data folder;
 //   namen.h     the names of the program's temporary files (no system call).
 // The implementation for Linux and other Unix systems is in the files unix_*.cpp
 // (shared internals in unix_intern.h); a port to another system
@@ -21,5 +22,6 @@
 #include "plattform/dateien.h"
 #include "plattform/ergebnis.h"
 #include "plattform/ersetzen.h"
+#include "plattform/instanz.h"
 #include "plattform/namen.h"
 #include "plattform/ordner.h"

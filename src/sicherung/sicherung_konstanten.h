@@ -9,9 +9,9 @@
 
 namespace zw::sicherung {
 
-// Whether this build has the backup. Until it has, the privacy page says
-// that the program makes no copies of its own.
-inline constexpr bool SICHERUNG_EINGEBAUT = false;
+// Whether this build has the backup ("Datensicherung erstellen…"); without
+// it the privacy page says that the program makes no copies of its own.
+inline constexpr bool SICHERUNG_EINGEBAUT = true;
 
 // The file format and its building blocks, as the format names them.
 inline constexpr char FORMAT_KENNUNG[] = "age-encryption.org/v1";

@@ -41,6 +41,8 @@ QString _art_name(Art art) {
         return QStringLiteral("Ordner");
     case Art::Sperrdateien:
         return QStringLiteral("Sperrdateien");
+    case Art::Instanzsperre:
+        return QStringLiteral("Sperrdatei");
     }
     return QString();
 }

@@ -2,9 +2,11 @@
 
 #include "common/pfade.h"
 #include "ui/datenschutz_fenster.h"
+#include "ui/datensicherung.h"
 #include "ui/gesamtuebersicht_befehl.h"
 #include "ui/info_zeile.h"
 #include "ui/klassenarbeit_fenster.h"
+#include "ui/main_view.h"
 #include "ui/noten_ausblenden.h"
 #include "ui/stil.h"
 #include "ui/uebersicht_befehle.h"
@@ -12,7 +14,9 @@
 #include <QAction>
 #include <QGridLayout>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 
 namespace zw {
 
@@ -49,6 +53,9 @@ QList<MenueZeile> Ansicht::_menue_zeilen() {
                // Its text follows the state (see _verbinde).
                {EINTRAG_NOTEN_AUSBLENDEN, [] { NotenAusblenden::instanz().umschalten(); }},
                {EINTRAG_DATENSCHUTZ, [this] { _zeige_datenschutz(); }},
+               {},
+               {EINTRAG_SICHERUNG_ERSTELLEN, [this] { _datensicherung(false); }},
+               {EINTRAG_SICHERUNG_EINSPIELEN, [this] { _datensicherung(true); }},
            };
 }
 
@@ -89,6 +96,9 @@ void Ansicht::_verbinde(const Felder& felder) {
 
 void Ansicht::_aktualisiere_vorschlaege() {
     m_vervollstaendigung->aktualisiere();
+    // The first result may call for a backup.
+    if (auto* haupt = m_root->window()->findChild<MainView*>())
+        haupt->nach_datensicherung(false);
 }
 
 void Ansicht::_aktualisiere_info() {
@@ -120,6 +130,23 @@ void Ansicht::_gesamtuebersicht_loeschen() {
     loesche_nach_frage(m_root, plane_gesamtuebersicht_loeschen(
                                    erkunde({datenpfad(GESAMT_CSV_FILE), datenpfad(GESAMT_PDF_FILE),
                                             datenpfad(GESAMT_XLSX_FILE)})));
+}
+
+void Ansicht::_datensicherung(bool einspielen) {
+    // The main window owns the dialogs: a restore rebuilds this view.
+    QWidget* fenster = m_root->window();
+    const QPointer<MainView> haupt = fenster->findChild<MainView*>();
+    const auto danach = [haupt, einspielen] {
+        if (haupt)
+            QTimer::singleShot(0, haupt, [haupt, einspielen] {
+                if (haupt)
+                    haupt->nach_datensicherung(einspielen);
+            });
+    };
+    if (einspielen)
+        spiele_datensicherung_ein(fenster, danach);
+    else
+        erstelle_datensicherung(fenster, danach);
 }
 
 void Ansicht::_gesamtuebersicht() {

@@ -44,6 +44,8 @@ public:
     void _csv_loeschen();
     void _gesamtuebersicht_loeschen();
     void _gesamtuebersicht();
+    // "💾  Datensicherung erstellen…" or "♻️  Datensicherung einspielen…".
+    void _datensicherung(bool einspielen);
 
 protected:
     // Builds the frame: the input group titled `titel_eingaben`, the table

@@ -7,6 +7,7 @@
 #include "plattform/plattform.h"
 #include "storage/datenschutz.h"
 #include "ui/bild.h"
+#include "ui/datensicherung.h"
 #include "ui/main_view.h"
 #include "ui/meldungen.h"
 #include "ui/splash.h"
@@ -123,6 +124,10 @@ int main(int argc, char** argv) {
         QTextStream(stderr) << f.beschreibung() << Qt::endl;
         return 1;
     }
+    // Held while the program runs; a restore that a kill cut short is
+    // finished or undone before anything reads the data folder.
+    if (const QString zeile = nimm_instanz_und_vollende_einspielen(); !zeile.isEmpty())
+        QTextStream(stderr) << zeile << Qt::endl;
     // Temporary files of saves that a crash interrupted; they never hold the
     // only copy of anything (the rename happened or the old file is there).
     entferne_temporaere_reste_im_datenverzeichnis();

@@ -4,6 +4,7 @@
 #include "common/konstanten.h"
 #include "common/pfade.h"
 #include "ui/bild.h"
+#include "ui/datensicherung.h"
 #include "ui/diktat_gui.h"
 #include "ui/meldungen.h"
 #include "ui/noten_ausblenden.h"
@@ -29,7 +30,7 @@ QString fenstertitel() {
 }
 
 MainView::MainView(QWidget* root) : QObject(root), m_root(root) {
-    setze_hauptfenster(root); // the question dialogs belong to it
+    setze_hauptfenster(root);   // the question dialogs belong to it
     NotenAusblenden::instanz(); // F9 works from the first window on
     root->installEventFilter(this);
     root->setWindowTitle(fenstertitel());
@@ -94,6 +95,13 @@ MainView::MainView(QWidget* root) : QObject(root), m_root(root) {
     setze_farbe(fuss, QStringLiteral("#888"));
     fuss->setContentsMargins(0, 10, 0, 0);
     raster->addWidget(fuss, 2, 0, Qt::AlignRight);
+    // A second grey line under the footer: when the last backup was made.
+    m_erinnerung = new QLabel(erinnerung_jetzt(), aussen);
+    m_erinnerung->setObjectName(QStringLiteral("lbl_datensicherung"));
+    setze_farbe(m_erinnerung, QStringLiteral("#888"));
+    // As wide as the window, text at the right: a longer text needs no new layout.
+    m_erinnerung->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    raster->addWidget(m_erinnerung, 3, 0);
 
     _show_start();
 }
@@ -110,7 +118,15 @@ void MainView::_clear_content() {
     }
 }
 
+void MainView::nach_datensicherung(bool neu_aufbauen) {
+    m_erinnerung->setText(erinnerung_jetzt());
+    if (neu_aufbauen)
+        wechsel_modus(m_modus);
+}
+
 void MainView::wechsel_modus(const QString& modus) {
+    m_modus = modus;
+    m_erinnerung->setText(erinnerung_jetzt());
     _clear_content();
     if (modus == QLatin1String("punkte"))
         new NotenGUI(m_content);

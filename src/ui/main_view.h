@@ -5,6 +5,7 @@
 #include <QString>
 
 class QFrame;
+class QLabel;
 class QWidget;
 
 namespace zw {
@@ -20,6 +21,10 @@ public:
     // "punkte" and "diktat" build a fresh view; any other text shows the start prompt.
     void wechsel_modus(const QString& modus);
 
+    // After a backup: the reminder line anew; after a restore also the
+    // current view, as its mode button builds it.
+    void nach_datensicherung(bool neu_aufbauen);
+
     QWidget* root() const { return m_root; }
     QFrame* content() const { return m_content; }
 
@@ -33,6 +38,8 @@ private:
 
     QWidget* m_root;
     QFrame* m_content = nullptr;
+    QLabel* m_erinnerung = nullptr;
+    QString m_modus;
     QPixmap m_logo_img;
 };
 

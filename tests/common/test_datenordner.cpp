@@ -93,6 +93,8 @@ QString art_im_readme(DatenordnerEintrag::Art art) {
         return QStringLiteral("folder");
     case Art::Sperrdateien:
         return QStringLiteral("lock files");
+    case Art::Instanzsperre:
+        return QStringLiteral("instance lock");
     }
     return {};
 }

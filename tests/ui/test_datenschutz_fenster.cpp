@@ -47,7 +47,7 @@ private Q_SLOTS:
         baue_ab();
     }
 
-    // The entry is the last of both menus and opens the page; a second use
+    // The entry follows the hide entry in both menus and opens the page; a second use
     // keeps one window and shows the permissions of that moment.
     void oeffnen_data() {
         QTest::addColumn<QString>("knopf");
@@ -59,9 +59,8 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(config_dir()));
         setze_modus(0755); // as an earlier version left it
         modus(qPrintable(knopf));
-        QCOMPARE(menue_texte(menue()).constLast(), EINTRAG_DATENSCHUTZ);
-        QCOMPARE(menue_texte(menue()).at(menue_texte(menue()).size() - 2),
-                 EINTRAG_NOTEN_AUSBLENDEN);
+        const QStringList texte = menue_texte(menue());
+        QCOMPARE(texte.indexOf(EINTRAG_DATENSCHUTZ), texte.indexOf(EINTRAG_NOTEN_AUSBLENDEN) + 1);
         waehle(EINTRAG_DATENSCHUTZ);
         QCOMPARE(m_meldungen.size(), 0);
         QWidget* f = das_fenster();

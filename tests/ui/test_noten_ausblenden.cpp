@@ -30,10 +30,12 @@ class TestNotenAusblenden : public QObject, public test::AnsichtUmgebung {
         QTest::keyClicks(e, text);
     }
     QString note() { return finde<QLabel>(QStringLiteral("lbl_note"))->text(); }
-    // The entry before the last ("Datenschutz…").
+    // Found by its text, which follows the state.
     QAction* ausblenden_eintrag() {
-        const QList<QAction*> aktionen = menue()->actions();
-        return aktionen.at(aktionen.size() - 2);
+        for (QAction* a : menue()->actions())
+            if (a->text() == EINTRAG_NOTEN_AUSBLENDEN || a->text() == EINTRAG_NOTEN_EINBLENDEN)
+                return a;
+        return nullptr;
     }
 
     // F9 to `fenster`: offscreen as a key event, on a real X server from
@@ -106,8 +108,7 @@ private slots:
         QCOMPARE(punkte->text(), QStringLiteral("35"));
         QCOMPARE(finde<QLineEdit>(QStringLiteral("e_name"))->echoMode(), QLineEdit::Normal);
         QCOMPARE(ausblenden_eintrag()->text(), EINTRAG_NOTEN_EINBLENDEN);
-        QCOMPARE(menue_texte(menue()).mid(menue_texte(menue()).size() - 2),
-                 (QStringList{EINTRAG_NOTEN_EINBLENDEN, EINTRAG_DATENSCHUTZ}));
+        QVERIFY(menue_texte(menue()).contains(EINTRAG_NOTEN_EINBLENDEN));
         bild(m_root.get(), "hauptfenster_verdeckt");
 
         // Typing while hidden works; the log gets the real grade.

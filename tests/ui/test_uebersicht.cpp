@@ -98,7 +98,9 @@ void TestUebersicht::menue_eintraege_data() {
     const QString tabelle = QStringLiteral("\U0001F5D1\uFE0F  Tabelle Endergebnis l\u00F6schen");
     const QString gesamt = QStringLiteral("\U0001F5D1\uFE0F  Gesamt\u00FCbersicht l\u00F6schen");
     const QStringList ende = {QStringLiteral("---"), QStringLiteral("\U0001F648  Noten ausblenden"),
-                              QStringLiteral("Datenschutz\u2026")};
+                              QStringLiteral("Datenschutz\u2026"), QStringLiteral("---"),
+                              QStringLiteral("\U0001F4BE  Datensicherung erstellen\u2026"),
+                              QStringLiteral("\u267B\uFE0F  Datensicherung einspielen\u2026")};
     QTest::newRow("punkte") << "btn_punkte"
                             << anfang + QStringList{QStringLiteral("---"), tabelle, gesamt} + ende;
     QTest::newRow("diktat") << "btn_diktat"
