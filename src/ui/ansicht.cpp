@@ -4,7 +4,7 @@
 #include "ui/datenschutz_fenster.h"
 #include "ui/gesamtuebersicht_befehl.h"
 #include "ui/info_zeile.h"
-#include "ui/klassenarbeit_fenster.h"
+#include "ui/klassenarbeit/klassenarbeit_fenster.h"
 #include "ui/noten_ausblenden.h"
 #include "ui/stil.h"
 #include "ui/uebersicht_befehle.h"
