@@ -96,7 +96,7 @@ protected:
     void keyPressEvent(QKeyEvent* ereignis) override;
 
 private:
-    // The window built in steps, top to bottom.
+    // The window built in steps, top to bottom (klassenarbeit_aufbau.cpp).
     void _baue_befehle();
     void _baue_kopf(QVBoxLayout* haupt);
     void _baue_schluessel_zeile(QVBoxLayout* haupt);
