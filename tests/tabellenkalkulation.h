@@ -88,6 +88,43 @@ inline CalcBlaetter calc_lesen(const QStringList& mappen, Berechnung berechnung,
     return blaetter;
 }
 
+// Imports each file (an HTML page or tab-separated text, as a spreadsheet
+// takes them from the clipboard) with LibreOffice Calc in a profile of its
+// own and saves it as a workbook in `ordner`, formulas evaluated as they
+// are read. Returns the workbooks' paths; `fehler` gets a description when
+// it failed.
+inline QStringList calc_importieren(const QStringList& dateien, const QString& ordner,
+                                    QString& fehler) {
+    QTemporaryDir arbeit(QDir::tempPath() + QStringLiteral("/zw-calc-XXXXXX"));
+    const QString profil =
+        QUrl::fromLocalFile(arbeit.path() + QStringLiteral("/profil")).toString();
+    QStringList mappen;
+    for (const QString& datei : dateien) {
+        // Text: tab, quote '"', UTF-8, from line 1, standard columns, no
+        // special numbers, formulas evaluated (the 13th option).
+        const QString filter =
+            datei.endsWith(QStringLiteral(".html"))
+                ? QStringLiteral("HTML (StarCalc)")
+                : QStringLiteral("Text - txt - csv (StarCalc):9,34,76,1,,0,false,false,false,"
+                                 "false,false,-1,true");
+        QProcess p;
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(soffice_programm(),
+                {QStringLiteral("-env:UserInstallation=") + profil, QStringLiteral("--headless"),
+                 QStringLiteral("--norestore"), QStringLiteral("--infilter=") + filter,
+                 QStringLiteral("--convert-to"), QStringLiteral("xlsx"), QStringLiteral("--outdir"),
+                 ordner, datei});
+        const QString mappe = ordner + QLatin1Char('/') + QFileInfo(datei).completeBaseName() +
+                              QStringLiteral(".xlsx");
+        if (!p.waitForFinished(10 * 60 * 1000) || p.exitCode() != 0 || !QFileInfo::exists(mappe)) {
+            fehler = QStringLiteral("soffice: ") + QString::fromLocal8Bit(p.readAll());
+            return {};
+        }
+        mappen.append(mappe);
+    }
+    return mappen;
+}
+
 // The workbook as openpyxl reads it (see storage/mappe_lesen.py).
 inline QJsonObject openpyxl_lesen(const QString& mappe, QString& fehler) {
     QProcess p;

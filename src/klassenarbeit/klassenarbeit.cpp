@@ -168,15 +168,66 @@ std::vector<Bewertung> bewerte_alle(const Klassenarbeit& blatt) {
     return alle;
 }
 
+const std::vector<FormZeile>& durchschnitts_formen() {
+    // The form that counts "2+" as 1,7 is the 0.3 row of the tendencies.
+    static const std::vector<FormZeile> formen = {
+        {DurchschnittsForm::Ganz, QStringLiteral("ganz"), QStringLiteral("ganze Noten"),
+         Tendenz::Keine, QStringLiteral("0")},
+        {DurchschnittsForm::Viertel, QStringLiteral("viertel"),
+         QStringLiteral("mit Tendenz: 2+ = 1,75, 2- = 2,25"), Tendenz::Viertel,
+         QStringLiteral("0.00")},
+        {DurchschnittsForm::Drittel, QStringLiteral("drittel"),
+         QStringLiteral("mit Tendenz: 2+ = 1,7, 2- = 2,3"), Tendenz::DreiZehntel,
+         QStringLiteral("0.0")},
+    };
+    return formen;
+}
+
+namespace {
+
+// The row of a table whose `feld` is `wert`; the first when none is.
+template <typename Zeile, typename Wert>
+const Zeile& _zeile_mit(const std::vector<Zeile>& tabelle, Wert Zeile::*feld, Wert wert) {
+    for (const Zeile& z : tabelle) {
+        if (z.*feld == wert)
+            return z;
+    }
+    return tabelle.front();
+}
+
+} // namespace
+
+const FormZeile& form_zeile(DurchschnittsForm form) {
+    return _zeile_mit(durchschnitts_formen(), &FormZeile::form, form);
+}
+
+std::vector<GrenzZeile>& genehmigungsgrenzen() {
+    static std::vector<GrenzZeile> grenzen = {
+        {Genehmigungsgrenze::Keine, QStringLiteral("keine"), QStringLiteral("keine"), 0, 0, {}},
+        {Genehmigungsgrenze::Dreissig, QStringLiteral("30 %"), QStringLiteral("mehr als 30 %"), 3,
+         10, QStringLiteral("%1*10>%2*3")},
+        {Genehmigungsgrenze::Drittel, QStringLiteral("ein Drittel"),
+         QStringLiteral("mehr als ein Drittel"), 1, 3, QStringLiteral("%1*3>%2")},
+        {Genehmigungsgrenze::Haelfte, QStringLiteral("die Hälfte"),
+         QStringLiteral("mehr als die Hälfte"), 1, 2, QStringLiteral("%1*2>%2")},
+    };
+    return grenzen;
+}
+
+const GrenzZeile& grenz_zeile(Genehmigungsgrenze grenze) {
+    return _zeile_mit<GrenzZeile>(genehmigungsgrenzen(), &GrenzZeile::grenze, grenze);
+}
+
 std::optional<int> notenwert_hundertstel(const QString& note, DurchschnittsForm form) {
     const std::optional<int> grund = grundnote(note);
     if (!grund)
         return std::nullopt;
     const int basis = *grund * 100;
     const QStringView code = trimme_ansicht(note);
-    if (form == DurchschnittsForm::Ganz || code.size() < 2)
+    if (code.size() < 2)
         return basis;
-    const int schritt = form == DurchschnittsForm::Viertel ? 25 : 30;
+    // Sixtieths of the tendency table in hundredths: 15 → 25, 18 → 30.
+    const int schritt = tendenz_sechzigstel(form_zeile(form).schritt) * 100 / SECHZIGSTEL;
     if (code.at(1) == QLatin1Char('+'))
         return basis - schritt;
     if (code.at(1) == QLatin1Char('-'))
@@ -185,18 +236,11 @@ std::optional<int> notenwert_hundertstel(const QString& note, DurchschnittsForm 
 }
 
 bool ueber_grenze(int anzahl_5_6, int benotet, Genehmigungsgrenze grenze) {
-    const qint64 a = anzahl_5_6, n = benotet;
-    switch (grenze) {
-    case Genehmigungsgrenze::Keine:
+    // Exact: a / n > zaehler / nenner, cross-multiplied in whole numbers.
+    const GrenzZeile& z = grenz_zeile(grenze);
+    if (z.nenner == 0)
         return false;
-    case Genehmigungsgrenze::Dreissig:
-        return a * 10 > n * 3;
-    case Genehmigungsgrenze::Drittel:
-        return a * 3 > n;
-    case Genehmigungsgrenze::Haelfte:
-        return a * 2 > n;
-    }
-    return false;
+    return qint64(anzahl_5_6) * z.nenner > qint64(benotet) * z.zaehler;
 }
 
 Kennzahlen berechne_kennzahlen(const Klassenarbeit& blatt,
@@ -253,29 +297,11 @@ Kennzahlen berechne_kennzahlen(const Klassenarbeit& blatt,
 }
 
 QString form_text(DurchschnittsForm form) {
-    switch (form) {
-    case DurchschnittsForm::Ganz:
-        return QStringLiteral("ganze Noten");
-    case DurchschnittsForm::Viertel:
-        return QStringLiteral("mit Tendenz: 2+ = 1,75, 2- = 2,25");
-    case DurchschnittsForm::Drittel:
-        return QStringLiteral("mit Tendenz: 2+ = 1,7, 2- = 2,3");
-    }
-    return QString();
+    return form_zeile(form).text;
 }
 
 QString grenze_text(Genehmigungsgrenze grenze) {
-    switch (grenze) {
-    case Genehmigungsgrenze::Keine:
-        return QStringLiteral("keine");
-    case Genehmigungsgrenze::Dreissig:
-        return QStringLiteral("mehr als 30 %");
-    case Genehmigungsgrenze::Drittel:
-        return QStringLiteral("mehr als ein Drittel");
-    case Genehmigungsgrenze::Haelfte:
-        return QStringLiteral("mehr als die Hälfte");
-    }
-    return QString();
+    return grenz_zeile(grenze).text;
 }
 
 QString hundertstel_text(int hundertstel) {
@@ -320,41 +346,6 @@ SchluesselTabelle schluessel_tabelle(const Klassenarbeit& blatt) {
     if (blatt.modus == Modus::Diktat)
         return diktat_tabelle(blatt.grenzen);
     return notenschluessel_tabelle(maximum(blatt), blatt.schluessel);
-}
-
-SchluesselTabelle ergebnis_tabelle(const Klassenarbeit& blatt,
-                                   const std::vector<Bewertung>& bewertungen) {
-    const bool punkte = blatt.modus == Modus::Punkte;
-    SchluesselTabelle t;
-    t.titel = kopf_text(blatt);
-    t.kopf = {QStringLiteral("Name"), punkte ? QStringLiteral("Punkte") : QStringLiteral("Fehler"),
-              QStringLiteral("Note"), QStringLiteral("Notentext")};
-    t.rechts = {false, true, true, false};
-    if (punkte) {
-        t.kopf.append(QStringLiteral("Prozent"));
-        t.rechts.append(true);
-    }
-    for (std::size_t i = 0; i < blatt.zeilen.size() && i < bewertungen.size(); ++i) {
-        const Bewertung& b = bewertungen[i];
-        const QString name = trimme(blatt.zeilen[i].name);
-        if (b.art == Bewertung::Art::Fehlt && name.isEmpty())
-            continue;
-        QStringList zeile{name};
-        if (b.art == Bewertung::Art::Benotet) {
-            zeile << deutsche_zahl(b.wert) << b.note << b.text;
-            if (punkte)
-                zeile << QStringLiteral("%1 %").arg(fest_deutsch(*b.prozent, 1));
-        } else {
-            zeile << QString()
-                  << (b.art == Bewertung::Art::Fehlt ? QStringLiteral("fehlt")
-                                                     : QStringLiteral("ungültig"))
-                  << QString();
-            if (punkte)
-                zeile << QString();
-        }
-        t.zeilen.append(zeile);
-    }
-    return t;
 }
 
 } // namespace zw

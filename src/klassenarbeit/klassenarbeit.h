@@ -3,6 +3,7 @@
 #include "grading/diktat.h"
 #include "grading/notenschluessel.h"
 #include "grading/punkte.h"
+#include "grading/tendenz.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -29,8 +30,38 @@ enum class DurchschnittsForm {
     Drittel, // 2+ = 1,7, 2- = 2,3
 };
 
-// Above which share of grades 5 and 6 a test needs the principal's approval.
+// Above which share of grades 5 and 6 a test needs the principal's approval
+// (one of the rows of genehmigungsgrenzen()).
 enum class Genehmigungsgrenze { Keine, Dreissig, Drittel, Haelfte };
+
+// The forms of the average as rows: the sheet file's key, the text, the
+// step of "+" and "-" (a row of the core's tendency table) and the
+// workbook's number format of a grade's value.
+struct FormZeile {
+    DurchschnittsForm form;
+    QString schluessel;
+    QString text;
+    Tendenz schritt;
+    QString mappen_format;
+};
+const std::vector<FormZeile>& durchschnitts_formen();
+const FormZeile& form_zeile(DurchschnittsForm form);
+
+// The approval limits as rows: the settings file's key, the text, the
+// fraction above which a test needs approval (none: never), and the
+// workbook's condition over the count of 5 and 6 (%1) and the graded rows
+// (%2), kept equal to the fraction.
+struct GrenzZeile {
+    Genehmigungsgrenze grenze;
+    QString schluessel;
+    QString text;
+    int zaehler = 0, nenner = 0; // nenner 0: no limit
+    QString bedingung;
+};
+// In the order the window offers them; a new limit is one row here.
+std::vector<GrenzZeile>& genehmigungsgrenzen();
+// The row of a limit; an unknown one reads as the first ("keine").
+const GrenzZeile& grenz_zeile(Genehmigungsgrenze grenze);
 
 struct Aufgabe {
     QString name;   // "Aufgabe 1"

@@ -48,15 +48,7 @@ QString _modus_text(Modus m) {
 }
 
 QString _form_schluessel(DurchschnittsForm f) {
-    switch (f) {
-    case DurchschnittsForm::Ganz:
-        return QStringLiteral("ganz");
-    case DurchschnittsForm::Viertel:
-        return QStringLiteral("viertel");
-    case DurchschnittsForm::Drittel:
-        return QStringLiteral("drittel");
-    }
-    return QString();
+    return form_zeile(f).schluessel;
 }
 
 QString _zeit_text(const QDateTime& t) {
@@ -202,10 +194,9 @@ Klassenarbeit _lies(const QByteArray& inhalt) {
     b.mit_namensliste = namensliste.toBool();
     const QString form = _text(o, QStringLiteral("durchschnitt"));
     bool form_bekannt = false;
-    for (const DurchschnittsForm f :
-         {DurchschnittsForm::Ganz, DurchschnittsForm::Viertel, DurchschnittsForm::Drittel}) {
-        if (form == _form_schluessel(f)) {
-            b.form = f;
+    for (const FormZeile& f : durchschnitts_formen()) {
+        if (form == f.schluessel) {
+            b.form = f.form;
             form_bekannt = true;
         }
     }
@@ -312,17 +303,7 @@ QString _einstellungen_pfad() {
 }
 
 QString _grenze_schluessel(Genehmigungsgrenze g) {
-    switch (g) {
-    case Genehmigungsgrenze::Keine:
-        return QStringLiteral("keine");
-    case Genehmigungsgrenze::Dreissig:
-        return QStringLiteral("30 %");
-    case Genehmigungsgrenze::Drittel:
-        return QStringLiteral("ein Drittel");
-    case Genehmigungsgrenze::Haelfte:
-        return QStringLiteral("die Hälfte");
-    }
-    return QString();
+    return grenz_zeile(g).schluessel;
 }
 
 } // namespace
@@ -584,10 +565,9 @@ Genehmigungsgrenze lade_genehmigungsgrenze() {
         return Genehmigungsgrenze::Keine;
     const QJsonDocument dok = QJsonDocument::fromJson(gelesen.bytes);
     const QJsonValue wert = dok.object().value(QStringLiteral("genehmigungsgrenze"));
-    for (const Genehmigungsgrenze g : {Genehmigungsgrenze::Keine, Genehmigungsgrenze::Dreissig,
-                                       Genehmigungsgrenze::Drittel, Genehmigungsgrenze::Haelfte}) {
-        if (wert == QJsonValue(_grenze_schluessel(g)))
-            return g;
+    for (const GrenzZeile& g : genehmigungsgrenzen()) {
+        if (wert == QJsonValue(g.schluessel))
+            return g.grenze;
     }
     return Genehmigungsgrenze::Keine;
 }

@@ -8,11 +8,13 @@
 
 namespace zw {
 
-KlassenarbeitModell::KlassenarbeitModell(QObject* eltern) : QAbstractTableModel(eltern) {}
+KlassenarbeitModell::KlassenarbeitModell(QObject* eltern)
+    : QAbstractTableModel(eltern), m_spalten(zw::spalten(m_blatt, Spalte::Tabelle)) {}
 
 void KlassenarbeitModell::setze_blatt(const Klassenarbeit& blatt) {
     beginResetModel();
     m_blatt = blatt;
+    m_spalten = zw::spalten(m_blatt, Spalte::Tabelle);
     m_bewertungen = bewerte_alle(m_blatt);
     endResetModel();
 }
@@ -34,6 +36,7 @@ void KlassenarbeitModell::_uebernimm_kopf(Klassenarbeit neu, bool werte) {
     else if (jetzt < alt)
         beginRemoveColumns(QModelIndex(), 1 + jetzt, alt);
     m_blatt = std::move(neu);
+    m_spalten = zw::spalten(m_blatt, Spalte::Tabelle);
     for (Schueler& s : m_blatt.zeilen)
         s.aufgaben.resize(qsizetype(m_blatt.aufgaben.size()));
     m_bewertungen = bewerte_alle(m_blatt);
@@ -62,17 +65,19 @@ int KlassenarbeitModell::rowCount(const QModelIndex& eltern) const {
 }
 
 int KlassenarbeitModell::columnCount(const QModelIndex& eltern) const {
-    if (eltern.isValid())
-        return 0;
-    return note_spalte() + (m_blatt.modus == Modus::Punkte ? 3 : 2);
+    return eltern.isValid() ? 0 : int(m_spalten.size());
+}
+
+int KlassenarbeitModell::_spalte(const QString& schluessel) const {
+    for (std::size_t c = 0; c < m_spalten.size(); ++c) {
+        if (m_spalten[c].schluessel == schluessel)
+            return int(c);
+    }
+    return -1;
 }
 
 bool KlassenarbeitModell::ist_eingabe_spalte(int spalte) const {
-    if (spalte == 0)
-        return true;
-    if (spalte < wert_spalte())
-        return true; // a task
-    return spalte == wert_spalte() && m_blatt.aufgaben.empty();
+    return spalte >= 0 && spalte < columnCount() && m_spalten[std::size_t(spalte)].ist_eingabe();
 }
 
 QVariant KlassenarbeitModell::headerData(int abschnitt, Qt::Orientation richtung, int rolle) const {
@@ -80,33 +85,14 @@ QVariant KlassenarbeitModell::headerData(int abschnitt, Qt::Orientation richtung
         return QAbstractTableModel::headerData(abschnitt, richtung, rolle);
     if (richtung == Qt::Vertical)
         return abschnitt + 1;
-    if (abschnitt == 0)
-        return QStringLiteral("Name");
-    if (abschnitt < wert_spalte()) {
-        const Aufgabe& a = m_blatt.aufgaben[std::size_t(abschnitt - 1)];
-        return QStringLiteral("%1 (%2)").arg(a.name, deutsche_zahl(a.max));
-    }
-    const int rest = abschnitt - wert_spalte();
-    switch (rest) {
-    case 0:
-        return m_blatt.modus == Modus::Punkte ? QStringLiteral("Punkte") : QStringLiteral("Fehler");
-    case 1:
-        return QStringLiteral("Note");
-    case 2:
-        return QStringLiteral("Notentext");
-    case 3:
-        return QStringLiteral("Prozent");
-    }
-    return QVariant();
+    if (abschnitt < 0 || abschnitt >= columnCount())
+        return QVariant();
+    return m_spalten[std::size_t(abschnitt)].titel;
 }
 
 QString KlassenarbeitModell::_zellen_hinweis(int zeile, int spalte) const {
-    const Bewertung& b = m_bewertungen[std::size_t(zeile)];
-    if (spalte >= 1 && spalte < wert_spalte())
-        return b.aufgaben_hinweise.value(spalte - 1);
-    if (spalte == wert_spalte())
-        return b.hinweis;
-    return QString();
+    const Spalte& c = m_spalten[std::size_t(spalte)];
+    return c.hinweis ? c.hinweis(m_bewertungen[std::size_t(zeile)]) : QString();
 }
 
 QVariant KlassenarbeitModell::data(const QModelIndex& index, int rolle) const {
@@ -115,31 +101,11 @@ QVariant KlassenarbeitModell::data(const QModelIndex& index, int rolle) const {
     const int zeile = index.row(), spalte = index.column();
     const Schueler& s = m_blatt.zeilen[std::size_t(zeile)];
     const Bewertung& b = m_bewertungen[std::size_t(zeile)];
-    const bool benotet = b.art == Bewertung::Art::Benotet;
+    const Spalte& c = m_spalten[std::size_t(spalte)];
 
+    // An input shows what was typed, a computed column its text.
     const auto text = [&]() -> QString {
-        if (spalte == 0)
-            return s.name;
-        if (spalte < wert_spalte())
-            return s.aufgaben.value(spalte - 1);
-        const int rest = spalte - wert_spalte();
-        if (rest == 0) {
-            if (m_blatt.aufgaben.empty())
-                return s.wert;
-            return benotet ? deutsche_zahl(b.wert) : QString();
-        }
-        if (rest == 1) {
-            if (benotet)
-                return b.note;
-            if (b.art == Bewertung::Art::Ungueltig)
-                return QStringLiteral("ungültig");
-            return trimme(s.name).isEmpty() ? QString() : QStringLiteral("fehlt");
-        }
-        if (!benotet)
-            return QString();
-        if (rest == 2)
-            return b.text;
-        return QStringLiteral("%1 %").arg(fest_deutsch(*b.prozent, 1));
+        return c.ist_eingabe() ? c.eingabe(s) : c.text(ZeilenSicht{m_blatt, s, b});
     };
 
     // "•••" for the projector: the name stays, every value goes.
@@ -163,9 +129,7 @@ QVariant KlassenarbeitModell::data(const QModelIndex& index, int rolle) const {
         return hinweis.isEmpty() ? QVariant() : QVariant(hinweis);
     }
     case Qt::TextAlignmentRole:
-        return QVariant::fromValue(
-            Qt::AlignVCenter |
-            (spalte == 0 || spalte == note_spalte() + 1 ? Qt::AlignLeft : Qt::AlignRight));
+        return QVariant::fromValue(Qt::AlignVCenter | (c.rechts ? Qt::AlignRight : Qt::AlignLeft));
     case Qt::BackgroundRole: {
         const QString hinweis = _zellen_hinweis(zeile, spalte);
         if (hinweis.isEmpty())
@@ -175,7 +139,7 @@ QVariant KlassenarbeitModell::data(const QModelIndex& index, int rolle) const {
         return QBrush(fehler ? QColor(0xf8, 0xd7, 0xda) : QColor(0xff, 0xf3, 0xcd));
     }
     case Qt::ForegroundRole:
-        if (spalte == note_spalte() && !benotet)
+        if (c.grau_ohne_note && b.art != Bewertung::Art::Benotet)
             return QBrush(QColor(0x88, 0x88, 0x88));
         return QVariant();
     default:
@@ -194,13 +158,8 @@ Qt::ItemFlags KlassenarbeitModell::flags(const QModelIndex& index) const {
 
 void KlassenarbeitModell::_setze_zelle(int zeile, int spalte, const QString& text) {
     Schueler& s = m_blatt.zeilen[std::size_t(zeile)];
-    if (spalte == 0)
-        s.name = text;
-    else if (spalte < wert_spalte()) {
-        s.aufgaben.resize(qsizetype(m_blatt.aufgaben.size()));
-        s.aufgaben[spalte - 1] = text;
-    } else
-        s.wert = text;
+    s.aufgaben.resize(qsizetype(m_blatt.aufgaben.size()));
+    m_spalten[std::size_t(spalte)].setze(s, text);
 }
 
 bool KlassenarbeitModell::setData(const QModelIndex& index, const QVariant& wert, int rolle) {
@@ -292,8 +251,8 @@ QString KlassenarbeitModell::pruefe(int spalte, const QString& text) const {
     probe.schluessel = m_blatt.schluessel;
     probe.grenzen = m_blatt.grenzen;
     Schueler s;
-    if (spalte < wert_spalte()) {
-        probe.aufgaben = {m_blatt.aufgaben[std::size_t(spalte - 1)]};
+    if (const int k = m_spalten[std::size_t(spalte)].aufgabe; k >= 0) {
+        probe.aufgaben = {m_blatt.aufgaben[std::size_t(k)]};
         s.aufgaben = {text};
         const Bewertung b = bewerte(probe, s);
         return b.aufgaben_hinweise.value(0);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "klassenarbeit/klassenarbeit.h"
+#include "klassenarbeit/klassenarbeit_beschreibung.h"
 
 #include <QAbstractTableModel>
 #include <QList>
@@ -8,10 +9,12 @@
 
 namespace zw {
 
-// The rows of a sheet as a table for a view: Name, the tasks (if any), the
-// points or errors, then the computed Note, Notentext and, in points mode,
-// Prozent. Every grade comes from bewerte, the same code as the one-pupil
-// road. An edit changes the sheet, regrades its row and says geaendert().
+// The rows of a sheet as a table for a view: the columns of the sheet's
+// description that stand in the table (Name, the tasks (if any), the points
+// or errors, then the computed Note, Notentext and, in points mode,
+// Prozent), as Qt's Editable Tree Model holds its headers once. Every grade comes from bewerte, the
+// same code as the one-pupil road. An edit changes the sheet, regrades its row and says
+// geaendert().
 class KlassenarbeitModell : public QAbstractTableModel {
     Q_OBJECT
 
@@ -54,9 +57,10 @@ public:
                         int rolle = Qt::DisplayRole) const override;
 
     // Columns: the name is 0; the value column follows the tasks.
-    int wert_spalte() const { return 1 + int(m_blatt.aufgaben.size()); }
-    int note_spalte() const { return wert_spalte() + 1; }
+    int wert_spalte() const { return _spalte(QStringLiteral("wert")); }
+    int note_spalte() const { return _spalte(QStringLiteral("note")); }
     bool ist_eingabe_spalte(int spalte) const;
+    const std::vector<Spalte>& spalten() const { return m_spalten; }
 
     // Appends an empty row; returns its number.
     int haenge_zeile_an();
@@ -86,8 +90,10 @@ private:
     void _setze_zelle(int zeile, int spalte, const QString& text);
     void _uebernimm_kopf(Klassenarbeit neu, bool werte);
     QString _zellen_hinweis(int zeile, int spalte) const;
+    int _spalte(const QString& schluessel) const;
 
     Klassenarbeit m_blatt;
+    std::vector<Spalte> m_spalten; // the description's columns of the table
     std::vector<Bewertung> m_bewertungen;
     bool m_verdeckt = false;
 };

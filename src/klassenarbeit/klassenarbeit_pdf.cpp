@@ -5,6 +5,7 @@
 #include "common/uhr.h"
 #include "common/zahlen.h"
 #include "grading/notenschluessel.h"
+#include "klassenarbeit/klassenarbeit_beschreibung.h"
 #include "storage/dokument_rahmen.h"
 #include "storage/pdf_farben.h"
 
@@ -194,28 +195,14 @@ dokument::Seitenmodell klassenarbeit_seiten(const Klassenarbeit& b, Genehmigungs
                 d.y += zeile;
             }
         };
-        zahl(QStringLiteral("Durchschnitt"),
-             k.durchschnitt_hundertstel
-                 ? QStringLiteral("%1 (%2)").arg(hundertstel_text(*k.durchschnitt_hundertstel),
-                                                 form_text(b.form))
-                 : QStringLiteral("–"));
-        zahl(QStringLiteral("Anteil der Noten 5 und 6"),
-             anteil_text(k.anzahl_5_6, k.mit_notenwert()));
-        zahl(QStringLiteral("Genehmigungsgrenze"), grenze_text(grenze));
-        QString teilnahme = QStringLiteral("%1 Schüler, %2 benotet, %3 fehlt")
-                                .arg(k.schueler)
-                                .arg(k.benotet)
-                                .arg(k.fehlt);
-        if (k.ohne_notenwert > 0)
-            teilnahme += QStringLiteral(", ohne Notenwert: %1").arg(k.ohne_notenwert);
-        zahl(QStringLiteral("Teilnahme"), teilnahme);
-        if (k.mittel_punkte)
-            zahl(QStringLiteral("Mittel"),
-                 QStringLiteral("%1 Punkte (%2 %)")
-                     .arg(fest_deutsch(*k.mittel_punkte, 2), fest_deutsch(*k.mittel_prozent, 1)));
+        for (const KennzahlZeilenText& z :
+             kennzahl_zeilen(kennzahlen(b, k, grenze), &Kennzahl::seite)) {
+            if (!z.teile.isEmpty())
+                zahl(z.zeile, z.teile.join(QStringLiteral(", ")));
+        }
         d.y += 60;
         const QString urteil =
-            grenze == Genehmigungsgrenze::Keine
+            grenz_zeile(grenze).nenner == 0
                 ? QString()
                 : (k.ueber_grenze
                        ? QStringLiteral("Der Anteil der Noten 5 und 6 liegt über der Grenze: Die "

@@ -10,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QList>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -22,8 +23,8 @@ namespace zw {
 
 namespace {
 
-std::function<std::optional<bool>(const Meldung&)>& _abfang() {
-    static std::function<std::optional<bool>(const Meldung&)> abfang;
+std::function<std::optional<MeldungsAntwort>(const Meldung&)>& _abfang() {
+    static std::function<std::optional<MeldungsAntwort>(const Meldung&)> abfang;
     return abfang;
 }
 
@@ -118,9 +119,37 @@ QPushButton* _frage_knopf(const QString& text, const QString& name, QWidget* fen
     return knopf;
 }
 
-bool _frage(const Meldung& frage) {
-    const bool ja_nein = frage.art == MeldungsArt::JaNein;
-    bool antwort = false;
+// A question's buttons: their texts and object names, left to right; the
+// last is the negative answer.
+struct FrageKnopf {
+    QString text;
+    QString name;
+};
+
+QList<FrageKnopf> _frage_knoepfe(const Meldung& frage) {
+    switch (frage.art) {
+    case MeldungsArt::JaNein:
+        return {{QStringLiteral("Ja"), QStringLiteral("btn_ja")},
+                {QStringLiteral("Nein"), QStringLiteral("btn_nein")}};
+    case MeldungsArt::OkAbbrechen:
+        return {{QStringLiteral("OK"), QStringLiteral("btn_ok")},
+                {QStringLiteral("Abbrechen"), QStringLiteral("btn_abbrechen")}};
+    default: {
+        QList<FrageKnopf> knoepfe;
+        for (qsizetype i = 0; i < frage.knoepfe.size(); ++i)
+            knoepfe.append({frage.knoepfe[i], QStringLiteral("btn_knopf_%1").arg(i)});
+        return knoepfe;
+    }
+    }
+}
+
+// The index of the button pressed; the last (negative) one for Escape or
+// closing the window.
+int _frage(const Meldung& frage) {
+    const QList<FrageKnopf> knoepfe = _frage_knoepfe(frage);
+    const int negativ = int(knoepfe.size()) - 1;
+    int antwort = negativ;
+
     QEventLoop schleife;
     QPointer<DialogFenster> fenster = _fenster(frage.eltern ? frage.eltern : _hauptfenster().data(),
                                                &schleife, QStringLiteral("frage"), frage.titel);
@@ -140,25 +169,20 @@ bool _frage(const Meldung& frage) {
                            .boundingRect(QRect(0, 0, 320, 100000), Qt::TextWordWrap, frage.text)
                            .width();
     label->setFixedWidth(std::min(breite, 320) + 2 * DIALOG_RAND + 1);
-    raster->addWidget(label, 0, 0, 1, 2);
+    raster->addWidget(label, 0, 0, 1, int(knoepfe.size()));
 
-    QPushButton* ja = _frage_knopf(ja_nein ? QStringLiteral("Ja") : QStringLiteral("OK"),
-                                   ja_nein ? QStringLiteral("btn_ja") : QStringLiteral("btn_ok"),
-                                   fenster, raster, 0);
-    QPushButton* nein = _frage_knopf(
-        ja_nein ? QStringLiteral("Nein") : QStringLiteral("Abbrechen"),
-        ja_nein ? QStringLiteral("btn_nein") : QStringLiteral("btn_abbrechen"), fenster, raster, 1);
-    QObject::connect(ja, &QPushButton::clicked, fenster, [&antwort, &fenster] {
-        antwort = true;
-        fenster->close();
-    });
-    QObject::connect(nein, &QPushButton::clicked, fenster, [&antwort, &fenster] {
-        antwort = false;
-        fenster->close();
-    });
+    QPushButton* nein = nullptr;
+    for (int i = 0; i <= negativ; ++i) {
+        QPushButton* knopf = _frage_knopf(knoepfe[i].text, knoepfe[i].name, fenster, raster, i);
+        QObject::connect(knopf, &QPushButton::clicked, fenster, [&antwort, &fenster, i] {
+            antwort = i;
+            fenster->close();
+        });
+        nein = knopf;
+    }
 
     // The focus starts on the negative answer, so a stray Space never deletes
-    // anything; Return answers nothing, Tab walks to the other button.
+    // anything; Return answers nothing, Tab walks to the other buttons.
     nein->setFocus();
     _warte(fenster, schleife);
     return antwort;
@@ -246,11 +270,51 @@ bool _box(QWidget* eltern, const Meldung& meldung) {
     return extra && extra_gedrueckt;
 }
 
-bool _zeige(QWidget* eltern, const Meldung& meldung) {
-    if (_abfang())
-        if (const std::optional<bool> antwort = _abfang()(meldung))
-            return *antwort;
-    return meldung.ist_frage() ? _frage(meldung) : _box(eltern, meldung);
+// The index of the button of a question with buttons of its own that the
+// test hook's answer names.
+int _knopf_der_antwort(const Meldung& frage, const MeldungsAntwort& antwort) {
+    const int negativ = int(frage.knoepfe.size()) - 1;
+    if (antwort.knopf.isEmpty())
+        return antwort.ja ? 0 : negativ;
+    const qsizetype stelle = frage.knoepfe.indexOf(antwort.knopf);
+    return stelle < 0 ? negativ : int(stelle);
+}
+
+// The answer as an index for a question with buttons of its own, else 1 for
+// "Ja", "OK" or a box's extra button and 0 for anything else.
+int _zeige(QWidget* eltern, const Meldung& meldung) {
+    if (_abfang()) {
+        if (const std::optional<MeldungsAntwort> antwort = _abfang()(meldung)) {
+            if (meldung.art == MeldungsArt::Knoepfe)
+                return _knopf_der_antwort(meldung, *antwort);
+            return antwort->ja ? 1 : 0;
+        }
+    }
+    if (!meldung.ist_frage())
+        return _box(eltern, meldung) ? 1 : 0;
+    const int antwort = _frage(meldung);
+    if (meldung.art == MeldungsArt::Knoepfe)
+        return antwort;
+    return antwort == 0 ? 1 : 0;
+}
+
+// Asks `frage` as a window of `eltern`'s window; when it is answered the
+// focus goes back to that window and the widget that had it.
+int _frage_im_fenster(QWidget* eltern, Meldung frage) {
+    QPointer<QWidget> fenster = eltern ? eltern->window() : nullptr;
+    QPointer<QWidget> fokus = QApplication::focusWidget();
+    if (fokus && fokus->window() != fenster)
+        fokus = nullptr;
+    frage.eltern = fenster.data();
+    const int antwort = _zeige(nullptr, frage);
+    if (fenster) {
+        fenster->activateWindow();
+        if (fokus)
+            fokus->setFocus(Qt::OtherFocusReason);
+        else
+            fenster->setFocus(Qt::OtherFocusReason);
+    }
+    return antwort;
 }
 
 } // namespace
@@ -265,43 +329,37 @@ void zeige_fehler(QWidget* eltern, const QString& text, const QString& titel) {
 
 bool zeige_info_mit_knopf(QWidget* eltern, const QString& titel, const QString& text,
                           const QString& knopf) {
-    return _zeige(eltern, {MeldungsArt::Info, titel, text, knopf});
+    return _zeige(eltern, {MeldungsArt::Info, titel, text, knopf}) == 1;
 }
 
 bool frage_ja_nein(const QString& titel, const QString& text) {
-    return _zeige(nullptr, {MeldungsArt::JaNein, titel, text});
+    return _zeige(nullptr, {MeldungsArt::JaNein, titel, text}) == 1;
 }
 
 bool frage_ja_nein(QWidget* eltern, const QString& titel, const QString& text) {
-    QPointer<QWidget> fenster = eltern ? eltern->window() : nullptr;
-    QPointer<QWidget> fokus = QApplication::focusWidget();
-    if (fokus && fokus->window() != fenster)
-        fokus = nullptr;
-    const bool antwort = _zeige(nullptr, {MeldungsArt::JaNein, titel, text, {}, fenster.data()});
-    if (fenster) {
-        fenster->activateWindow();
-        if (fokus)
-            fokus->setFocus(Qt::OtherFocusReason);
-        else
-            fenster->setFocus(Qt::OtherFocusReason);
-    }
-    return antwort;
+    return _frage_im_fenster(eltern, {MeldungsArt::JaNein, titel, text}) == 1;
 }
 
 bool frage_ok_abbrechen(const QString& titel, const QString& text) {
-    return _zeige(nullptr, {MeldungsArt::OkAbbrechen, titel, text});
+    return _zeige(nullptr, {MeldungsArt::OkAbbrechen, titel, text}) == 1;
 }
 
 bool stelle_frage(const Meldung& frage) {
-    Q_ASSERT(frage.ist_frage());
-    return _zeige(nullptr, frage);
+    Q_ASSERT(frage.art == MeldungsArt::JaNein || frage.art == MeldungsArt::OkAbbrechen);
+    return _zeige(nullptr, frage) == 1;
+}
+
+int frage_mit_knoepfen(QWidget* eltern, const QString& titel, const QString& text,
+                       const QStringList& knoepfe) {
+    Q_ASSERT(knoepfe.size() >= 2);
+    return _frage_im_fenster(eltern, {MeldungsArt::Knoepfe, titel, text, {}, nullptr, knoepfe});
 }
 
 void setze_hauptfenster(QWidget* fenster) {
     _hauptfenster() = fenster;
 }
 
-void setze_meldungs_abfang(std::function<std::optional<bool>(const Meldung&)> abfang) {
+void setze_meldungs_abfang(std::function<std::optional<MeldungsAntwort>(const Meldung&)> abfang) {
     _abfang() = std::move(abfang);
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 class QWidget;
 
@@ -12,7 +14,8 @@ namespace zw {
 // Every box and question of the program: information, errors, and the two
 // questions before a step that can't be undone. All go through here, so a
 // test can answer or capture them instead of blocking on a modal window.
-enum class MeldungsArt { Info, Fehler, JaNein, OkAbbrechen };
+// Knoepfe: a question with buttons of its own (frage_mit_knoepfen).
+enum class MeldungsArt { Info, Fehler, JaNein, OkAbbrechen, Knoepfe };
 
 struct Meldung {
     MeldungsArt art;
@@ -20,9 +23,13 @@ struct Meldung {
     QString text;
     QString knopf = {};        // the extra button of zeige_info_mit_knopf, else empty
     QWidget* eltern = nullptr; // a question's window when not the main window
+    QStringList knoepfe = {};  // the buttons of frage_mit_knoepfen, else empty
 
-    bool ist_frage() const { return art == MeldungsArt::JaNein || art == MeldungsArt::OkAbbrechen; }
-    // Equal when all four are: a test compares a captured box with one check.
+    bool ist_frage() const {
+        return art == MeldungsArt::JaNein || art == MeldungsArt::OkAbbrechen ||
+               art == MeldungsArt::Knoepfe;
+    }
+    // Equal when all fields are: a test compares a captured box with one check.
     bool operator==(const Meldung&) const = default;
 };
 
@@ -54,14 +61,36 @@ bool frage_ok_abbrechen(const QString& titel, const QString& text);
 // The question `frage` (JaNein or OkAbbrechen) describes.
 bool stelle_frage(const Meldung& frage);
 
+// A question with the buttons `knoepfe` (at least two, left to right); the
+// last is the negative answer ("Abbrechen"). It is a window of `eltern` (the
+// main window when null), behaves as the two questions do (no default
+// button, Escape and closing answer the last button, the focus starts on
+// it, Tab walks) and gives the focus back to the widget of `eltern`'s window
+// that had it. Returns the index of the button pressed.
+int frage_mit_knoepfen(QWidget* eltern, const QString& titel, const QString& text,
+                       const QStringList& knoepfe);
+
 // The window the questions belong to. The main window registers itself; a
 // destroyed main window is forgotten.
 void setze_hauptfenster(QWidget* fenster);
+
+// What the test hook answers: true or false ("Ja"/"OK" or the negative
+// answer of a question, the extra button of a box), or for a question with
+// buttons of its own the text of the button pressed (true: the first, false
+// or an unknown text: the last).
+struct MeldungsAntwort {
+    MeldungsAntwort(bool ja) : ja(ja) {}
+    MeldungsAntwort(QString knopf) : ja(true), knopf(std::move(knopf)) {}
+    MeldungsAntwort(const char* knopf) : MeldungsAntwort(QString::fromUtf8(knopf)) {}
+
+    bool ja = false;
+    QString knopf;
+};
 
 // The one test hook: while set, every box and question is first handed to
 // this function. An answer it returns is taken instead of showing anything
 // ("Ja" or "OK" for a question, the extra button for a box with one; a plain
 // box ignores its value); without an answer the window is shown as usual.
-void setze_meldungs_abfang(std::function<std::optional<bool>(const Meldung&)> abfang);
+void setze_meldungs_abfang(std::function<std::optional<MeldungsAntwort>(const Meldung&)> abfang);
 
 } // namespace zw

@@ -30,11 +30,13 @@ namespace zw {
 
 // How QCOMPARE shows a box it finds different (found by argument lookup).
 inline char* toString(const Meldung& m) {
-    static const char* const ARTEN[] = {"Info", "Fehler", "JaNein", "OkAbbrechen"};
+    static const char* const ARTEN[] = {"Info", "Fehler", "JaNein", "OkAbbrechen", "Knoepfe"};
     QString text =
         QStringLiteral("%1 „%2“: „%3“").arg(QLatin1String(ARTEN[int(m.art)]), m.titel, m.text);
     if (!m.knopf.isEmpty())
         text += QStringLiteral(" [%1]").arg(m.knopf);
+    if (!m.knoepfe.isEmpty())
+        text += QStringLiteral(" [%1]").arg(m.knoepfe.join(QStringLiteral(" | ")));
     return QTest::toString(text);
 }
 
@@ -54,8 +56,9 @@ public Q_SLOTS:
 };
 
 // Captures every box in m_meldungen and every question in m_fragen; a
-// question is answered with m_antwort, a box's extra button pressed when
-// m_knopf_antwort is set. With m_fragen_zeigen or m_meldungen_zeigen those
+// question is answered with m_antwort (one with buttons of its own with the
+// button m_knopf_wahl names, the last when it names none), a box's extra
+// button pressed when m_knopf_antwort is set. With m_fragen_zeigen or m_meldungen_zeigen those
 // windows open for real.
 class MeldungsFang {
 public:
@@ -64,13 +67,17 @@ public:
         m_fragen.clear();
         m_antwort = false;
         m_knopf_antwort = false;
+        m_knopf_wahl.clear();
         m_fragen_zeigen = false;
         m_meldungen_zeigen = false;
-        setze_meldungs_abfang([this](const Meldung& m) -> std::optional<bool> {
+        setze_meldungs_abfang([this](const Meldung& m) -> std::optional<MeldungsAntwort> {
             if (m.ist_frage()) {
                 if (m_fragen_zeigen)
                     return std::nullopt;
                 m_fragen.append(m);
+                if (m.art == MeldungsArt::Knoepfe)
+                    return m_knopf_wahl.isEmpty() ? MeldungsAntwort(false)
+                                                  : MeldungsAntwort(m_knopf_wahl);
                 return m_antwort;
             }
             if (m_meldungen_zeigen)
@@ -85,6 +92,7 @@ public:
     QList<Meldung> m_fragen;
     bool m_antwort = false;
     bool m_knopf_antwort = false;
+    QString m_knopf_wahl;
     bool m_fragen_zeigen = false;
     bool m_meldungen_zeigen = false;
 };

@@ -6,6 +6,7 @@
 #include "common/uhr.h"
 #include "common/zahlen.h"
 #include "grading/punkte.h"
+#include "klassenarbeit/klassenarbeit_beschreibung.h"
 #include "klassenarbeit/klassenarbeit_datei.h"
 #include "klassenarbeit/klassenarbeit_modell.h"
 #include "test_umgebung.h"
@@ -58,6 +59,8 @@ private Q_SLOTS:
     void namen_wie_in_den_ansichten();
     void kopf_behaelt_die_zelle();
     void ohne_notenwert_im_fenster();
+    void kopie_bleibt_text();
+    void neue_kennzahl_und_grenze_im_fenster();
 
 private:
     // Presses `knopf` and answers the file dialog it opens as a user would:
@@ -640,6 +643,65 @@ void TestKlassenarbeitX11::ohne_notenwert_im_fenster() {
              QStringLiteral("Schüler: 2 · benotet: 2 · fehlt: 0 · ohne Notenwert: 1"));
     QCOMPARE(text(d, "lbl_anteil"), QStringLiteral("Anteil der Noten 5 und 6: 0 von 1 (0 %)"));
     QCOMPARE(text(d, "lbl_spiegel_6"), QStringLiteral("0"));
+}
+
+// What the sheet copies stays text where it is pasted: "Kopieren" (HTML and
+// text) and Ctrl+C on a cell put an apostrophe before a formula-like name;
+// the placeholder "-" stays.
+void TestKlassenarbeitX11::kopie_bleibt_text() {
+    KlassenarbeitFenster* f = oeffne("btn_punkte");
+    f->modell()->fuege_ein(0, 0, {{"=1+1", "37"}, {"-", "20"}});
+    QTest::mouseClick(in<QPushButton>(f, "btn_kopieren"), Qt::LeftButton);
+    const QString tsv = QGuiApplication::clipboard()->text();
+    QVERIFY2(tsv.contains(QStringLiteral("\r\n'=1+1\t37\t")), qPrintable(tsv));
+    QVERIFY2(tsv.contains(QStringLiteral("\r\n-\t20\t")), qPrintable(tsv));
+    QVERIFY(QGuiApplication::clipboard()->mimeData()->html().contains(
+        QStringLiteral("<td>'=1+1</td>")));
+    KlassenTabelle* t = tabelle(f);
+    t->setFocus();
+    t->setCurrentIndex(f->modell()->index(0, 0));
+    QTest::keySequence(t, QKeySequence::Copy);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("'=1+1"));
+    t->setCurrentIndex(f->modell()->index(1, 0));
+    QTest::keySequence(t, QKeySequence::Copy);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("-"));
+}
+
+// The panel reads the figure list and the choice the limit table: a figure
+// with a line of its own gets its label, a new limit is offered and warns.
+void TestKlassenarbeitX11::neue_kennzahl_und_grenze_im_fenster() {
+    // The rows added here are taken out again however the test ends.
+    struct Zusatz {
+        std::size_t kennzahlen = kennzahlen_tabelle().size();
+        std::size_t grenzen = genehmigungsgrenzen().size();
+        ~Zusatz() {
+            kennzahlen_tabelle().resize(kennzahlen);
+            genehmigungsgrenzen().resize(grenzen);
+        }
+    } const zusatz;
+    kennzahlen_tabelle().push_back([](const KennzahlKontext& c, std::vector<Kennzahl>& l) {
+        Kennzahl k;
+        k.schluessel = QStringLiteral("note_1");
+        k.name = QStringLiteral("Noten 1");
+        k.text = QString::number(c.k.spiegel[0]);
+        k.fenster = {4, QStringLiteral("lbl_einsen"), QStringLiteral("Einsen"), k.text, true};
+        l.push_back(std::move(k));
+    });
+    const auto VIERTEL = Genehmigungsgrenze(int(zusatz.grenzen));
+    genehmigungsgrenzen().push_back({VIERTEL, QStringLiteral("ein Viertel"),
+                                     QStringLiteral("mehr als ein Viertel"), 1, 4,
+                                     QStringLiteral("%1*4>%2")});
+    KlassenarbeitFenster* f = oeffne("btn_punkte");
+    f->modell()->fuege_ein(0, 0, {{"Anton", "50"}, {"Berit", "1"}, {"Cem", "50"}});
+    QTRY_COMPARE(text(f, "lbl_einsen"), QStringLiteral("Einsen: 2"));
+    auto* grenze = in<QComboBox>(f, "cmb_grenze");
+    QCOMPARE(grenze->itemText(grenze->count() - 1), QStringLiteral("mehr als ein Viertel"));
+    grenze->setCurrentIndex(grenze->count() - 1);
+    Q_EMIT grenze->activated(grenze->count() - 1);
+    QVERIFY(in<QLabel>(f, "lbl_warnung")->isVisibleTo(f));
+    QVERIFY(text(f, "lbl_warnung").contains(QStringLiteral("mehr als ein Viertel")));
+    grenze->setCurrentIndex(0);
+    Q_EMIT grenze->activated(0);
 }
 
 ZW_TEST_MAIN(TestKlassenarbeitX11)

@@ -31,6 +31,9 @@ private Q_SLOTS:
     void meldung_tasten_data();
     void meldung_tasten();
     void echte_box_mit_knopf();
+    void frage_mit_knoepfen_data();
+    void frage_mit_knoepfen();
+    void frage_mit_knoepfen_abfang();
 };
 
 void TestMeldungen::init() {
@@ -281,6 +284,85 @@ void TestMeldungen::echte_box_mit_knopf() {
                  druecken);
         QCOMPARE(knoepfe, (QStringList{QStringLiteral("OK"), QStringLiteral("PDF öffnen")}));
     }
+}
+
+void TestMeldungen::frage_mit_knoepfen_data() {
+    QTest::addColumn<QString>("aktion");
+    QTest::addColumn<int>("antwort");
+    QTest::newRow("Escape: der letzte") << "escape" << 2;
+    QTest::newRow("Fenstermanager: der letzte") << "schliessen" << 2;
+    QTest::newRow("Leertaste trifft zuerst den letzten") << "leer" << 2;
+    QTest::newRow("Tab Leertaste: der erste") << "tab leer" << 0;
+    QTest::newRow("Tab Tab Leertaste: der mittlere") << "tab tab leer" << 1;
+    QTest::newRow("Eingabetaste antwortet nicht") << "eingabe escape" << 2;
+    QTest::newRow("Klick") << "btn_knopf_1" << 1;
+}
+
+// A question with buttons of its own behaves as the two questions do: no
+// default button, Escape and closing answer the last, the focus starts
+// there; it is a window of the widget that asks.
+void TestMeldungen::frage_mit_knoepfen() {
+    QFETCH(QString, aktion);
+    QFETCH(int, antwort);
+    auto* eltern = new QWidget(m_root.get(), Qt::Window);
+    eltern->show();
+    m_fragen_zeigen = true;
+    QStringList knoepfe;
+    QWidget* fenster_eltern = nullptr;
+    test::beantworte([&](QWidget* w) {
+        fenster_eltern = w->parentWidget();
+        for (QPushButton* k : w->findChildren<QPushButton*>()) {
+            QVERIFY(!k->autoDefault() && !k->isDefault());
+            knoepfe << k->text();
+        }
+        QApplication::setActiveWindow(w);
+        for (const QString& schritt : aktion.split(QLatin1Char(' '))) {
+            QWidget* ziel = QApplication::focusWidget() ? QApplication::focusWidget() : w;
+            if (schritt == QLatin1String("tab"))
+                QTest::keyClick(ziel, Qt::Key_Tab);
+            else if (schritt == QLatin1String("leer"))
+                QTest::keyClick(ziel, Qt::Key_Space);
+            else if (schritt == QLatin1String("eingabe")) {
+                QTest::keyClick(ziel, Qt::Key_Return);
+                QVERIFY(w->isVisible());
+            } else if (schritt == QLatin1String("escape"))
+                QTest::keyClick(ziel, Qt::Key_Escape);
+            else if (schritt == QLatin1String("schliessen"))
+                QVERIFY(w->close());
+            else
+                QTest::mouseClick(w->findChild<QPushButton*>(schritt), Qt::LeftButton);
+        }
+    });
+    const int ergebnis = zw::frage_mit_knoepfen(
+        eltern, QStringLiteral("Klassenliste laden"), QStringLiteral("Ersetzen oder anhängen?"),
+        {QStringLiteral("Ersetzen"), QStringLiteral("Anhängen"), QStringLiteral("Abbrechen")});
+    QCOMPARE(ergebnis, antwort);
+    QCOMPARE(fenster_eltern, eltern);
+    QCOMPARE(knoepfe, QStringList({"Ersetzen", "Anhängen", "Abbrechen"}));
+    for (QWidget* w : QApplication::topLevelWidgets())
+        QVERIFY(w->objectName() != QLatin1String("frage"));
+}
+
+// The test hook answers such a question with a button's text; true is the
+// first, false and an unknown text the last.
+void TestMeldungen::frage_mit_knoepfen_abfang() {
+    const QStringList knoepfe{"Ersetzen", "Anhängen", "Abbrechen"};
+    const auto frage = [&knoepfe] {
+        return zw::frage_mit_knoepfen(nullptr, QStringLiteral("T"), QStringLiteral("?"), knoepfe);
+    };
+    m_knopf_wahl = QStringLiteral("Anhängen");
+    QCOMPARE(frage(), 1);
+    m_knopf_wahl = QStringLiteral("Gibt es nicht");
+    QCOMPARE(frage(), 2);
+    m_knopf_wahl.clear();
+    QCOMPARE(frage(), 2);
+    setze_meldungs_abfang([](const Meldung&) -> std::optional<MeldungsAntwort> { return true; });
+    QCOMPARE(frage(), 0);
+    QCOMPARE(m_fragen.size(), 3);
+    QCOMPARE(
+        m_fragen[0],
+        (Meldung{
+            MeldungsArt::Knoepfe, QStringLiteral("T"), QStringLiteral("?"), {}, nullptr, knoepfe}));
 }
 
 ZW_TEST_MAIN(TestMeldungen)

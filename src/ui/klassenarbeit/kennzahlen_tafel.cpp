@@ -1,6 +1,6 @@
 #include "ui/klassenarbeit/kennzahlen_tafel.h"
 
-#include "common/zahlen.h"
+#include "klassenarbeit/klassenarbeit_beschreibung.h"
 #include "klassenarbeit/klassenarbeit_datei.h"
 #include "ui/noten_ausblenden.h"
 #include "ui/stil.h"
@@ -46,36 +46,30 @@ private:
     std::array<int, 6> m_spiegel{};
 };
 
-namespace {
-
-QLabel* _grauer_wert(const QString& name, QWidget* eltern) {
-    auto* l = new QLabel(eltern);
-    l->setObjectName(name);
-    setze_farbe(l, QStringLiteral("#555"));
-    return l;
-}
-
-} // namespace
-
 KennzahlenTafel::KennzahlenTafel(QWidget* eltern)
     : QGroupBox(QStringLiteral("Auswertung"), eltern) {
     setObjectName(QStringLiteral("grp_auswertung"));
-    new QVBoxLayout(this);
+    m_layout = new QVBoxLayout(this);
     _baue_spiegel();
-    _baue_wahlen();
-    auto* zl = static_cast<QVBoxLayout*>(layout());
-    lbl_zahlen = _grauer_wert(QStringLiteral("lbl_zahlen"), this);
-    zl->addWidget(lbl_zahlen);
-    lbl_mittel = _grauer_wert(QStringLiteral("lbl_mittel"), this);
-    zl->addWidget(lbl_mittel);
-    zl->addStretch(1);
+    // The lines of figures as the figure list names them; the average's
+    // form stands under the average, the limit and its warning under the
+    // share of 5 and 6.
+    for (const KennzahlZeilenText& z :
+         kennzahl_zeilen(kennzahlen(Klassenarbeit{}, Kennzahlen{}, Genehmigungsgrenze::Keine),
+                         &Kennzahl::fenster)) {
+        _kennzahl_zeile(z);
+        if (z.zeile == QStringLiteral("lbl_durchschnitt"))
+            _baue_form_wahl();
+        else if (z.zeile == QStringLiteral("lbl_anteil"))
+            _baue_grenz_wahl();
+    }
+    m_layout->addStretch(1);
 }
 
 void KennzahlenTafel::_baue_spiegel() {
-    auto* zl = static_cast<QVBoxLayout*>(layout());
     auto* spiegel_titel = new QLabel(QStringLiteral("Notenspiegel"), this);
     setze_schrift(spiegel_titel, 10, true);
-    zl->addWidget(spiegel_titel);
+    m_layout->addWidget(spiegel_titel);
     auto* spiegel = new QGridLayout();
     for (int n = 0; n < 6; ++n) {
         auto* note = new QLabel(QString::number(n + 1), this);
@@ -90,44 +84,54 @@ void KennzahlenTafel::_baue_spiegel() {
     }
     m_balken = new SpiegelBalken(this);
     spiegel->addWidget(m_balken, 2, 0, 1, 6);
-    zl->addLayout(spiegel);
+    m_layout->addLayout(spiegel);
 }
 
-void KennzahlenTafel::_baue_wahlen() {
-    auto* zl = static_cast<QVBoxLayout*>(layout());
-    lbl_durchschnitt = new QLabel(this);
-    lbl_durchschnitt->setObjectName(QStringLiteral("lbl_durchschnitt"));
-    zl->addWidget(lbl_durchschnitt);
+void KennzahlenTafel::_baue_form_wahl() {
     cmb_form = new QComboBox(this);
     cmb_form->setObjectName(QStringLiteral("cmb_form"));
     cmb_form->setAccessibleName(QStringLiteral("Form des Durchschnitts"));
-    for (const DurchschnittsForm f :
-         {DurchschnittsForm::Ganz, DurchschnittsForm::Viertel, DurchschnittsForm::Drittel})
-        cmb_form->addItem(form_text(f), int(f));
+    for (const FormZeile& f : durchschnitts_formen())
+        cmb_form->addItem(f.text, int(f.form));
     connect(cmb_form, &QComboBox::activated, this,
             [this] { Q_EMIT form_gewaehlt(DurchschnittsForm(cmb_form->currentData().toInt())); });
-    zl->addWidget(cmb_form);
-    lbl_anteil = new QLabel(this);
-    lbl_anteil->setObjectName(QStringLiteral("lbl_anteil"));
-    zl->addWidget(lbl_anteil);
+    m_layout->addWidget(cmb_form);
+}
+
+void KennzahlenTafel::_baue_grenz_wahl() {
     auto* grenze_zeile = new QHBoxLayout();
     auto* lbl_grenze = new QLabel(QStringLiteral("&Genehmigungsgrenze:"), this);
     cmb_grenze = new QComboBox(this);
     cmb_grenze->setObjectName(QStringLiteral("cmb_grenze"));
     lbl_grenze->setBuddy(cmb_grenze);
-    for (const Genehmigungsgrenze g : {Genehmigungsgrenze::Keine, Genehmigungsgrenze::Dreissig,
-                                       Genehmigungsgrenze::Drittel, Genehmigungsgrenze::Haelfte})
-        cmb_grenze->addItem(grenze_text(g), int(g));
+    for (const GrenzZeile& g : genehmigungsgrenzen())
+        cmb_grenze->addItem(g.text, int(g.grenze));
     cmb_grenze->setCurrentIndex(cmb_grenze->findData(int(lade_genehmigungsgrenze())));
     connect(cmb_grenze, &QComboBox::activated, this, [this] { Q_EMIT grenze_gewaehlt(grenze()); });
     grenze_zeile->addWidget(lbl_grenze);
     grenze_zeile->addWidget(cmb_grenze);
-    zl->addLayout(grenze_zeile);
+    m_layout->addLayout(grenze_zeile);
     lbl_warnung = new QLabel(this);
     lbl_warnung->setObjectName(QStringLiteral("lbl_warnung"));
     lbl_warnung->setWordWrap(true);
     lbl_warnung->setStyleSheet(QStringLiteral("QLabel { color: #8a1c1c; font-weight: bold; }"));
-    zl->addWidget(lbl_warnung);
+    m_layout->addWidget(lbl_warnung);
+}
+
+QLabel* KennzahlenTafel::_kennzahl_zeile(const KennzahlZeilenText& zeile) {
+    for (const auto& [name, lbl] : m_kennzahl_zeilen) {
+        if (name == zeile.zeile)
+            return lbl;
+    }
+    auto* lbl = new QLabel(this);
+    lbl->setObjectName(zeile.zeile);
+    if (zeile.nebenbei)
+        setze_farbe(lbl, QStringLiteral("#555"));
+    const int ende = m_layout->count();
+    const bool mit_dehnung = ende > 0 && m_layout->itemAt(ende - 1)->spacerItem();
+    m_layout->insertWidget(mit_dehnung ? ende - 1 : ende, lbl);
+    m_kennzahl_zeilen.emplace_back(zeile.zeile, lbl);
+    return lbl;
 }
 
 Genehmigungsgrenze KennzahlenTafel::grenze() const {
@@ -147,43 +151,28 @@ void KennzahlenTafel::zeige(const Klassenarbeit& b, const std::vector<Bewertung>
     for (std::size_t n = 0; n < 6; ++n)
         lbl_spiegel[n]->setText(QString::number(k.spiegel[n]));
     m_balken->setze(k.spiegel);
-    lbl_durchschnitt->setText(
-        k.durchschnitt_hundertstel
-            ? QStringLiteral("Durchschnitt: %1 (%2)")
-                  .arg(hundertstel_text(*k.durchschnitt_hundertstel), form_text(b.form))
-            : QStringLiteral("Durchschnitt: –"));
-    lbl_anteil->setText(QStringLiteral("Anteil der Noten 5 und 6: %1")
-                            .arg(anteil_text(k.anzahl_5_6, k.mit_notenwert())));
     lbl_warnung->setText(warnung_text(k, grenze()));
     lbl_warnung->setVisible(k.ueber_grenze);
-    QString zahlen = QStringLiteral("Schüler: %1 · benotet: %2 · fehlt: %3")
-                         .arg(k.schueler)
-                         .arg(k.benotet)
-                         .arg(k.fehlt);
-    if (k.ungueltig > 0)
-        zahlen += QStringLiteral(" · ungültig: %1").arg(k.ungueltig);
-    if (k.ohne_notenwert > 0)
-        zahlen += QStringLiteral(" · ohne Notenwert: %1").arg(k.ohne_notenwert);
-    lbl_zahlen->setText(zahlen);
-    if (k.mittel_punkte)
-        lbl_mittel->setText(
-            QStringLiteral("Mittel: %1 Punkte · %2 %")
-                .arg(fest_deutsch(*k.mittel_punkte, 2), fest_deutsch(*k.mittel_prozent, 1)));
-    else
-        lbl_mittel->clear();
-    lbl_mittel->setVisible(b.modus == Modus::Punkte);
-    if (NotenAusblenden::instanz().aktiv())
+    // Hidden for the projector: each line keeps its first words, its values go.
+    const bool verdeckt = NotenAusblenden::instanz().aktiv();
+    const std::vector<KennzahlZeilenText> zeilen =
+        kennzahl_zeilen(kennzahlen(b, k, grenze()), &Kennzahl::fenster);
+    for (const KennzahlZeilenText& z : zeilen)
+        _kennzahl_zeile(z)->setText(verdeckt
+                                        ? z.erste_beschriftung + QStringLiteral(": ") + VERDECKT
+                                        : z.teile.join(QStringLiteral(" · ")));
+    // A line the sheet's mode has not (the means of points) is hidden.
+    for (const auto& [name, lbl] : m_kennzahl_zeilen)
+        lbl->setVisible(std::any_of(zeilen.begin(), zeilen.end(),
+                                    [&](const KennzahlZeilenText& z) { return z.zeile == name; }));
+    if (verdeckt)
         _verdecke();
 }
 
 void KennzahlenTafel::_verdecke() {
-    // Hidden for the projector: each figure keeps its words, its value goes.
+    // The Notenspiegel's counts and bars go too, and the warning.
     for (QLabel* wert : lbl_spiegel)
         wert->setText(VERDECKT);
-    lbl_durchschnitt->setText(QStringLiteral("Durchschnitt: ") + VERDECKT);
-    lbl_anteil->setText(QStringLiteral("Anteil der Noten 5 und 6: ") + VERDECKT);
-    lbl_zahlen->setText(QStringLiteral("Schüler: ") + VERDECKT);
-    lbl_mittel->setText(QStringLiteral("Mittel: ") + VERDECKT);
     lbl_warnung->hide();
     m_balken->setze({});
 }

@@ -5,19 +5,24 @@
 #include <QGroupBox>
 
 #include <array>
+#include <utility>
 #include <vector>
 
 class QComboBox;
 class QLabel;
+class QVBoxLayout;
 
 namespace zw {
 
 class SpiegelBalken;
+struct KennzahlZeilenText;
 
 // The figures beside the table ("Auswertung"): the Notenspiegel with its
-// bars, the average with its form, the share of 5 and 6 with the approval
-// limit and its warning, the counts and the mean. It shows what it is given;
-// the two choices report the teacher's pick and change nothing themselves.
+// bars, then the lines of figures as the figure list names them (the
+// average with its form under it, the share of 5 and 6 with the approval
+// limit and its warning under it, the counts, the mean). It shows what it is
+// given; the two choices report the teacher's pick and change nothing
+// themselves.
 class KennzahlenTafel : public QGroupBox {
     Q_OBJECT
 
@@ -42,18 +47,22 @@ Q_SIGNALS:
 
 private:
     void _baue_spiegel();
-    void _baue_wahlen();
+    void _baue_form_wahl();
+    void _baue_grenz_wahl();
+    // The label of the line `zeile` names; a line the panel has not yet is
+    // added below the others, above the stretch.
+    QLabel* _kennzahl_zeile(const KennzahlZeilenText& zeile);
     void _verdecke();
 
+    QVBoxLayout* m_layout = nullptr;
     std::array<QLabel*, 6> lbl_spiegel{};
     SpiegelBalken* m_balken = nullptr;
-    QLabel* lbl_durchschnitt = nullptr;
+    // The lines of figures by their names in the figure list
+    // (lbl_durchschnitt, lbl_anteil, lbl_zahlen, lbl_mittel).
+    std::vector<std::pair<QString, QLabel*>> m_kennzahl_zeilen;
     QComboBox* cmb_form = nullptr;
-    QLabel* lbl_anteil = nullptr;
     QComboBox* cmb_grenze = nullptr;
     QLabel* lbl_warnung = nullptr;
-    QLabel* lbl_zahlen = nullptr;
-    QLabel* lbl_mittel = nullptr;
 };
 
 } // namespace zw

@@ -1,5 +1,6 @@
 #include "ui/klassenarbeit/klassen_tabelle.h"
 
+#include "klassenarbeit/klassenarbeit_beschreibung.h"
 #include "klassenarbeit/klassenarbeit_datei.h"
 #include "klassenarbeit/klassenarbeit_modell.h"
 #include "klassenarbeit/klassenliste.h"
@@ -145,6 +146,13 @@ bool KlassenTabelle::event(QEvent* ereignis) {
 void KlassenTabelle::keyPressEvent(QKeyEvent* ereignis) {
     if (ereignis->matches(QKeySequence::Paste)) {
         einfuegen();
+        return;
+    }
+    // Ctrl+C copies the current cell as the view does, guarded as "Kopieren"
+    // guards its cells, so a name can't become a formula where it is pasted.
+    if (ereignis->matches(QKeySequence::Copy) && state() != QAbstractItemView::EditingState) {
+        QGuiApplication::clipboard()->setText(
+            als_text_kopiert(currentIndex().data(Qt::DisplayRole).toString()));
         return;
     }
     if ((ereignis->key() == Qt::Key_Return || ereignis->key() == Qt::Key_Enter) &&

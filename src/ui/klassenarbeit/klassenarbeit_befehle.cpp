@@ -7,12 +7,14 @@
 #include "common/zahlen.h"
 #include "grading/notenschluessel.h"
 #include "klassenarbeit/eintragen.h"
+#include "klassenarbeit/klassenarbeit_beschreibung.h"
 #include "klassenarbeit/klassenarbeit_datei.h"
 #include "klassenarbeit/klassenarbeit_mappe.h"
 #include "klassenarbeit/klassenarbeit_modell.h"
 #include "klassenarbeit/klassenarbeit_pdf.h"
 #include "klassenarbeit/klassenliste.h"
 #include "klassenarbeit/neue_aufgabe.h"
+#include "ui/klassen_auswahl.h"
 #include "ui/klassenarbeit/fruehere_klassenarbeiten.h"
 #include "ui/klassenarbeit/kennzahlen_tafel.h"
 #include "ui/klassenarbeit/klassenarbeit_fenster.h"
@@ -34,6 +36,9 @@
 #include <QTextStream>
 #include <QTimer>
 #include <QUrl>
+
+#include <algorithm>
+#include <optional>
 
 namespace zw {
 
@@ -58,42 +63,163 @@ void KlassenarbeitFenster::neue_klassenarbeit() {
 void KlassenarbeitFenster::klassenliste_waehlen() {
     const QString pfad = QFileDialog::getOpenFileName(
         this, QStringLiteral("Klassenliste laden"), QString(),
-        QStringLiteral("Klassenlisten (*.txt *.csv);;Alle Dateien (*)"));
+        QStringLiteral("Klassenlisten (*.csv *.txt *.xlsx *.ods);;Alle Dateien (*)"));
     if (!pfad.isEmpty())
         klassenliste_laden(pfad);
 }
 
-void KlassenarbeitFenster::klassenliste_laden(const QString& pfad) {
-    try {
-        const QStringList namen = lade_klassenliste(pfad);
-        // Into the empty name cells, the rest as new rows: only as many as
-        // the sheet keeps, and names as long as it keeps them.
+namespace {
+
+// The names a class list brings to the sheet, and the class it names.
+struct ListenNamen {
+    QString klasse; // empty when the list names none
+    QStringList namen;
+};
+
+// A list of one class names the sheet's class; of several, the teacher
+// chooses one (`vorschlag` first) and only its pupils come. Nothing when the
+// choice is cancelled.
+std::optional<ListenNamen> namen_der_klasse(QWidget* eltern, const Klassenliste& liste,
+                                            const QString& datei, const QString& vorschlag) {
+    const QStringList klassen = liste.klassen();
+    ListenNamen ergebnis;
+    ergebnis.klasse = klassen.size() == 1 ? klassen.first() : QString();
+    QList<KlassenlistenEintrag> eintraege = liste.eintraege;
+    if (klassen.size() > 1) {
+        const std::optional<QString> gewaehlt = waehle_klasse(eltern, liste, datei, vorschlag);
+        if (!gewaehlt)
+            return std::nullopt;
+        ergebnis.klasse = *gewaehlt;
+        eintraege = liste.der_klasse(ergebnis.klasse);
+    }
+    for (const KlassenlistenEintrag& e : eintraege)
+        ergebnis.namen << e.name;
+    return ergebnis;
+}
+
+// Why the names can't come: one is longer than the sheet keeps. Empty when
+// none is.
+QString zu_langer_name(const QStringList& namen, const QString& datei) {
+    for (const QString& name : namen) {
+        if (name.size() > KLASSENARBEIT_HOECHSTENS_ZEICHEN)
+            return QStringLiteral("Ein Name hat höchstens %1 Zeichen: „%2…“ in „%3“. Es "
+                                  "wurde nichts übernommen.")
+                .arg(KLASSENARBEIT_HOECHSTENS_ZEICHEN)
+                .arg(name.left(20), datei);
+    }
+    return {};
+}
+
+// Names already on the sheet: whether the list's `anzahl` names replace its
+// rows (true) or are added below them (false); nothing when the teacher
+// cancels. A sheet without names is filled without a question.
+std::optional<bool> ersetzen_erfragen(QWidget* eltern, const Klassenarbeit& blatt, qsizetype anzahl,
+                                      const QString& datei) {
+    int namen_da = 0;
+    bool eingaben_da = false;
+    for (const Schueler& s : blatt.zeilen) {
+        if (!trimme(s.name).isEmpty())
+            ++namen_da;
+        if (!trimme(s.wert).isEmpty() ||
+            std::any_of(s.aufgaben.begin(), s.aufgaben.end(),
+                        [](const QString& a) { return !trimme(a).isEmpty(); }))
+            eingaben_da = true;
+    }
+    if (namen_da == 0)
+        return true;
+    QString text = QStringLiteral("Die Klassenarbeit hat schon %1 Namen. Sollen die %2 "
+                                  "Namen aus „%3“ die bisherigen Zeilen ersetzen oder "
+                                  "unter ihnen angehängt werden?")
+                       .arg(namen_da)
+                       .arg(anzahl)
+                       .arg(datei);
+    if (eingaben_da)
+        text += QStringLiteral(" Beim Ersetzen gehen die eingegebenen Punkte und Fehler der "
+                               "bisherigen Zeilen verloren.");
+    const int antwort = frage_mit_knoepfen(
+        eltern, QStringLiteral("Klassenliste laden"), text,
+        {QStringLiteral("Ersetzen"), QStringLiteral("Anhängen"), QStringLiteral("Abbrechen")});
+    if (antwort == 2)
+        return std::nullopt;
+    return antwort == 0;
+}
+
+// Why the rows don't fit: more than the sheet keeps, replaced or appended
+// (then the names go into the empty name cells, the rest as new rows).
+// Empty when they fit.
+QString zu_viele_zeilen(const Klassenarbeit& blatt, const QStringList& namen, bool ersetzen,
+                        const QString& datei) {
+    qsizetype zeilen = namen.size();
+    if (!ersetzen) {
         qsizetype leer = 0;
-        for (const Schueler& s : blatt().zeilen)
+        for (const Schueler& s : blatt.zeilen)
             leer += trimme(s.name).isEmpty() ? 1 : 0;
-        const qsizetype zeilen =
-            qsizetype(blatt().zeilen.size()) + std::max<qsizetype>(0, namen.size() - leer);
-        if (zeilen > KLASSENARBEIT_HOECHSTENS_ZEILEN)
-            throw Fehler(
-                QStringLiteral("Eine Klassenarbeit hat höchstens %1 Zeilen; mit den %2 "
-                               "Namen aus „%3“ wären es %4. Es wurde nichts übernommen.")
-                    .arg(QLocale(QLocale::German).toString(KLASSENARBEIT_HOECHSTENS_ZEILEN))
-                    .arg(namen.size())
-                    .arg(QFileInfo(pfad).fileName())
-                    .arg(zeilen));
-        for (const QString& name : namen)
-            if (name.size() > KLASSENARBEIT_HOECHSTENS_ZEICHEN)
-                throw Fehler(QStringLiteral("Ein Name hat höchstens %1 Zeichen: „%2…“ in „%3“. Es "
-                                            "wurde nichts übernommen.")
-                                 .arg(KLASSENARBEIT_HOECHSTENS_ZEICHEN)
-                                 .arg(name.left(20), QFileInfo(pfad).fileName()));
-        m_modell->uebernimm_namen(namen);
-        lbl_status->setText(QStringLiteral("%1 Namen aus „%2“ übernommen.")
-                                .arg(namen.size())
-                                .arg(QFileInfo(pfad).fileName()));
+        zeilen = qsizetype(blatt.zeilen.size()) + std::max<qsizetype>(0, namen.size() - leer);
+    }
+    if (zeilen <= KLASSENARBEIT_HOECHSTENS_ZEILEN)
+        return {};
+    return QStringLiteral("Eine Klassenarbeit hat höchstens %1 Zeilen; mit den %2 "
+                          "Namen aus „%3“ wären es %4. Es wurde nichts übernommen.")
+        .arg(QLocale(QLocale::German).toString(KLASSENARBEIT_HOECHSTENS_ZEILEN))
+        .arg(namen.size())
+        .arg(datei)
+        .arg(zeilen);
+}
+
+} // namespace
+
+void KlassenarbeitFenster::klassenliste_laden(const QString& pfad) {
+    const QString datei = QFileInfo(pfad).fileName();
+    Klassenliste liste;
+    try {
+        liste = lade_klassenliste_eintraege(pfad);
     } catch (const Fehler& f) {
         zeige_fehler(this, f.beschreibung());
+        return;
     }
+    const std::optional<ListenNamen> gewaehlt =
+        namen_der_klasse(this, liste, datei, e_klasse->text());
+    if (!gewaehlt)
+        return;
+    const QString& klasse = gewaehlt->klasse;
+    const QStringList& namen = gewaehlt->namen;
+    // Names as long as the sheet keeps them, checked before anything is asked.
+    if (const QString grund = zu_langer_name(namen, datei); !grund.isEmpty()) {
+        zeige_fehler(this, grund);
+        return;
+    }
+    const std::optional<bool> ersetzen = ersetzen_erfragen(this, blatt(), namen.size(), datei);
+    if (!ersetzen)
+        return;
+    // Only as many rows as the sheet keeps: refused before anything changes.
+    if (const QString grund = zu_viele_zeilen(blatt(), namen, *ersetzen, datei); !grund.isEmpty()) {
+        zeige_fehler(this, grund);
+        return;
+    }
+
+    if (*ersetzen && !blatt().zeilen.empty()) {
+        Klassenarbeit leer = blatt();
+        leer.zeilen.clear();
+        m_modell->setze_blatt(leer);
+    }
+    m_modell->uebernimm_namen(namen);
+    if (*ersetzen)
+        m_tabelle->setCurrentIndex(m_modell->index(0, 0));
+    // Appended to another class's names, the sheet keeps the class it has.
+    if (!klasse.isEmpty() && (*ersetzen || trimme(blatt().klasse).isEmpty())) {
+        m_modell->aendere_text([&klasse](Klassenarbeit& b) { b.klasse = klasse; });
+        _zeige_kopf();
+    }
+    lbl_status->setText(
+        klasse.isEmpty()
+            ? QStringLiteral("%1 Namen aus „%2“ übernommen.").arg(namen.size()).arg(datei)
+            : QStringLiteral("%1 Namen der Klasse %2 aus „%3“ übernommen.")
+                  .arg(namen.size())
+                  .arg(klasse, datei));
+    // Names that lost letters are worth a box: the teacher would copy them on.
+    if (!liste.warnungen.isEmpty())
+        zeige_info(this, QStringLiteral("Klassenliste"),
+                   liste.warnungen.join(QStringLiteral("\n\n")));
 }
 
 void KlassenarbeitFenster::aufgabe_erfragen() {
@@ -246,7 +372,7 @@ void KlassenarbeitFenster::einleger() {
 }
 
 void KlassenarbeitFenster::kopieren() {
-    const SchluesselTabelle t = ergebnis_tabelle(blatt(), m_modell->bewertungen());
+    const SchluesselTabelle t = kopier_tabelle(blatt(), m_modell->bewertungen());
     auto* daten = new QMimeData;
     daten->setHtml(tabelle_html(t));
     daten->setText(tabelle_tsv(t));
