@@ -5,7 +5,7 @@
 #include "ui/datensicherung.h"
 #include "ui/gesamtuebersicht_befehl.h"
 #include "ui/info_zeile.h"
-#include "ui/klassenarbeit_fenster.h"
+#include "ui/klassenarbeit/klassenarbeit_fenster.h"
 #include "ui/main_view.h"
 #include "ui/noten_ausblenden.h"
 #include "ui/stil.h"

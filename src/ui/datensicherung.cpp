@@ -9,7 +9,7 @@
 #include "common/uhr.h"
 #include "plattform/plattform.h"
 #include "sicherung/datenordner_sicherung.h"
-#include "ui/klassenarbeit_fenster.h"
+#include "ui/klassenarbeit/klassenarbeit_fenster.h"
 #include "ui/meldungen.h"
 
 #include <QApplication>

@@ -7,7 +7,7 @@
 #include "grading/punkte.h"
 #include "storage/gesamtuebersicht.h"
 #include "storage/result_logs.h"
-#include "ui/klassenarbeit_fenster.h"
+#include "ui/klassenarbeit/klassenarbeit_fenster.h"
 #include "ui/meldungen.h"
 #include "ui/noten_ausblenden.h"
 #include "ui/notenspiegel.h"

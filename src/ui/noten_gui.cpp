@@ -5,7 +5,7 @@
 #include "common/zahlen.h"
 #include "grading/notenschluessel.h"
 #include "storage/result_logs.h"
-#include "ui/klassenarbeit_fenster.h"
+#include "ui/klassenarbeit/klassenarbeit_fenster.h"
 #include "ui/meldungen.h"
 #include "ui/noten_ausblenden.h"
 #include "ui/notenspiegel.h"

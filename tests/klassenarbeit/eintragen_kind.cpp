@@ -13,7 +13,7 @@
 #include "common/uhr.h"
 #include "klassenarbeit/eintragen.h"
 #include "klassenarbeit/klassenarbeit_datei.h"
-#include "ui/klassenarbeit_fenster.h"
+#include "ui/klassenarbeit/klassenarbeit_fenster.h"
 
 #include <QApplication>
 #include <QLabel>

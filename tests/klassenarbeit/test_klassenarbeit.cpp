@@ -11,6 +11,7 @@
 #include "klassenarbeit/klassenarbeit_datei.h"
 #include "klassenarbeit/klassenarbeit_modell.h"
 #include "klassenarbeit/klassenliste.h"
+#include "klassenarbeit/neue_aufgabe.h"
 #include "storage/gesamtuebersicht.h"
 #include "test_umgebung.h"
 
@@ -68,6 +69,8 @@ private Q_SLOTS:
     void bewertung_diktat();
     void aufgaben_data();
     void aufgaben();
+    void neue_aufgabe_data();
+    void neue_aufgabe();
     void kennzahlen_data();
     void kennzahlen();
     void genehmigungsgrenze_data();
@@ -218,6 +221,58 @@ void TestKlassenarbeit::aufgaben() {
         QCOMPARE(b.note, Zensurwerk(40, DEFAULT_SCHLUESSEL).berechne(summe));
     }
     QCOMPARE(maximum(blatt), 40.0);
+}
+
+// "+ Aufgabe": the typed maximum becomes the next task, or the German reason
+// why not (a number above zero, at most as many tasks as the file keeps).
+void TestKlassenarbeit::neue_aufgabe_data() {
+    QTest::addColumn<int>("vorhanden");
+    QTest::addColumn<QString>("eingabe");
+    QTest::addColumn<QString>("name"); // empty: refused
+    QTest::addColumn<double>("max");
+    QTest::addColumn<QString>("grund"); // how the reason starts
+    const QString UEBER_0 =
+        QStringLiteral("Die Höchstpunktzahl einer Aufgabe muss eine Zahl über 0 sein.");
+    const QString ZAHL = QStringLiteral("Höchstpunktzahl: ");
+    QTest::newRow("erste") << 0 << "10"
+                           << "Aufgabe 1" << 10.0 << "";
+    QTest::newRow("Komma, dritte") << 2 << "7,5"
+                                   << "Aufgabe 3" << 7.5 << "";
+    QTest::newRow("Punkt") << 0 << "0.5"
+                           << "Aufgabe 1" << 0.5 << "";
+    QTest::newRow("letzte, die passt") << 99 << "1"
+                                       << "Aufgabe 100" << 1.0 << "";
+    QTest::newRow("null") << 0 << "0"
+                          << "" << 0.0 << UEBER_0;
+    QTest::newRow("negativ") << 1 << "-3"
+                             << "" << 0.0 << UEBER_0;
+    QTest::newRow("Text") << 0 << "zwei"
+                          << "" << 0.0 << ZAHL;
+    QTest::newRow("leer") << 0 << ""
+                          << "" << 0.0 << ZAHL;
+    QTest::newRow("voll") << 100 << "5"
+                          << "" << 0.0 << "Eine Klassenarbeit hat höchstens 100 Aufgaben.";
+}
+
+void TestKlassenarbeit::neue_aufgabe() {
+    QFETCH(int, vorhanden);
+    QFETCH(QString, eingabe);
+    QFETCH(QString, name);
+    QFETCH(double, max);
+    QFETCH(QString, grund);
+    Klassenarbeit blatt = punkte_blatt();
+    for (int i = 0; i < vorhanden; ++i)
+        blatt.aufgaben.push_back({QStringLiteral("Aufgabe %1").arg(i + 1), 2});
+    QCOMPARE(keine_weitere_aufgabe(blatt).isEmpty(), vorhanden < KLASSENARBEIT_HOECHSTENS_AUFGABEN);
+    const NeueAufgabe neu = lese_neue_aufgabe(blatt, eingabe);
+    if (name.isEmpty()) {
+        QVERIFY(!neu.aufgabe);
+        QVERIFY2(neu.grund.startsWith(grund), qPrintable(neu.grund));
+    } else {
+        QVERIFY2(neu.aufgabe, qPrintable(neu.grund));
+        QCOMPARE(*neu.aufgabe, (Aufgabe{name, max}));
+        QVERIFY(neu.grund.isEmpty());
+    }
 }
 
 // The figures from grade codes: distribution, average in each form (rounded

@@ -11,7 +11,7 @@
 #include "storage/result_logs.h"
 #include "ui/ansicht_umgebung.h"
 #include "ui/datensicherung.h"
-#include "ui/klassenarbeit_fenster.h"
+#include "ui/klassenarbeit/klassenarbeit_fenster.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>

@@ -9,7 +9,7 @@
 #include "klassenarbeit/klassenarbeit_modell.h"
 #include "storage/csv_lesen.h"
 #include "test_umgebung.h"
-#include "ui/klassenarbeit_fenster.h"
+#include "ui/klassenarbeit/klassenarbeit_fenster.h"
 #include "ui/meldungen.h"
 
 #include <QClipboard>

@@ -11,7 +11,7 @@
 #include "klassenarbeit/klassenarbeit_modell.h"
 #include "test_umgebung.h"
 #include "ui/ansicht_umgebung.h"
-#include "ui/klassenarbeit_fenster.h"
+#include "ui/klassenarbeit/klassenarbeit_fenster.h"
 #include "ui/main_view.h"
 #include "ui/meldungen.h"
 #include "ui/uebersicht_menue.h"

@@ -10,7 +10,7 @@
 #include "klassenarbeit/klassenarbeit_modell.h"
 #include "test_umgebung.h"
 #include "ui/ansicht_umgebung.h"
-#include "ui/klassenarbeit_fenster.h"
+#include "ui/klassenarbeit/klassenarbeit_fenster.h"
 #include "ui/meldungen.h"
 #include "ui/uebersicht_menue.h"
 

@@ -1,21 +1,19 @@
 #pragma once
 
 #include "klassenarbeit/klassenarbeit.h"
-#include "klassenarbeit/klassenarbeit_beschreibung.h"
 #include "klassenarbeit/klassenarbeit_datei.h"
+#include "ui/klassenarbeit/klassen_tabelle.h"
 
-#include <QTableView>
 #include <QWidget>
 
-#include <array>
 #include <functional>
 #include <memory>
-#include <utility>
-#include <vector>
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -24,6 +22,7 @@ class QVBoxLayout;
 
 namespace zw {
 
+class KennzahlenTafel;
 class KlassenarbeitModell;
 class Vervollstaendigung;
 namespace plattform {
@@ -37,34 +36,6 @@ struct KlassenarbeitVorlage {
     Schluessel schluessel;
     DiktatGrenzen grenzen;
     QString maximalpunkte;
-};
-
-// The table of pupils as a spreadsheet: Return moves down (a new row after
-// the last), Tab moves right, Ctrl+Tab and Ctrl+Shift+Tab leave the table,
-// Ctrl+V fills a block copied from a spreadsheet, Delete empties the selected
-// input cells, typing starts editing the current cell.
-class KlassenTabelle : public QTableView {
-    Q_OBJECT
-
-public:
-    explicit KlassenTabelle(QWidget* eltern);
-    KlassenarbeitModell* modell() const;
-
-    // Ctrl+V: the clipboard's tab-separated block from the current cell on.
-    void einfuegen();
-    // Return: one row down in the same column; after the last row a new one.
-    void eine_zeile_runter();
-    void verlassen(bool vorwaerts);
-    // Shown only: no cell can be edited, pasted or emptied.
-    void setze_nur_lesen(bool nur_lesen);
-
-protected:
-    void keyPressEvent(QKeyEvent* ereignis) override;
-    bool event(QEvent* ereignis) override;
-    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hinweis) override;
-
-private:
-    bool m_nur_lesen = false;
 };
 
 // The window "Klassenarbeit" of one mode: a top-level window of the main
@@ -96,9 +67,13 @@ public:
     // Runs between the append and the mark of each entering (tests).
     std::function<void()> nach_anhaengen;
 
-    // The commands of the buttons.
+    // The commands (klassenarbeit_befehle.cpp).
     void neue_klassenarbeit();
+    // "Klassenliste laden…": asks for a file, then klassenliste_laden.
+    void klassenliste_waehlen();
     void klassenliste_laden(const QString& pfad);
+    // "+ Aufgabe": asks for the new task's maximum, then aufgabe_hinzufuegen.
+    void aufgabe_erfragen();
     void aufgabe_hinzufuegen(double max);
     void ergebnisse_eintragen();
     void zeige_schluessel();
@@ -112,26 +87,42 @@ public:
     // Writes the sheet now if it has unsaved changes; false when that failed
     // (the reason is shown in the window's status line).
     bool speichere_jetzt();
+    // The way out: saves, and when that failed asks whether to close anyway;
+    // true when the window may close (its file's lock is then given back).
+    bool speichere_vor_dem_schliessen();
 
 protected:
     void closeEvent(QCloseEvent* ereignis) override;
     void keyPressEvent(QKeyEvent* ereignis) override;
 
 private:
-    void _layout();
+    // The window built in steps, top to bottom (klassenarbeit_aufbau.cpp).
+    void _baue_befehle();
+    void _baue_kopf(QVBoxLayout* haupt);
+    void _baue_schluessel_zeile(QVBoxLayout* haupt);
+    void _baue_knoepfe_oben(QVBoxLayout* haupt);
+    void _baue_tabelle_und_tafel(QVBoxLayout* haupt);
+    void _baue_knoepfe_unten(QVBoxLayout* haupt);
+    void _setze_tastaturfolge();
+    QAction* _befehl(const QString& text, std::function<void()> befehl);
+    QPushButton* _knopf(QAction* befehl, const QString& name);
+    QLineEdit* _kopf_feld(const QString& name, int zeichen);
+
     void _zeige_kopf();
     void _uebernimm_kopf();
     void _geaendert();
     void _zeige_kennzahlen();
-    QLabel* _kennzahl_zeile(const KennzahlZeilenText& zeile);
+    void _grenze_gewaehlt(Genehmigungsgrenze grenze);
     void _setze_titel();
     void _zeige(const Klassenarbeit& blatt, const KlassenarbeitDatei& datei);
+    void _zeige_zustand(const QString& abgleich_fehler, bool anderswo);
     void _setze_nur_lesen(bool nur_lesen);
     void _nimm_sperre();
 
     KlassenarbeitVorlage m_vorlage;
     KlassenarbeitModell* m_modell = nullptr;
     KlassenTabelle* m_tabelle = nullptr;
+    KennzahlenTafel* m_tafel = nullptr;
     Vervollstaendigung* m_vervollstaendigung = nullptr;
     QTimer* m_speichern = nullptr;
     bool m_ungespeichert = false;
@@ -139,6 +130,19 @@ private:
     KlassenarbeitDatei m_datei;
     std::unique_ptr<plattform::PfadSperre> m_sperre;
     bool m_nur_lesen = false;
+
+    // The commands; act_aufgabe only in points mode.
+    QAction* act_schluessel = nullptr;
+    QAction* act_klassenliste = nullptr;
+    QAction* act_aufgabe = nullptr;
+    QAction* act_neu = nullptr;
+    QAction* act_frueher = nullptr;
+    QAction* act_eintragen = nullptr;
+    QAction* act_pdf = nullptr;
+    QAction* act_einleger = nullptr;
+    QAction* act_kopieren = nullptr;
+    QAction* act_excel = nullptr;
+    QAction* act_schliessen = nullptr;
 
     QLineEdit* e_titel = nullptr;
     QLineEdit* e_fach = nullptr;  // points
@@ -148,17 +152,19 @@ private:
     QDateEdit* e_datum = nullptr;
     QLineEdit* e_max = nullptr; // points
     QLabel* lbl_schluessel = nullptr;
-    std::array<QLabel*, 6> lbl_spiegel{};
-    QWidget* m_balken = nullptr;
-    // The panel's lines of figures by their names in the figure list
-    // (lbl_durchschnitt, lbl_anteil, lbl_zahlen, lbl_mittel).
-    std::vector<std::pair<QString, QLabel*>> m_kennzahl_zeilen;
-    QVBoxLayout* m_kennzahl_layout = nullptr;
-    QComboBox* cmb_form = nullptr;
-    QComboBox* cmb_grenze = nullptr;
-    QLabel* lbl_warnung = nullptr;
     QLabel* lbl_status = nullptr;
     QCheckBox* chk_namensliste = nullptr;
+    QPushButton* btn_schluessel = nullptr;
+    QPushButton* btn_klassenliste = nullptr;
+    QPushButton* btn_aufgabe = nullptr; // points
+    QPushButton* btn_neu = nullptr;
+    QPushButton* btn_frueher = nullptr;
+    QPushButton* btn_eintragen = nullptr;
+    QPushButton* btn_pdf = nullptr;
+    QPushButton* btn_einleger = nullptr;
+    QPushButton* btn_kopieren = nullptr;
+    QPushButton* btn_excel = nullptr;
+    QPushButton* btn_schliessen = nullptr;
 };
 
 // Opens the window "Klassenarbeit" for the vorlage's mode, or raises the one

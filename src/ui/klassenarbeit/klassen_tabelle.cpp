@@ -1,0 +1,226 @@
+#include "ui/klassenarbeit/klassen_tabelle.h"
+
+#include "klassenarbeit/klassenarbeit_beschreibung.h"
+#include "klassenarbeit/klassenarbeit_datei.h"
+#include "klassenarbeit/klassenarbeit_modell.h"
+#include "klassenarbeit/klassenliste.h"
+#include "ui/meldungen.h"
+#include "ui/noten_ausblenden.h"
+#include "ui/vervollstaendigung.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QLocale>
+
+namespace zw {
+
+namespace {
+
+constexpr QAbstractItemView::EditTriggers BEARBEITEN = QAbstractItemView::AnyKeyPressed |
+                                                       QAbstractItemView::DoubleClicked |
+                                                       QAbstractItemView::EditKeyPressed;
+
+// Refused before anything changes when the sheet could not keep the block
+// pasted at row `erste`: the reason, else empty.
+QString _zu_viel(const QList<QStringList>& block, int erste, bool mit_namen) {
+    if (erste + block.size() > KLASSENARBEIT_HOECHSTENS_ZEILEN)
+        return QStringLiteral("Eine Klassenarbeit hat höchstens %1 Zeilen; der eingefügte "
+                              "Block reicht bis Zeile %2.")
+            .arg(QLocale(QLocale::German).toString(KLASSENARBEIT_HOECHSTENS_ZEILEN))
+            .arg(QLocale(QLocale::German).toString(erste + block.size()));
+    for (const QStringList& zeile : block) {
+        for (qsizetype i = 0; i < zeile.size(); ++i) {
+            const bool name = mit_namen && i == 0;
+            const int grenze =
+                name ? KLASSENARBEIT_HOECHSTENS_ZEICHEN : KLASSENARBEIT_HOECHSTENS_ZEICHEN_WERT;
+            if (zeile[i].size() > grenze)
+                return QStringLiteral("%1 hat höchstens %2 Zeichen: „%3…“.")
+                    .arg(name ? QStringLiteral("Ein Name") : QStringLiteral("Ein Wert"))
+                    .arg(grenze)
+                    .arg(zeile[i].left(20));
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+// ---- the table ----------------------------------------------------------
+
+KlassenTabelle::KlassenTabelle(QWidget* eltern) : QTableView(eltern) {
+    setObjectName(QStringLiteral("tbl_schueler"));
+    setAccessibleName(QStringLiteral("Schülerinnen und Schüler"));
+    setEditTriggers(BEARBEITEN);
+    setSelectionMode(QAbstractItemView::ContiguousSelection);
+    setTabKeyNavigation(true);
+    setWordWrap(false);
+    // Columns as wide as their texts (the name at least 14 characters), so
+    // no grade text is cut.
+    horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    horizontalHeader()->setMinimumSectionSize(fontMetrics().horizontalAdvance(QLatin1Char('0')) *
+                                              6);
+    horizontalHeader()->setStretchLastSection(true);
+}
+
+KlassenarbeitModell* KlassenTabelle::modell() const {
+    return static_cast<KlassenarbeitModell*>(model());
+}
+
+void KlassenTabelle::setze_namen(Vervollstaendigung* namen) {
+    setItemDelegate(new ZellenDelegat(this, namen));
+}
+
+void KlassenTabelle::setze_nur_lesen(bool nur_lesen) {
+    m_nur_lesen = nur_lesen;
+    setEditTriggers(nur_lesen ? QAbstractItemView::NoEditTriggers : BEARBEITEN);
+}
+
+void KlassenTabelle::einfuegen() {
+    if (m_nur_lesen)
+        return;
+    const QString text = QGuiApplication::clipboard()->text();
+    const QList<QStringList> block = zerlege_einfuegen(text);
+    if (block.isEmpty())
+        return;
+    const QModelIndex aktuell = currentIndex();
+    const QString zu_viel = _zu_viel(block, aktuell.isValid() ? aktuell.row() : 0,
+                                     !aktuell.isValid() || aktuell.column() == 0);
+    if (!zu_viel.isEmpty()) {
+        zeige_fehler(this, zu_viel + QStringLiteral(" Es wurde nichts eingefügt."));
+        return;
+    }
+    modell()->fuege_ein(aktuell.isValid() ? aktuell.row() : 0,
+                        aktuell.isValid() ? aktuell.column() : 0, block);
+}
+
+void KlassenTabelle::eine_zeile_runter() {
+    const QModelIndex aktuell = currentIndex();
+    if (!aktuell.isValid()) {
+        if (modell()->rowCount() == 0)
+            modell()->haenge_zeile_an();
+        setCurrentIndex(modell()->index(0, 0));
+        return;
+    }
+    int zeile = aktuell.row() + 1;
+    if (zeile >= modell()->rowCount()) {
+        if (m_nur_lesen)
+            return;
+        if (modell()->rowCount() >= KLASSENARBEIT_HOECHSTENS_ZEILEN) {
+            zeige_fehler(
+                this, QStringLiteral("Eine Klassenarbeit hat höchstens %1 Zeilen.")
+                          .arg(QLocale(QLocale::German).toString(KLASSENARBEIT_HOECHSTENS_ZEILEN)));
+            return;
+        }
+        zeile = modell()->haenge_zeile_an();
+    }
+    setCurrentIndex(modell()->index(zeile, aktuell.column()));
+}
+
+void KlassenTabelle::verlassen(bool vorwaerts) {
+    // The focus chain of the window, as Tab walks it outside a table.
+    QWidget::focusNextPrevChild(vorwaerts);
+}
+
+bool KlassenTabelle::verlasse_bei_strg_tab(const QKeyEvent* taste, QWidget* editor) {
+    const bool tab = taste->key() == Qt::Key_Tab || taste->key() == Qt::Key_Backtab;
+    if (!tab || !(taste->modifiers() & Qt::ControlModifier))
+        return false;
+    if (editor) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+    verlassen(taste->key() == Qt::Key_Tab && !(taste->modifiers() & Qt::ShiftModifier));
+    return true;
+}
+
+bool KlassenTabelle::event(QEvent* ereignis) {
+    if (ereignis->type() == QEvent::KeyPress &&
+        verlasse_bei_strg_tab(static_cast<QKeyEvent*>(ereignis)))
+        return true;
+    return QTableView::event(ereignis);
+}
+
+void KlassenTabelle::keyPressEvent(QKeyEvent* ereignis) {
+    if (ereignis->matches(QKeySequence::Paste)) {
+        einfuegen();
+        return;
+    }
+    // Ctrl+C copies the current cell as the view does, guarded as "Kopieren"
+    // guards its cells, so a name can't become a formula where it is pasted.
+    if (ereignis->matches(QKeySequence::Copy) && state() != QAbstractItemView::EditingState) {
+        QGuiApplication::clipboard()->setText(
+            als_text_kopiert(currentIndex().data(Qt::DisplayRole).toString()));
+        return;
+    }
+    if ((ereignis->key() == Qt::Key_Return || ereignis->key() == Qt::Key_Enter) &&
+        state() != QAbstractItemView::EditingState) {
+        eine_zeile_runter();
+        return;
+    }
+    if (ereignis->key() == Qt::Key_Delete && state() != QAbstractItemView::EditingState) {
+        if (m_nur_lesen)
+            return;
+        const QModelIndexList auswahl = selectionModel()->selectedIndexes();
+        for (const QModelIndex& i : auswahl)
+            model()->setData(i, QString());
+        return;
+    }
+    QTableView::keyPressEvent(ereignis);
+}
+
+void KlassenTabelle::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hinweis) {
+    // Return in a cell: committed, then one row down as in a spreadsheet.
+    if (hinweis == QAbstractItemDelegate::SubmitModelCache) {
+        QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+        eine_zeile_runter();
+        return;
+    }
+    QTableView::closeEditor(editor, hinweis);
+}
+
+// ---- the cells' editor --------------------------------------------------
+
+ZellenDelegat::ZellenDelegat(KlassenTabelle* tabelle, Vervollstaendigung* namen)
+    : QStyledItemDelegate(tabelle), m_tabelle(tabelle), m_namen(namen) {}
+
+QWidget* ZellenDelegat::createEditor(QWidget* eltern, const QStyleOptionViewItem& option,
+                                     const QModelIndex& index) const {
+    auto* feld = new QLineEdit(eltern);
+    feld->setFrame(false);
+    // As much as the sheet's file keeps (see klassenarbeit_grenzen_fehler).
+    feld->setMaxLength(index.column() == 0 ? KLASSENARBEIT_HOECHSTENS_ZEICHEN
+                                           : KLASSENARBEIT_HOECHSTENS_ZEICHEN_WERT);
+    feld->setAccessibleName(
+        m_tabelle->model()->headerData(index.column(), Qt::Horizontal).toString());
+    if (index.column() == 0 && m_namen) {
+        m_namen->verbinde(feld, Vervollstaendigung::Art::Namen);
+    } else {
+        feld->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        verdecke_eingabe(feld);
+        const int spalte = index.column();
+        KlassenarbeitModell* modell = m_tabelle->modell();
+        connect(feld, &QLineEdit::textChanged, feld, [feld, modell, spalte](const QString& t) {
+            const QString fehler = modell->pruefe(spalte, t);
+            feld->setToolTip(fehler);
+            feld->setStyleSheet(fehler.isEmpty()
+                                    ? QString()
+                                    : QStringLiteral("QLineEdit { background: #f8d7da; }"));
+        });
+    }
+    Q_UNUSED(option);
+    return feld;
+}
+
+bool ZellenDelegat::eventFilter(QObject* objekt, QEvent* ereignis) {
+    // Ctrl+Tab in a cell is the table's (the delegate would take it for Tab).
+    if (ereignis->type() == QEvent::KeyPress &&
+        m_tabelle->verlasse_bei_strg_tab(static_cast<QKeyEvent*>(ereignis),
+                                         qobject_cast<QWidget*>(objekt)))
+        return true;
+    return QStyledItemDelegate::eventFilter(objekt, ereignis);
+}
+
+} // namespace zw

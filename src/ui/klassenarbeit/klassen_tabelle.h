@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+#include <QTableView>
+
+class QKeyEvent;
+
+namespace zw {
+
+class KlassenarbeitModell;
+class Vervollstaendigung;
+
+// The table of pupils as a spreadsheet: Return moves down (a new row after
+// the last), Tab moves right, Ctrl+Tab and Ctrl+Shift+Tab leave the table,
+// Ctrl+V fills a block copied from a spreadsheet, Delete empties the selected
+// input cells, typing starts editing the current cell.
+class KlassenTabelle : public QTableView {
+    Q_OBJECT
+
+public:
+    explicit KlassenTabelle(QWidget* eltern);
+    KlassenarbeitModell* modell() const;
+    // The cells' editors: the name cells complete from `namen`.
+    void setze_namen(Vervollstaendigung* namen);
+
+    // Ctrl+V: the clipboard's tab-separated block from the current cell on.
+    void einfuegen();
+    // Return: one row down in the same column; after the last row a new one.
+    void eine_zeile_runter();
+    void verlassen(bool vorwaerts);
+    // Ctrl+Tab and Ctrl+Shift+Tab, in the table or in a cell's `editor`
+    // (committed first): leaves the table; false for any other key.
+    bool verlasse_bei_strg_tab(const QKeyEvent* taste, QWidget* editor = nullptr);
+    // Shown only: no cell can be edited, pasted or emptied.
+    void setze_nur_lesen(bool nur_lesen);
+
+protected:
+    void keyPressEvent(QKeyEvent* ereignis) override;
+    bool event(QEvent* ereignis) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hinweis) override;
+
+private:
+    bool m_nur_lesen = false;
+};
+
+// Checks a cell while it is typed: a wrong value gets a light red editor and
+// the German reason as its tooltip; nothing opens a box.
+class ZellenDelegat : public QStyledItemDelegate {
+public:
+    ZellenDelegat(KlassenTabelle* tabelle, Vervollstaendigung* namen);
+
+    QWidget* createEditor(QWidget* eltern, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override;
+    bool eventFilter(QObject* objekt, QEvent* ereignis) override;
+
+private:
+    KlassenTabelle* m_tabelle;
+    Vervollstaendigung* m_namen;
+};
+
+} // namespace zw

@@ -1,0 +1,240 @@
+// The window "Klassenarbeit" built in steps, top to bottom: its commands,
+// the head, the key's line, the commands above the table, the table with the
+// figures beside it, the commands below and the keyboard's order.
+
+#include "klassenarbeit/klassenarbeit_modell.h"
+#include "ui/klassenarbeit/kennzahlen_tafel.h"
+#include "ui/klassenarbeit/klassenarbeit_fenster.h"
+#include "ui/stil.h"
+#include "ui/vervollstaendigung.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace zw {
+
+namespace {
+
+const QStringList& _arten() {
+    static const QStringList arten = {
+        QStringLiteral("klassisches Diktat"), QStringLiteral("Umdrehdiktat"),
+        QStringLiteral("Schleichdiktat"), QStringLiteral("Hördiktat"), QStringLiteral("anderes")};
+    return arten;
+}
+
+// A date field that Tab leaves, as every other field: QDateEdit walks its
+// day, month and year with Tab, so the keyboard could not get past it. The
+// arrow keys still move between and change the parts.
+class DatumFeld : public QDateEdit {
+public:
+    using QDateEdit::QDateEdit;
+
+protected:
+    bool focusNextPrevChild(bool vorwaerts) override {
+        return QWidget::focusNextPrevChild(vorwaerts);
+    }
+};
+
+} // namespace
+
+// ---- the window built in steps ------------------------------------------
+
+QAction* KlassenarbeitFenster::_befehl(const QString& text, std::function<void()> befehl) {
+    auto* a = new QAction(text, this);
+    connect(a, &QAction::triggered, this, std::move(befehl));
+    return a;
+}
+
+QPushButton* KlassenarbeitFenster::_knopf(QAction* befehl, const QString& name) {
+    auto* k = new QPushButton(befehl->text(), this);
+    k->setObjectName(name);
+    connect(k, &QPushButton::clicked, befehl, &QAction::trigger);
+    // The button follows its command: a command switched off greys it.
+    connect(befehl, &QAction::changed, k, [k, befehl] { k->setEnabled(befehl->isEnabled()); });
+    return k;
+}
+
+void KlassenarbeitFenster::_baue_befehle() {
+    const bool punkte = m_vorlage.modus == Modus::Punkte;
+    act_schluessel =
+        _befehl(punkte ? QStringLiteral("Notenschlüssel…") : QStringLiteral("Fehlergrenzen…"),
+                [this] { zeige_schluessel(); });
+    act_klassenliste =
+        _befehl(QStringLiteral("Klassenliste laden…"), [this] { klassenliste_waehlen(); });
+    if (punkte)
+        act_aufgabe = _befehl(QStringLiteral("+ Aufgabe"), [this] { aufgabe_erfragen(); });
+    act_neu = _befehl(QStringLiteral("Neue Klassenarbeit"), [this] { neue_klassenarbeit(); });
+    act_frueher =
+        _befehl(QStringLiteral("Frühere Klassenarbeiten…"), [this] { fruehere_klassenarbeiten(); });
+    act_eintragen =
+        _befehl(QStringLiteral("Ergebnisse eintragen"), [this] { ergebnisse_eintragen(); });
+    act_pdf = _befehl(QStringLiteral("Als PDF öffnen"), [this] { als_pdf_oeffnen(); });
+    act_einleger = _befehl(QStringLiteral("Einleger"), [this] { einleger(); });
+    act_kopieren = _befehl(QStringLiteral("Kopieren"), [this] { kopieren(); });
+    act_excel =
+        _befehl(QStringLiteral("Als Excel-Datei speichern…"), [this] { als_excel_speichern(); });
+    act_schliessen = _befehl(QStringLiteral("Schließen"), [this] { close(); });
+}
+
+QLineEdit* KlassenarbeitFenster::_kopf_feld(const QString& name, int zeichen) {
+    auto* f = new QLineEdit(this);
+    f->setObjectName(name);
+    f->setMaxLength(KLASSENARBEIT_HOECHSTENS_ZEICHEN);
+    setze_breite_zeichen(f, zeichen);
+    connect(f, &QLineEdit::textEdited, this, &KlassenarbeitFenster::_uebernimm_kopf);
+    return f;
+}
+
+void KlassenarbeitFenster::_baue_kopf(QVBoxLayout* haupt) {
+    const bool punkte = m_vorlage.modus == Modus::Punkte;
+    auto* kopf = new QGridLayout();
+    const auto beschriftet = [&](int zeile, int spalte, const QString& text, QWidget* w) {
+        auto* l = new QLabel(text, this);
+        l->setBuddy(w);
+        kopf->addWidget(l, zeile, spalte, Qt::AlignRight | Qt::AlignVCenter);
+        kopf->addWidget(w, zeile, spalte + 1, Qt::AlignLeft | Qt::AlignVCenter);
+    };
+    e_titel = _kopf_feld(QStringLiteral("e_titel"), 24);
+    e_titel->setPlaceholderText(QStringLiteral("Klassenarbeit Nr. 1"));
+    beschriftet(0, 0, QStringLiteral("&Titel:"), e_titel);
+    if (punkte) {
+        e_fach = _kopf_feld(QStringLiteral("e_fach"), 16);
+        beschriftet(0, 2, QStringLiteral("&Fach:"), e_fach);
+    } else {
+        e_thema = _kopf_feld(QStringLiteral("e_thema"), 16);
+        beschriftet(0, 2, QStringLiteral("T&hema:"), e_thema);
+        cmb_art = new QComboBox(this);
+        cmb_art->setObjectName(QStringLiteral("cmb_art"));
+        cmb_art->addItems(_arten());
+        connect(cmb_art, &QComboBox::currentTextChanged, this,
+                &KlassenarbeitFenster::_uebernimm_kopf);
+        beschriftet(1, 2, QStringLiteral("&Art:"), cmb_art);
+    }
+    e_klasse = _kopf_feld(QStringLiteral("e_klasse"), 6);
+    beschriftet(0, 4, QStringLiteral("&Klasse:"), e_klasse);
+    e_datum = new DatumFeld(this);
+    e_datum->setObjectName(QStringLiteral("e_datum"));
+    e_datum->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    e_datum->setCalendarPopup(true);
+    connect(e_datum, &QDateEdit::dateChanged, this, &KlassenarbeitFenster::_uebernimm_kopf);
+    beschriftet(0, 6, QStringLiteral("&Datum:"), e_datum);
+    if (punkte) {
+        e_max = _kopf_feld(QStringLiteral("e_max"), 6);
+        e_max->setAlignment(Qt::AlignRight);
+        e_max->setMaxLength(KLASSENARBEIT_HOECHSTENS_ZEICHEN_WERT);
+        beschriftet(1, 0, QStringLiteral("&Maximalpunkte:"), e_max);
+    }
+    kopf->setColumnStretch(8, 1);
+    haupt->addLayout(kopf);
+}
+
+void KlassenarbeitFenster::_baue_schluessel_zeile(QVBoxLayout* haupt) {
+    auto* zeile = new QHBoxLayout();
+    lbl_schluessel = new QLabel(this);
+    lbl_schluessel->setObjectName(QStringLiteral("lbl_schluessel"));
+    setze_farbe(lbl_schluessel, QStringLiteral("#555"));
+    zeile->addWidget(lbl_schluessel);
+    btn_schluessel = _knopf(act_schluessel, QStringLiteral("btn_schluessel"));
+    zeile->addWidget(btn_schluessel);
+    zeile->addStretch(1);
+    haupt->addLayout(zeile);
+}
+
+void KlassenarbeitFenster::_baue_knoepfe_oben(QVBoxLayout* haupt) {
+    auto* oben = new QHBoxLayout();
+    btn_klassenliste = _knopf(act_klassenliste, QStringLiteral("btn_klassenliste"));
+    oben->addWidget(btn_klassenliste);
+    if (act_aufgabe) {
+        btn_aufgabe = _knopf(act_aufgabe, QStringLiteral("btn_aufgabe"));
+        oben->addWidget(btn_aufgabe);
+    }
+    oben->addStretch(1);
+    btn_neu = _knopf(act_neu, QStringLiteral("btn_neu"));
+    oben->addWidget(btn_neu);
+    btn_frueher = _knopf(act_frueher, QStringLiteral("btn_frueher"));
+    oben->addWidget(btn_frueher);
+    haupt->addLayout(oben);
+}
+
+void KlassenarbeitFenster::_baue_tabelle_und_tafel(QVBoxLayout* haupt) {
+    auto* mitte = new QHBoxLayout();
+    m_tabelle = new KlassenTabelle(this);
+    m_tabelle->setModel(m_modell);
+    // The name cells complete from the logged names as the views' name
+    // fields do.
+    m_vervollstaendigung = new Vervollstaendigung(this);
+    m_tabelle->setze_namen(m_vervollstaendigung);
+    mitte->addWidget(m_tabelle, 3);
+
+    m_tafel = new KennzahlenTafel(this);
+    connect(m_tafel, &KennzahlenTafel::form_gewaehlt, this, [this](DurchschnittsForm form) {
+        m_modell->aendere_kopf([form](Klassenarbeit& b) { b.form = form; }, false);
+    });
+    connect(m_tafel, &KennzahlenTafel::grenze_gewaehlt, this,
+            &KlassenarbeitFenster::_grenze_gewaehlt);
+    mitte->addWidget(m_tafel, 2);
+    haupt->addLayout(mitte, 1);
+
+    lbl_status = new QLabel(this);
+    lbl_status->setObjectName(QStringLiteral("lbl_status"));
+    lbl_status->setWordWrap(true);
+    setze_farbe(lbl_status, QStringLiteral("#666"));
+    haupt->addWidget(lbl_status);
+}
+
+void KlassenarbeitFenster::_baue_knoepfe_unten(QVBoxLayout* haupt) {
+    auto* unten = new QHBoxLayout();
+    btn_eintragen = _knopf(act_eintragen, QStringLiteral("btn_eintragen"));
+    unten->addWidget(btn_eintragen);
+    btn_pdf = _knopf(act_pdf, QStringLiteral("btn_pdf"));
+    unten->addWidget(btn_pdf);
+    chk_namensliste = new QCheckBox(QStringLiteral("mit &Namensliste"), this);
+    chk_namensliste->setObjectName(QStringLiteral("chk_namensliste"));
+    connect(chk_namensliste, &QCheckBox::toggled, this, [this](bool an) {
+        if (m_zeigt_kopf || blatt().mit_namensliste == an)
+            return;
+        m_modell->aendere_text([an](Klassenarbeit& b) { b.mit_namensliste = an; });
+    });
+    unten->addWidget(chk_namensliste);
+    btn_einleger = _knopf(act_einleger, QStringLiteral("btn_einleger"));
+    unten->addWidget(btn_einleger);
+    btn_kopieren = _knopf(act_kopieren, QStringLiteral("btn_kopieren"));
+    unten->addWidget(btn_kopieren);
+    btn_excel = _knopf(act_excel, QStringLiteral("btn_excel"));
+    unten->addWidget(btn_excel);
+    unten->addStretch(1);
+    btn_schliessen = _knopf(act_schliessen, QStringLiteral("btn_schliessen"));
+    unten->addWidget(btn_schliessen);
+    haupt->addLayout(unten);
+}
+
+void KlassenarbeitFenster::_setze_tastaturfolge() {
+    // The keyboard walks the head, the commands above the table, the table,
+    // the figures' choices and the commands below, in reading order.
+    const bool punkte = m_vorlage.modus == Modus::Punkte;
+    QList<QWidget*> folge{e_titel};
+    folge << (punkte ? static_cast<QWidget*>(e_fach) : e_thema);
+    if (!punkte)
+        folge << cmb_art;
+    folge << e_klasse << e_datum;
+    if (punkte)
+        folge << e_max;
+    folge << btn_schluessel << btn_klassenliste;
+    if (punkte)
+        folge << btn_aufgabe;
+    folge << btn_neu << btn_frueher << m_tabelle << m_tafel->form_wahl() << m_tafel->grenze_wahl()
+          << btn_eintragen << btn_pdf << chk_namensliste << btn_einleger << btn_kopieren
+          << btn_excel << btn_schliessen;
+    for (qsizetype i = 0; i + 1 < folge.size(); ++i)
+        QWidget::setTabOrder(folge[i], folge[i + 1]);
+}
+
+} // namespace zw
