@@ -5,6 +5,7 @@
 #include "ui/info_zeile.h"
 #include "ui/klassenarbeit_fenster.h"
 #include "ui/noten_ausblenden.h"
+#include "ui/notenbuch/notenbuch_fenster.h"
 #include "ui/stil.h"
 #include "ui/uebersicht_befehle.h"
 
@@ -32,6 +33,7 @@ QWidget* Ansicht::_eingabegruppe() const {
 QList<MenueZeile> Ansicht::_menue_zeilen() {
     return QList<MenueZeile>{
                {EINTRAG_KLASSENARBEIT, [this] { _klassenarbeit(); }},
+               {EINTRAG_NOTENBUCH, [this] { oeffne_notenbuch(m_root->window()); }},
                {},
                {EINTRAG_CHANGELOG, [this] { _zeige_changelog(); }},
                {},

@@ -118,8 +118,9 @@ pruefe_schluesselfenster Diktat "Tab space" Fehlergrenzen diktatgrenzen.pdf
 
 # ---- Questions before a delete ---------------------------------------------
 # The menu button is the sixth Tab from the name field; Space opens the menu,
-# whose eighth entry is "Tabelle Endergebnis löschen" and ninth
-# "Gesamtübersicht löschen" (the class sheet's entry comes first). The focus starts on the question's negative
+# whose ninth entry is "Tabelle Endergebnis löschen" and tenth
+# "Gesamtübersicht löschen" (the class sheet's and the gradebook's entries
+# come first). The focus starts on the question's negative
 # button; Escape answers it too.
 protokoll="$daten/noten_export_demo.csv"
 lege_daten_an() {
@@ -147,9 +148,9 @@ while IFS='|' read -r fall eintrag titel antwort; do
     (cd "$daten" && sha256sum -c --quiet "$arbeit/vorher") || fehler "$fall: Dateien haben sich geändert"
     echo "Frage, $fall: gut"
 done <<TABELLE
-Escape beim Ergebnis|8|Tabelle Endergebnis löschen|Escape
-Leertaste beim Ergebnis|8|Tabelle Endergebnis löschen|space
-Escape bei der Gesamtübersicht|9|Gesamtübersicht löschen|Escape
+Escape beim Ergebnis|9|Tabelle Endergebnis löschen|Escape
+Leertaste beim Ergebnis|9|Tabelle Endergebnis löschen|space
+Escape bei der Gesamtübersicht|10|Gesamtübersicht löschen|Escape
 TABELLE
 beende
 
@@ -182,7 +183,7 @@ echo "Vervollständigung, Tab nimmt den einzigen Vorschlag: gut"
 # names is offered any more, and Tab leaves "lena m" as typed.
 tasten Tab Tab Tab space
 # shellcheck disable=SC2046
-tasten $(printf 'Down %.0s' $(seq 8)) Return
+tasten $(printf 'Down %.0s' $(seq 9)) Return
 warte_bis 5 offen '^Tabelle Endergebnis löschen$' || fehler "keine Frage vor dem Löschen"
 tasten shift+Tab space
 warte_bis 5 offen '^(Gelöscht|In den Papierkorb verschoben)$' || fehler "keine Meldung nach dem Löschen"
