@@ -52,7 +52,7 @@ QString _regelzeile(const Lerngruppe& g) {
             bereiche << b.name;
         else
             bereiche << QStringLiteral("%1 %2 %").arg(
-                            b.name, deutsche_zahl(std::round(1000.0 * b.gewicht / summe) / 10));
+                b.name, deutsche_zahl(std::round(1000.0 * b.gewicht / summe) / 10));
     }
     return QStringLiteral("Regeln: %1   ·   %2%3")
         .arg(vorlage_text(g.regeln), bereiche.join(QStringLiteral(" : ")),
@@ -98,9 +98,9 @@ dokument::Seitenmodell konferenzliste_seiten(const Lerngruppe& g, Zeitpunkt zeit
                 ueberschrift = dokument::schrift(110, true), fett = dokument::schrift(80, true),
                 normal = dokument::schrift(80);
     const QFontMetricsF normal_fm(normal);
-    dokument::Seitenmodell modell(
-        titel, RAHMEN,
-        QStringLiteral("%1   ·   Version %2   ·   Erstellt am %3").arg(APP_NAME, VERSION, kopf.stempel));
+    dokument::Seitenmodell modell(titel, RAHMEN,
+                                  QStringLiteral("%1   ·   Version %2   ·   Erstellt am %3")
+                                      .arg(APP_NAME, VERSION, kopf.stempel));
     dokument::Setzer d(modell);
 
     const auto absatz = [&](const QFont& schrift, const QColor& farbe, qreal x, qreal breite,
@@ -124,9 +124,10 @@ dokument::Seitenmodell konferenzliste_seiten(const Lerngruppe& g, Zeitpunkt zeit
     dokument::Tabelle t;
     t.kopf << QStringLiteral("Name");
     for (const Bereich& b : g.regeln.bereiche)
-        t.kopf << QStringLiteral("Ø %1 (Anz.)").arg(b.name);
+        t.kopf << QStringLiteral("Ø %1").arg(b.name);
     t.kopf << QStringLiteral("Gesamt") << QStringLiteral("Vorschlag")
            << QStringLiteral("Entscheidung") << QStringLiteral("Hinweise");
+    t.kopf_wie_zellen = true;
     const int bereiche = int(g.regeln.bereiche.size());
     std::vector<std::pair<QString, QString>> begruendungen;
     for (std::size_t i = 0; i < g.schueler.size(); ++i) {
@@ -146,57 +147,76 @@ dokument::Seitenmodell konferenzliste_seiten(const Lerngruppe& g, Zeitpunkt zeit
         zeile << e.gesamt_text << _note(e.vorschlag) << _note(e.entscheidung)
               << hinweise.join(QStringLiteral("; "));
         t.zeilen << zeile;
+        QString voll = hinweise.join(QStringLiteral("; "));
         if (!trimme(e.begruendung).isEmpty())
-            begruendungen.emplace_back(s.anzeigename, e.begruendung);
+            voll += (voll.isEmpty() ? QString() : QStringLiteral("\n")) +
+                    QStringLiteral("Begründung: ") + e.begruendung;
+        if (!voll.isEmpty())
+            begruendungen.emplace_back(s.anzeigename, voll);
     }
     t.kopf_schrift = fett;
     t.zellen_schrift = normal;
     t.innen_x = 50;
     t.innen_y = 25;
     t.kopf_hoehe = t.zeilen_hoehe = normal_fm.lineSpacing() + 50;
-    t.breiten = dokument::natuerliche_breiten(t.kopf, t.zeilen, fett, normal, 100);
-    // The hints take what is left; a long name gives way down to a third.
+    // Figures in columns of their own width, the name as wide as the longest
+    // (at most a quarter), the hints the rest; a hint or reason cut here
+    // stands in full at the end.
+    const QFontMetricsF fett_fm(fett);
+    const qreal zahl = std::max(fett_fm.horizontalAdvance(QStringLiteral("Vorschlag")),
+                                normal_fm.horizontalAdvance(QStringLiteral("– (00)"))) +
+                       100;
+    t.breiten.assign(std::size_t(t.kopf.size()), zahl);
+    for (int b = 0; b < bereiche; ++b)
+        t.breiten[std::size_t(1 + b)] =
+            normal_fm.horizontalAdvance(QStringLiteral("0,00 (00)")) + 100;
+    t.breiten[std::size_t(bereiche + 3)] =
+        fett_fm.horizontalAdvance(QStringLiteral("Entscheidung")) + 100;
+    qreal name = fett_fm.horizontalAdvance(t.kopf[0]) + 100;
+    for (const QStringList& z : std::as_const(t.zeilen))
+        name = std::max(name, normal_fm.horizontalAdvance(z[0]) + 100);
+    t.breiten[0] = std::min(name, BREITE / 4);
     qreal fest = 0;
     for (std::size_t k = 0; k + 1 < t.breiten.size(); ++k)
         fest += t.breiten[k];
-    if (fest > BREITE * 0.75)
-        t.breiten[0] = std::max(BREITE / 5, t.breiten[0] - (fest - BREITE * 0.75));
-    fest = 0;
-    for (std::size_t k = 0; k + 1 < t.breiten.size(); ++k)
-        fest += t.breiten[k];
-    t.breiten.back() = std::max<qreal>(400, BREITE - fest);
+    t.breiten.back() = std::max<qreal>(600, BREITE - fest);
     t.rechts = QList<bool>(t.kopf.size(), true);
     t.rechts[0] = false;
     t.rechts.back() = false;
     t.schlusslinie = true;
     d.tabelle(t);
-    d.y += 160;
+    d.y += 60;
+    absatz(dokument::schrift(70), FARBE_GRAU, RAND, BREITE,
+           QStringLiteral("Bereichsmittel mit der Anzahl der gezählten Noten in Klammern; die "
+                          "Zeugnisnote entscheidet die Lehrkraft."));
+    d.y += 120;
 
     // The distribution of the decided grades.
     const Verteilung v = verteilung(g, zeitpunkt);
-    const qreal zeilenhoehe = QFontMetricsF(ueberschrift).lineSpacing() + 3 * normal_fm.lineSpacing();
+    const qreal zeilenhoehe =
+        QFontMetricsF(ueberschrift).lineSpacing() + 3 * normal_fm.lineSpacing();
     if (d.y + zeilenhoehe > d.unten())
         d.neue_seite();
-    d.text(ueberschrift, FARBE_AKZENT, RAND, d.y, QStringLiteral("Verteilung der entschiedenen Noten"));
+    d.text(ueberschrift, FARBE_AKZENT, RAND, d.y,
+           QStringLiteral("Verteilung der entschiedenen Noten"));
     d.y += QFontMetricsF(ueberschrift).lineSpacing() + 30;
     QStringList spiegel;
     for (int n = 0; n < 6; ++n)
         spiegel << QStringLiteral("%1: %2").arg(n + 1).arg(v.anzahl[std::size_t(n)]);
     absatz(normal, FARBE_TEXT, RAND, BREITE, spiegel.join(QStringLiteral("    ")));
     absatz(normal, FARBE_TEXT, RAND, BREITE,
-           v.durchschnitt_hundertstel
-               ? QStringLiteral("Durchschnitt: %1 (%2 von %3 entschieden)")
-                     .arg(hundertstel_text(*v.durchschnitt_hundertstel))
-                     .arg(v.entschieden)
-                     .arg(t.zeilen.size())
-               : QStringLiteral("Noch keine Note entschieden."));
+           v.durchschnitt_hundertstel ? QStringLiteral("Durchschnitt: %1 (%2 von %3 entschieden)")
+                                            .arg(hundertstel_text(*v.durchschnitt_hundertstel))
+                                            .arg(v.entschieden)
+                                            .arg(t.zeilen.size())
+                                      : QStringLiteral("Noch keine Note entschieden."));
 
-    // Every reason in full: the table's cells are one line each.
+    // Every hint and reason in full: the table's cells are one line each.
     if (!begruendungen.empty()) {
         d.y += 160;
         if (d.y + 2 * QFontMetricsF(ueberschrift).lineSpacing() > d.unten())
             d.neue_seite();
-        d.text(ueberschrift, FARBE_AKZENT, RAND, d.y, QStringLiteral("Begründungen"));
+        d.text(ueberschrift, FARBE_AKZENT, RAND, d.y, QStringLiteral("Hinweise und Begründungen"));
         d.y += QFontMetricsF(ueberschrift).lineSpacing() + 30;
         for (const auto& [name, text] : begruendungen) {
             absatz(fett, FARBE_TEXT, RAND, BREITE, name);

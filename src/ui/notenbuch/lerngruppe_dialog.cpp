@@ -31,11 +31,10 @@ namespace {
 const QStringList RUNDUNGEN = {QStringLiteral("x,50 zur schlechteren Note"),
                                QStringLiteral("x,50 zur besseren Note"),
                                QStringLiteral("Lehrkraft entscheidet")};
-const QStringList JAHRESMODI = {
-    QStringLiteral("Halbjahresnote und zweites Halbjahr 1 : 2"),
-    QStringLiteral("Halbjahresnote und zweites Halbjahr 3 : 7"),
-    QStringLiteral("Halbjahresnote und zweites Halbjahr 1 : 1"),
-    QStringLiteral("alle Noten des Schuljahres")};
+const QStringList JAHRESMODI = {QStringLiteral("Halbjahresnote und zweites Halbjahr 1 : 2"),
+                                QStringLiteral("Halbjahresnote und zweites Halbjahr 3 : 7"),
+                                QStringLiteral("Halbjahresnote und zweites Halbjahr 1 : 1"),
+                                QStringLiteral("alle Noten des Schuljahres")};
 
 QString _neue_schueler_id(const Lerngruppe& g) {
     for (;;) {
@@ -58,7 +57,8 @@ QSpinBox* _zahl(QWidget* eltern, const QString& name, int von, int bis) {
 LerngruppeDialog::LerngruppeDialog(const Lerngruppe& gruppe, bool neu, QWidget* eltern)
     : QDialog(eltern), m_gruppe(gruppe) {
     setObjectName(QStringLiteral("lerngruppe_dialog"));
-    setWindowTitle(neu ? QStringLiteral("Neue Lerngruppe") : QStringLiteral("Lerngruppe bearbeiten"));
+    setWindowTitle(neu ? QStringLiteral("Neue Lerngruppe")
+                       : QStringLiteral("Lerngruppe bearbeiten"));
     auto* haupt = new QVBoxLayout(this);
 
     auto* kopf = new QFormLayout;
@@ -272,7 +272,8 @@ void LerngruppeDialog::_zeige_anteile() {
         summe += b.gewicht;
     QStringList anteile;
     for (const Bereich& b : r.bereiche)
-        anteile << QStringLiteral("%1 %").arg(deutsche_zahl(std::round(1000.0 * b.gewicht / summe) / 10));
+        anteile << QStringLiteral("%1 %").arg(
+            deutsche_zahl(std::round(1000.0 * b.gewicht / summe) / 10));
     lbl_anteile->setText(QStringLiteral("Anteile: ") + anteile.join(QStringLiteral(" : ")));
 }
 
@@ -357,7 +358,8 @@ bool LerngruppeDialog::lade_klassenliste(const QString& pfad, const QString& kla
         if (trimme(e_klasse->text()).isEmpty())
             e_klasse->setText(gewaehlt);
     }
-    if (int(m_gruppe.schueler.size() + std::size_t(eintraege.size())) > NOTENBUCH_HOECHSTENS_SCHUELER) {
+    if (int(m_gruppe.schueler.size() + std::size_t(eintraege.size())) >
+        NOTENBUCH_HOECHSTENS_SCHUELER) {
         lbl_fehler->setText(QStringLiteral("Eine Lerngruppe hat höchstens %1 Schülerinnen und "
                                            "Schüler; die Liste wurde nicht übernommen.")
                                 .arg(NOTENBUCH_HOECHSTENS_SCHUELER));
@@ -380,7 +382,8 @@ bool LerngruppeDialog::lade_klassenliste(const QString& pfad, const QString& kla
 void LerngruppeDialog::accept() {
     _uebernimm();
     // Rows left without a name are dropped; a pupil with grades keeps a name.
-    std::erase_if(m_gruppe.schueler, [](const NotenbuchSchueler& s) { return s.anzeigename.isEmpty(); });
+    std::erase_if(m_gruppe.schueler,
+                  [](const NotenbuchSchueler& s) { return s.anzeigename.isEmpty(); });
     try {
         if (!schuljahr_zeitraum(m_gruppe.schuljahr))
             throw Fehler(QStringLiteral("Das Schuljahr hat die Form „2026/27“."));

@@ -7,8 +7,8 @@
 #include "notenbuch/konferenzliste.h"
 #include "ui/meldungen.h"
 #include "ui/noten_ausblenden.h"
-#include "ui/notenbuch/lerngruppe_dialog.h"
 #include "ui/notenbuch/leistung_dialog.h"
+#include "ui/notenbuch/lerngruppe_dialog.h"
 #include "ui/notenbuch/notenbuch_modell.h"
 #include "ui/notenbuch/notenbuch_tabelle.h"
 
@@ -84,8 +84,8 @@ void NotenbuchFenster::_layout() {
     cmb_lerngruppe->setObjectName(QStringLiteral("cmb_lerngruppe"));
     cmb_lerngruppe->setMinimumContentsLength(28);
     lbl_gruppe->setBuddy(cmb_lerngruppe);
-    btn_neue_lerngruppe = _knopf(QStringLiteral("Neue Lerngruppe…"),
-                                 QStringLiteral("btn_neue_lerngruppe"), this);
+    btn_neue_lerngruppe =
+        _knopf(QStringLiteral("Neue Lerngruppe…"), QStringLiteral("btn_neue_lerngruppe"), this);
     btn_lerngruppe_bearbeiten = _knopf(QStringLiteral("Lerngruppe bearbeiten…"),
                                        QStringLiteral("btn_lerngruppe_bearbeiten"), this);
     auto* lbl_zeitpunkt = new QLabel(QStringLiteral("Zeugnis"), this);
@@ -158,8 +158,9 @@ void NotenbuchFenster::_knoepfe() {
     btn_note->setEnabled(schreiben);
     btn_konferenzliste->setEnabled(da);
     btn_drucken->setEnabled(da);
-    lbl_regeln->setText(da ? QStringLiteral("Regeln: %1").arg(vorlage_text(m_modell->gruppe().regeln))
-                           : QStringLiteral("Noch keine Lerngruppe: „Neue Lerngruppe…“ legt eine an."));
+    lbl_regeln->setText(
+        da ? QStringLiteral("Regeln: %1").arg(vorlage_text(m_modell->gruppe().regeln))
+           : QStringLiteral("Noch keine Lerngruppe: „Neue Lerngruppe…“ legt eine an."));
 }
 
 // The saved groups, `pfad` chosen (without opening it again).
@@ -188,8 +189,9 @@ void NotenbuchFenster::_zeige(const Lerngruppe& gruppe, bool nur_lesen, const QS
     m_modell->setze_gruppe(gruppe);
     m_ungespeichert = false;
     lbl_status->setText(meldung);
-    setWindowTitle(gruppe.id.isEmpty() ? QStringLiteral("Notenbuch")
-                                       : QStringLiteral("Notenbuch – %1").arg(_gruppen_text(gruppe)));
+    setWindowTitle(gruppe.id.isEmpty()
+                       ? QStringLiteral("Notenbuch")
+                       : QStringLiteral("Notenbuch – %1").arg(_gruppen_text(gruppe)));
     _fuelle_auswahl(gruppe.id.isEmpty() ? QString() : notenbuch_pfad(gruppe));
     _knoepfe();
     if (m_modell->rowCount() > 0 && m_modell->columnCount() > 1)
@@ -329,12 +331,12 @@ void NotenbuchFenster::konferenzliste_als_pdf() {
     QString ordner = gemerkter_ordner(ZWECK);
     if (ordner.isEmpty() || !QFileInfo(ordner).isDir())
         ordner = QDir::homePath();
-    const QString name = QStringLiteral("Konferenzliste %1 %2 %3.pdf")
-                             .arg(g.klasse, g.fach,
-                                  m_modell->zeitpunkt() == Zeitpunkt::Halbjahr
-                                      ? QStringLiteral("Halbjahr")
-                                      : QStringLiteral("Schuljahr"))
-                             .replace(QLatin1Char('/'), QLatin1Char('-'));
+    const QString name =
+        QStringLiteral("Konferenzliste %1 %2 %3.pdf")
+            .arg(g.klasse, g.fach,
+                 m_modell->zeitpunkt() == Zeitpunkt::Halbjahr ? QStringLiteral("Halbjahr")
+                                                              : QStringLiteral("Schuljahr"))
+            .replace(QLatin1Char('/'), QLatin1Char('-'));
     const QString pfad = QFileDialog::getSaveFileName(
         this, QStringLiteral("Konferenzliste als PDF speichern"), QDir(ordner).filePath(name),
         QStringLiteral("PDF-Dokumente (*.pdf)"));

@@ -128,7 +128,8 @@ void NotenbuchModell::_baue_spalten() {
             m_spalten.push_back({Art::Note, l});
         m_spalten.push_back({Art::Mittel, b});
     }
-    for (Art art : {Art::Gesamt, Art::Vorschlag, Art::Hinweise, Art::Entscheidung, Art::Begruendung})
+    for (Art art :
+         {Art::Gesamt, Art::Vorschlag, Art::Hinweise, Art::Entscheidung, Art::Begruendung})
         m_spalten.push_back({art});
 }
 
@@ -211,7 +212,8 @@ QVariant NotenbuchModell::data(const QModelIndex& index, int rolle) const {
             break;
         case Art::Mittel: {
             const Bereichsergebnis& b = e.bereiche[std::size_t(sp.index)];
-            text = b.text.isEmpty() ? QString() : QStringLiteral("%1 (%2)").arg(b.text).arg(b.anzahl);
+            text =
+                b.text.isEmpty() ? QString() : QStringLiteral("%1 (%2)").arg(b.text).arg(b.anzahl);
             break;
         }
         case Art::Gesamt:
@@ -306,7 +308,8 @@ QVariant NotenbuchModell::headerData(int abschnitt, Qt::Orientation richtung, in
         return QStringLiteral("%1\n%2\n×%3").arg(_kopf_datum(l.datum), l.art).arg(l.gewicht);
     }
     case Art::Mittel:
-        return QStringLiteral("Ø\n%1\n(Anzahl)").arg(m_gruppe.regeln.bereiche[std::size_t(sp.index)].name);
+        return QStringLiteral("Ø\n%1\n(Anzahl)")
+            .arg(m_gruppe.regeln.bereiche[std::size_t(sp.index)].name);
     case Art::Gesamt:
         return QStringLiteral("Gesamt");
     case Art::Vorschlag:
@@ -322,7 +325,7 @@ QVariant NotenbuchModell::headerData(int abschnitt, Qt::Orientation richtung, in
 }
 
 std::optional<NotenbuchModell::Aenderung> NotenbuchModell::_aenderung(int zeile, int spalte,
-                                                                       const QString& text) {
+                                                                      const QString& text) {
     if (zeile < 0 || zeile >= rowCount() || spalte < 0 || spalte >= columnCount() ||
         !(flags(index(zeile, spalte)) & Qt::ItemIsEditable))
         return std::nullopt;
@@ -426,7 +429,8 @@ void NotenbuchModell::wende_an(const std::vector<Aenderung>& aenderungen, bool r
             setze_note(m_gruppe.leistungen[std::size_t(a.leistung)], a.schueler_id,
                        rueckwaerts ? a.alt : a.neu);
         else
-            _setze_entscheidung(m_gruppe, a.schueler_id, a.zeitpunkt, rueckwaerts ? a.alt_e : a.neu_e);
+            _setze_entscheidung(m_gruppe, a.schueler_id, a.zeitpunkt,
+                                rueckwaerts ? a.alt_e : a.neu_e);
         const int schueler = m_schueler_index.value(a.schueler_id, -1);
         if (schueler >= 0 && std::find(zeilen.begin(), zeilen.end(), schueler) == zeilen.end())
             zeilen.push_back(schueler);

@@ -20,8 +20,7 @@ namespace {
 
 void _markiere(QWidget* feld, const QString& fehler) {
     feld->setToolTip(fehler);
-    feld->setStyleSheet(fehler.isEmpty() ? QString()
-                                         : QStringLiteral("background: #f8d7da;"));
+    feld->setStyleSheet(fehler.isEmpty() ? QString() : QStringLiteral("background: #f8d7da;"));
 }
 
 // Checks a cell while it is typed; a decision is typed or chosen from 1 to 6.
@@ -33,18 +32,23 @@ public:
                           const QModelIndex& index) const override {
         NotenbuchModell* modell = m_tabelle->modell();
         const int spalte = index.column();
-        const QString name =
-            modell->headerData(spalte, Qt::Horizontal).toString().replace(QLatin1Char('\n'), QLatin1Char(' '));
+        const QString name = modell->headerData(spalte, Qt::Horizontal)
+                                 .toString()
+                                 .replace(QLatin1Char('\n'), QLatin1Char(' '));
         if (modell->spalte(spalte).art == NotenbuchModell::Art::Entscheidung) {
             auto* wahl = new QComboBox(eltern);
             wahl->setObjectName(QStringLiteral("cmb_zeugnisnote"));
             wahl->setEditable(true);
-            wahl->addItems({QString(), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
-                            QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6")});
+            wahl->addItems({QString(), QStringLiteral("1"), QStringLiteral("2"),
+                            QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5"),
+                            QStringLiteral("6")});
             wahl->setAccessibleName(name);
             wahl->setInsertPolicy(QComboBox::NoInsert);
             QLineEdit* feld = wahl->lineEdit();
             verdecke_eingabe(feld);
+            // Return, Tab and Escape reach the combo box's field: they end the
+            // cell as in every other column.
+            feld->installEventFilter(const_cast<NotenDelegat*>(this));
             connect(feld, &QLineEdit::textChanged, wahl, [wahl, modell, spalte](const QString& t) {
                 _markiere(wahl, modell->pruefe(spalte, t));
             });
@@ -79,6 +83,15 @@ public:
             return;
         }
         QStyledItemDelegate::setModelData(editor, modell, index);
+    }
+
+protected:
+    bool eventFilter(QObject* objekt, QEvent* ereignis) override {
+        if (auto* feld = qobject_cast<QLineEdit*>(objekt)) {
+            if (auto* wahl = qobject_cast<QComboBox*>(feld->parentWidget()))
+                return QStyledItemDelegate::eventFilter(wahl, ereignis);
+        }
+        return QStyledItemDelegate::eventFilter(objekt, ereignis);
     }
 
 private:
@@ -208,7 +221,8 @@ void NotenbuchTabelle::scrollTo(const QModelIndex& index, ScrollHint hinweis) {
     if (index.column() > 0)
         QTableView::scrollTo(index, hinweis);
     else if (index.isValid())
-        QTableView::scrollTo(index.siblingAtColumn(std::min(1, model()->columnCount() - 1)), hinweis);
+        QTableView::scrollTo(index.siblingAtColumn(std::min(1, model()->columnCount() - 1)),
+                             hinweis);
 }
 
 void NotenbuchTabelle::einfuegen() {
