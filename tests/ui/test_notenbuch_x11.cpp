@@ -79,7 +79,8 @@ private:
     }
     // Keys to whatever has the focus, as the keyboard sends them.
     static void taste(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
-        QTRY_VERIFY2_WITH_TIMEOUT(QApplication::focusWidget(), qPrintable(QString::number(k)), 3000);
+        QTRY_VERIFY2_WITH_TIMEOUT(QApplication::focusWidget(), qPrintable(QString::number(k)),
+                                  3000);
         QTest::keyClick(QApplication::focusWidget(), k, m);
     }
     static void tippe(const QString& text) {
@@ -122,43 +123,47 @@ void TestNotenbuchX11::klassenliste_noten_entscheidung_konferenzliste() {
     // class 7b chosen from the two, OK.
     f->btn_neue_lerngruppe->setFocus();
     QTRY_VERIFY(fokus_ist(f->btn_neue_lerngruppe));
-    mit_dialog<LerngruppeDialog>([] { taste(Qt::Key_Space); }, [&](LerngruppeDialog* d) {
-        QTRY_VERIFY(fokus_ist(d->e_schuljahr));
-        QCOMPARE(d->e_schuljahr->text(), QStringLiteral("2026/27"));
-        taste(Qt::Key_Tab);
-        tippe(QStringLiteral("7b"));
-        taste(Qt::Key_Tab);
-        tippe(QStringLiteral("Englisch"));
-        // The class choice, when it shows: "7a" first, one Down to "7b".
-        QTimer klasse;
-        klasse.setInterval(20);
-        bool gewaehlt = false;
-        QObject::connect(&klasse, &QTimer::timeout, &klasse, [&] {
-            auto* wahl = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
-            if (!wahl || !wahl->isVisible() || gewaehlt)
-                return;
-            gewaehlt = true;
-            klasse.stop();
-            wahl->activateWindow();
-            QTRY_VERIFY(wahl->isActiveWindow());
-            taste(Qt::Key_Down);
-            taste(Qt::Key_Return);
+    mit_dialog<LerngruppeDialog>(
+        [] { taste(Qt::Key_Space); },
+        [&](LerngruppeDialog* d) {
+            QTRY_VERIFY(fokus_ist(d->e_schuljahr));
+            QCOMPARE(d->e_schuljahr->text(), QStringLiteral("2026/27"));
+            taste(Qt::Key_Tab);
+            tippe(QStringLiteral("7b"));
+            taste(Qt::Key_Tab);
+            tippe(QStringLiteral("Englisch"));
+            // The class choice, when it shows: "7a" first, one Down to "7b".
+            QTimer klasse;
+            klasse.setInterval(20);
+            bool gewaehlt = false;
+            QObject::connect(&klasse, &QTimer::timeout, &klasse, [&] {
+                auto* wahl = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+                if (!wahl || !wahl->isVisible() || gewaehlt)
+                    return;
+                gewaehlt = true;
+                klasse.stop();
+                wahl->activateWindow();
+                QTRY_VERIFY(wahl->isActiveWindow());
+                taste(Qt::Key_Down);
+                taste(Qt::Key_Return);
+            });
+            klasse.start();
+            d->btn_klassenliste->setFocus();
+            QTRY_VERIFY(fokus_ist(d->btn_klassenliste));
+            mit_dialog<QFileDialog>([] { taste(Qt::Key_Space); },
+                                    [&](QFileDialog* datei) {
+                                        auto* name = datei->findChild<QLineEdit*>(
+                                            QStringLiteral("fileNameEdit"));
+                                        QVERIFY(name);
+                                        name->setText(liste);
+                                        QTest::keyClick(name, Qt::Key_Return);
+                                    });
+            QTRY_COMPARE(d->tbl_schueler->rowCount(), 3);
+            QVERIFY(gewaehlt);
+            QCOMPARE(d->tbl_schueler->item(0, 0)->text(), QStringLiteral("Berit Lang"));
+            d->findChild<QPushButton*>(QStringLiteral("btn_ok"))->setFocus();
+            taste(Qt::Key_Space);
         });
-        klasse.start();
-        d->btn_klassenliste->setFocus();
-        QTRY_VERIFY(fokus_ist(d->btn_klassenliste));
-        mit_dialog<QFileDialog>([] { taste(Qt::Key_Space); }, [&](QFileDialog* datei) {
-            auto* name = datei->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            QVERIFY(name);
-            name->setText(liste);
-            QTest::keyClick(name, Qt::Key_Return);
-        });
-        QTRY_COMPARE(d->tbl_schueler->rowCount(), 3);
-        QVERIFY(gewaehlt);
-        QCOMPARE(d->tbl_schueler->item(0, 0)->text(), QStringLiteral("Berit Lang"));
-        d->findChild<QPushButton*>(QStringLiteral("btn_ok"))->setFocus();
-        taste(Qt::Key_Space);
-    });
     NotenbuchModell* m = f->modell();
     QTRY_COMPARE(m->rowCount(), 3);
     QCOMPARE(f->cmb_lerngruppe->currentText(), QStringLiteral("2026/27 · 7b · Englisch"));
@@ -168,12 +173,14 @@ void TestNotenbuchX11::klassenliste_noten_entscheidung_konferenzliste() {
     for (int i = 0; i < 2; ++i) {
         f->btn_note->setFocus();
         QTRY_VERIFY(fokus_ist(f->btn_note));
-        mit_dialog<LeistungDialog>([] { taste(Qt::Key_Space); }, [](LeistungDialog* d) {
-            QCOMPARE(d->cmb_art->currentText(), QStringLiteral("mündlich"));
-            QCOMPARE(d->cmb_bereich->currentIndex(), 1);
-            QCOMPARE(d->e_gewicht->value(), 1);
-            taste(Qt::Key_Return);
-        });
+        mit_dialog<LeistungDialog>([] { taste(Qt::Key_Space); },
+                                   [](LeistungDialog* d) {
+                                       QCOMPARE(d->cmb_art->currentText(),
+                                                QStringLiteral("mündlich"));
+                                       QCOMPARE(d->cmb_bereich->currentIndex(), 1);
+                                       QCOMPARE(d->e_gewicht->value(), 1);
+                                       taste(Qt::Key_Return);
+                                   });
     }
     QCOMPARE(int(m->gruppe().leistungen.size()), 2);
     NotenbuchTabelle* t = f->tabelle();
@@ -202,14 +209,16 @@ void TestNotenbuchX11::klassenliste_noten_entscheidung_konferenzliste() {
     QTRY_VERIFY(bearbeitet(t));
     taste(Qt::Key_Tab);
     const int hinweise = m->spalte_der_art(Art::Hinweise);
-    QTRY_VERIFY(m->data(m->index(0, hinweise)).toString().contains(QStringLiteral("Begründung fehlt")));
+    QTRY_VERIFY(
+        m->data(m->index(0, hinweise)).toString().contains(QStringLiteral("Begründung fehlt")));
     // Tab goes on into the reason, now open for typing.
     QTRY_COMPARE(t->currentIndex(), m->index(0, entscheidung + 1));
     QTRY_VERIFY(bearbeitet(t));
     tippe(QStringLiteral("Sehr starke Beitraege im Unterricht"));
     taste(Qt::Key_Return);
     QTRY_VERIFY(fokus_ist(t));
-    QVERIFY(!m->data(m->index(0, hinweise)).toString().contains(QStringLiteral("Begründung fehlt")));
+    QVERIFY(
+        !m->data(m->index(0, hinweise)).toString().contains(QStringLiteral("Begründung fehlt")));
     QTRY_COMPARE_WITH_TIMEOUT(lade_notenbuch(notenbuch_pfad(m->gruppe())), m->gruppe(), 3000);
 
     const QString bild = qEnvironmentVariable("ZW_BILDSCHIRMFOTO");
@@ -223,13 +232,15 @@ void TestNotenbuchX11::klassenliste_noten_entscheidung_konferenzliste() {
     QFile::remove(pdf);
     f->btn_konferenzliste->setFocus();
     QTRY_VERIFY(fokus_ist(f->btn_konferenzliste));
-    mit_dialog<QFileDialog>([] { taste(Qt::Key_Space); }, [&](QFileDialog* datei) {
-        QVERIFY(datei->selectedFiles().value(0).endsWith(
-            QStringLiteral("Konferenzliste 7b Englisch Halbjahr.pdf")));
-        auto* name = datei->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        name->setText(pdf);
-        QTest::keyClick(name, Qt::Key_Return);
-    });
+    mit_dialog<QFileDialog>([] { taste(Qt::Key_Space); },
+                            [&](QFileDialog* datei) {
+                                QVERIFY(datei->selectedFiles().value(0).endsWith(
+                                    QStringLiteral("Konferenzliste 7b Englisch Halbjahr.pdf")));
+                                auto* name =
+                                    datei->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                                name->setText(pdf);
+                                QTest::keyClick(name, Qt::Key_Return);
+                            });
     QTRY_VERIFY(QFile::exists(pdf));
     const QString text = test::woerter(test::pdf_text_der_datei(pdf));
     for (const QString& teil :
@@ -238,7 +249,8 @@ void TestNotenbuchX11::klassenliste_noten_entscheidung_konferenzliste() {
           QStringLiteral("Ayşe Yılmaz – (0) 3,50 (2) 3,50 4 Grenzfall"),
           QStringLiteral("Thomas Thomas – (0) 1,00 (1) 1,00 1"),
           QStringLiteral("Begründung: Sehr starke Beitraege im Unterricht"),
-          QStringLiteral("Durchschnitt: 1,00 (1 von 3 entschieden)"), QStringLiteral("Seite 1 von 1")})
+          QStringLiteral("Durchschnitt: 1,00 (1 von 3 entschieden)"),
+          QStringLiteral("Seite 1 von 1")})
         QVERIFY2(text.contains(teil), qPrintable(teil + QStringLiteral("\n") + text));
 
     // Escape in the table does not close the window; "Schließen" does.

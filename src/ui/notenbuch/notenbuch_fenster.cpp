@@ -23,6 +23,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
 #include <QStandardItemModel>
 #include <QTextStream>
 #include <QTimer>
@@ -68,7 +69,9 @@ NotenbuchFenster::NotenbuchFenster(QWidget* hauptfenster) : QWidget(hauptfenster
     connect(m_modell, &NotenbuchModell::geaendert, this, &NotenbuchFenster::_geaendert);
     _layout();
     NotenAusblenden::folge(this, [this](bool aktiv) { m_modell->setze_verdeckt(aktiv); });
-    resize(1100, 700);
+    // Large enough for a class, never larger than the screen.
+    const QRect platz = screen()->availableGeometry();
+    resize(std::min(1100, platz.width() - 40), std::min(720, platz.height() - 60));
 }
 
 NotenbuchFenster::~NotenbuchFenster() {

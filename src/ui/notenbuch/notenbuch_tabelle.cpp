@@ -134,6 +134,7 @@ NotenbuchTabelle::NotenbuchTabelle(QWidget* eltern) : QTableView(eltern) {
             &QAbstractSlider::setValue);
     connect(verticalScrollBar(), &QAbstractSlider::valueChanged, m_fest->verticalScrollBar(),
             &QAbstractSlider::setValue);
+    connect(horizontalHeader(), &QHeaderView::geometriesChanged, this, [this] { _lege_fest(); });
     connect(horizontalHeader(), &QHeaderView::sectionResized, this,
             [this](int abschnitt, int, int breite) {
                 if (abschnitt == 0) {
@@ -159,19 +160,22 @@ void NotenbuchTabelle::richte_spalten_ein() {
     verticalHeader()->setDefaultSectionSize(zeile);
     m_fest->verticalHeader()->setDefaultSectionSize(zeile);
     horizontalHeader()->setMinimumHeight(3 * fm.height() + 10);
-    m_fest->horizontalHeader()->setFixedHeight(horizontalHeader()->sizeHint().height());
     int name = ziffer * 14;
     for (int r = 0; r < m_modell->rowCount(); ++r)
         name = std::max(name, fm.horizontalAdvance(m_modell->index(r, 0).data().toString()) + 16);
     name = std::min(name, ziffer * 30);
     for (int c = 0; c < m_modell->columnCount(); ++c) {
-        int breite = ziffer * 7;
+        // As wide as the longest line of the head (date, kind, weight).
+        int breite = ziffer * 6;
+        for (const QString& z :
+             m_modell->headerData(c, Qt::Horizontal).toString().split(QLatin1Char('\n')))
+            breite = std::max(breite, fm.horizontalAdvance(z) + 14);
         switch (m_modell->spalte(c).art) {
         case NotenbuchModell::Art::Name:
             breite = name;
             break;
         case NotenbuchModell::Art::Mittel:
-            breite = ziffer * 11;
+            breite = std::max(breite, ziffer * 11);
             break;
         case NotenbuchModell::Art::Hinweise:
             breite = ziffer * 32;
@@ -181,7 +185,7 @@ void NotenbuchTabelle::richte_spalten_ein() {
             break;
         case NotenbuchModell::Art::Vorschlag:
         case NotenbuchModell::Art::Entscheidung:
-            breite = ziffer * 11;
+            breite = std::max(breite, ziffer * 11);
             break;
         default:
             break;
@@ -196,6 +200,8 @@ void NotenbuchTabelle::richte_spalten_ein() {
 }
 
 void NotenbuchTabelle::_lege_fest() {
+    // The same head height, so the rows of both views line up.
+    m_fest->horizontalHeader()->setFixedHeight(horizontalHeader()->height());
     m_fest->setGeometry(verticalHeader()->width() + frameWidth(), frameWidth(), columnWidth(0),
                         viewport()->height() + horizontalHeader()->height());
 }
