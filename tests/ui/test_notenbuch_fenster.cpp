@@ -274,6 +274,32 @@ private Q_SLOTS:
         QVERIFY(f->btn_note->isEnabled());
     }
 
+    // Renaming keeps the grades; a cleared name of a pupil with grades is
+    // refused, an empty new row is dropped; who left keeps the grades.
+    void umbenennen_behaelt_noten() {
+        NotenbuchFenster* f = _oeffne(_gruppe());
+        LerngruppeDialog d(f->modell()->gruppe(), false, f);
+        d.tbl_schueler->item(0, 0)->setText(QStringLiteral("Anton Richter-Lang"));
+        d.tbl_schueler->item(1, 0)->setText(QString());
+        d.fuege_schueler_hinzu(QString());
+        d.accept();
+        QCOMPARE(d.result(), int(QDialog::Rejected));
+        QVERIFY(d.lbl_fehler->text().startsWith(QStringLiteral("Zeile 2: Der Name fehlt.")));
+        d.tbl_schueler->item(1, 0)->setText(QStringLiteral("Berit Lang"));
+        d.tbl_schueler->item(2, 2)->setCheckState(Qt::Checked);
+        d.accept();
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        f->uebernimm_gruppe(d.gruppe());
+        const Lerngruppe g = lade_notenbuch(notenbuch_pfad(d.gruppe()));
+        QCOMPARE(int(g.schueler.size()), 3); // the empty row is gone
+        QCOMPARE(g.schueler[0].anzeigename, QStringLiteral("Anton Richter-Lang"));
+        QCOMPARE(g.leistungen[0].noten.value(test::schueler_id(0)), QStringLiteral("2"));
+        QCOMPARE(g.leistungen[0].noten.value(test::schueler_id(2)), QStringLiteral("4"));
+        QCOMPARE(f->modell()->rowCount(), 2);
+        QCOMPARE(f->modell()->data(f->modell()->index(0, 0)).toString(),
+                 QStringLiteral("Anton Richter-Lang"));
+    }
+
     // The Konferenzliste: the head with teacher and school from the settings,
     // a row per pupil with means and counts, total, suggestion, decision and
     // flags, the distribution and average, the reasons; 0600, where chosen.

@@ -201,7 +201,6 @@ LerngruppeDialog::LerngruppeDialog(const Lerngruppe& gruppe, bool neu, QWidget* 
             lade_klassenliste(pfad);
     });
     connect(btn_schueler, &QPushButton::clicked, this, [this] {
-        _uebernimm();
         fuege_schueler_hinzu(QString());
         tbl_schueler->setFocus();
         tbl_schueler->setCurrentCell(tbl_schueler->rowCount() - 1, 0);
@@ -324,6 +323,7 @@ void LerngruppeDialog::_zeige_schueler() {
 }
 
 void LerngruppeDialog::fuege_schueler_hinzu(const QString& name) {
+    _uebernimm(); // what was typed into the table so far
     NotenbuchSchueler s;
     s.id = _neue_schueler_id(m_gruppe);
     s.anzeigename = name;
@@ -381,10 +381,24 @@ bool LerngruppeDialog::lade_klassenliste(const QString& pfad, const QString& kla
 
 void LerngruppeDialog::accept() {
     _uebernimm();
-    // Rows left without a name are dropped; a pupil with grades keeps a name.
-    std::erase_if(m_gruppe.schueler,
-                  [](const NotenbuchSchueler& s) { return s.anzeigename.isEmpty(); });
     try {
+        // Rows left without a name are dropped, unless the pupil has grades or
+        // a decision: those are never thrown away with a cleared name.
+        for (std::size_t z = 0; z < m_gruppe.schueler.size(); ++z) {
+            const QString& id = m_gruppe.schueler[z].id;
+            if (!m_gruppe.schueler[z].anzeigename.isEmpty())
+                continue;
+            const bool hat_noten =
+                m_gruppe.entscheidungen.contains(id) ||
+                std::any_of(m_gruppe.leistungen.begin(), m_gruppe.leistungen.end(),
+                            [&](const Leistung& l) { return l.noten.contains(id); });
+            if (hat_noten)
+                throw Fehler(QStringLiteral("Zeile %1: Der Name fehlt. Wer schon Noten hat, "
+                                            "behält einen Namen (oder wird „ausgetreten“).")
+                                 .arg(z + 1));
+        }
+        std::erase_if(m_gruppe.schueler,
+                      [](const NotenbuchSchueler& s) { return s.anzeigename.isEmpty(); });
         if (!schuljahr_zeitraum(m_gruppe.schuljahr))
             throw Fehler(QStringLiteral("Das Schuljahr hat die Form „2026/27“."));
         const std::optional<Zeitraum> jahr = schuljahr_zeitraum(m_gruppe.schuljahr);
