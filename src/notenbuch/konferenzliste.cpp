@@ -167,9 +167,11 @@ dokument::Seitenmodell konferenzliste_seiten(const Lerngruppe& g, Zeitpunkt zeit
                                 normal_fm.horizontalAdvance(QStringLiteral("– (00)"))) +
                        100;
     t.breiten.assign(std::size_t(t.kopf.size()), zahl);
+    // An area's column as wide as its head, within a seventh of the page.
     for (int b = 0; b < bereiche; ++b)
         t.breiten[std::size_t(1 + b)] =
-            normal_fm.horizontalAdvance(QStringLiteral("0,00 (00)")) + 100;
+            std::clamp(fett_fm.horizontalAdvance(t.kopf[1 + b]) + 100,
+                       normal_fm.horizontalAdvance(QStringLiteral("0,00 (00)")) + 100, BREITE / 7);
     t.breiten[std::size_t(bereiche + 3)] =
         fett_fm.horizontalAdvance(QStringLiteral("Entscheidung")) + 100;
     qreal name = fett_fm.horizontalAdvance(t.kopf[0]) + 100;

@@ -5,6 +5,7 @@
 #include "common/einstellungsdatei.h"
 #include "common/fehler.h"
 #include "common/uhr.h"
+#include "grading/notenschluessel.h"
 #include "notenbuch/konferenzliste.h"
 #include "notenbuch/notenbuch_aufbau.h"
 #include "notenbuch/notenbuch_datei.h"
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPrinter>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -328,6 +330,37 @@ private Q_SLOTS:
             QVERIFY2(text.contains(QString::fromUtf8(teil)),
                      qPrintable(QString::fromUtf8(teil) + QStringLiteral("\n") + text));
         }
+    }
+
+    // A long list runs over pages with its head on each; the printer gets
+    // the same pages as the PDF (one painting, two devices).
+    void konferenzliste_seiten_und_drucker() {
+        test::Aufbau a(EIGENE_GEWICHTUNG, 80);
+        QStringList codes;
+        for (int i = 0; i < 80; ++i)
+            codes << punkte_codes()[i % 15];
+        a.spalte(0, codes);
+        const dokument::Seitenmodell modell =
+            konferenzliste_seiten(a.g, Zeitpunkt::Halbjahr, KonferenzKopf{});
+        const QByteArray pdf = dokument::pdf_bytes(modell);
+        const int seiten = test::pdf_seiten(pdf);
+        QVERIFY(seiten >= 3);
+        QVERIFY(test::woerter(test::pdf_text(pdf, 2)).contains(QStringLiteral("Kind 80 ")));
+        for (int s = 1; s <= seiten; ++s) {
+            const QString text = test::woerter(test::pdf_text(pdf, s));
+            QVERIFY(text.contains(QStringLiteral("Seite %1 von %2").arg(s).arg(seiten)));
+            // The table's pages: 80 rows run onto the second.
+            if (s <= 2)
+                QVERIFY2(text.contains(QStringLiteral("Gesamt Vorschlag Entscheidung Hinweise")),
+                         qPrintable(text.left(400)));
+        }
+        QTemporaryDir ordner;
+        QPrinter drucker(QPrinter::HighResolution);
+        drucker.setOutputFormat(QPrinter::PdfFormat);
+        drucker.setOutputFileName(ordner.filePath(QStringLiteral("gedruckt.pdf")));
+        dokument::male(modell, drucker);
+        QCOMPARE(test::woerter(test::pdf_text_der_datei(drucker.outputFileName())),
+                 test::woerter(test::pdf_text(pdf)));
     }
 
 private:
