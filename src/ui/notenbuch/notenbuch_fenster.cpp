@@ -195,7 +195,16 @@ void NotenbuchFenster::_zeige(const Lerngruppe& gruppe, bool nur_lesen, const QS
     setWindowTitle(gruppe.id.isEmpty()
                        ? QStringLiteral("Notenbuch")
                        : QStringLiteral("Notenbuch – %1").arg(_gruppen_text(gruppe)));
-    _fuelle_auswahl(gruppe.id.isEmpty() ? QString() : notenbuch_pfad(gruppe));
+    // The list is read anew only for a group it does not hold yet: reading
+    // every file again would double the time a large group takes to open.
+    const QString pfad = gruppe.id.isEmpty() ? QString() : notenbuch_pfad(gruppe);
+    if (cmb_lerngruppe->findData(pfad) < 0) {
+        _fuelle_auswahl(pfad);
+    } else {
+        m_fuellt = true;
+        cmb_lerngruppe->setCurrentIndex(cmb_lerngruppe->findData(pfad));
+        m_fuellt = false;
+    }
     _knoepfe();
     if (m_modell->rowCount() > 0 && m_modell->columnCount() > 1)
         m_tabelle->setCurrentIndex(m_modell->index(0, 1));
