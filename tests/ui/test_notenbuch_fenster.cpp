@@ -172,6 +172,15 @@ private Q_SLOTS:
         QVERIFY(
             m->data(m->index(0, hinweise)).toString().contains(QStringLiteral("Begründung fehlt")));
 
+        // The year is a moment of its own: its decision is still open, and
+        // the half-year's decided 3 is what enters it.
+        f->cmb_zeitpunkt->setCurrentIndex(1);
+        QCOMPARE(m->zeitpunkt(), Zeitpunkt::Schuljahr);
+        QCOMPARE(m->data(m->index(0, entscheidung)).toString(), QString());
+        QCOMPARE(m->ergebnis(0).halbjahresnote, std::optional<int>(3));
+        f->cmb_zeitpunkt->setCurrentIndex(0);
+        QCOMPARE(m->data(m->index(0, entscheidung)).toString(), QStringLiteral("3"));
+
         NotenAusblenden::instanz().setze(true);
         for (int s : {m->spalte_der_leistung(0), m->spalte_der_art(Art::Gesamt), entscheidung})
             QCOMPARE(m->data(m->index(0, s)).toString(), VERDECKT);
