@@ -249,6 +249,23 @@ private Q_SLOTS:
         QCOMPARE(_bytes(notenbuch_pfad(g)), vorher);
     }
 
+    // Taking up a group another window holds is refused with a message; the
+    // group shown stays, with its lock.
+    void andere_gruppe_gesperrt() {
+        NotenbuchFenster* f = _oeffne(_gruppe());
+        Lerngruppe b = _gruppe();
+        b.id = QStringLiteral("0000beef");
+        NotenbuchSperre andere;
+        andere.nimm(b);
+        f->uebernimm_gruppe(b);
+        QCOMPARE(m_meldungen.size(), 1);
+        QVERIFY(m_meldungen[0].contains(QStringLiteral("schon geöffnet")));
+        QCOMPARE(f->modell()->gruppe().id, _gruppe().id);
+        QVERIFY(!f->modell()->nur_lesen());
+        NotenbuchSperre dritte;
+        QVERIFY_THROWS_EXCEPTION(Fehler, dritte.nimm(_gruppe()));
+    }
+
     // A group made in the dialog from a class list of two classes (.xlsx):
     // the class chosen, its pupils in the list's order, saved at once.
     void neue_lerngruppe_aus_klassenliste() {

@@ -236,14 +236,17 @@ void NotenbuchFenster::oeffne_gruppe(const QString& pfad) {
 void NotenbuchFenster::uebernimm_gruppe(const Lerngruppe& gruppe) {
     const bool andere = !m_modell->hat_gruppe() || m_modell->gruppe().id != gruppe.id;
     if (andere) {
-        speichere_jetzt();
-        m_sperre.gib_frei();
+        // The new group's lock first: when it is refused, the group shown
+        // keeps its own and stays as it is.
+        NotenbuchSperre neu;
         try {
-            m_sperre.nimm(gruppe);
+            neu.nimm(gruppe);
         } catch (const Fehler& f) {
             zeige_fehler(this, f.beschreibung());
             return;
         }
+        speichere_jetzt();
+        m_sperre = std::move(neu);
     }
     _zeige(gruppe, false, {});
     m_ungespeichert = true;
