@@ -288,7 +288,7 @@ private Q_SLOTS:
         QCOMPARE(d.lbl_vorlage->text(), QStringLiteral("(geändert)"));
         d.tbl_schueler->item(2, 1)->setText(
             QStringLiteral("Notenschutz: Rechtschreibung wird nicht bewertet"));
-        d.tbl_schueler->item(0, 2)->setCheckState(Qt::Checked);
+        d.tbl_schueler->item(0, 4)->setCheckState(Qt::Checked);
         d.accept();
         QCOMPARE(d.result(), int(QDialog::Accepted));
         f->uebernimm_gruppe(d.gruppe());
@@ -314,9 +314,18 @@ private Q_SLOTS:
         QCOMPARE(d.result(), int(QDialog::Rejected));
         QVERIFY(d.lbl_fehler->text().startsWith(QStringLiteral("Zeile 2: Der Name fehlt.")));
         d.tbl_schueler->item(1, 0)->setText(QStringLiteral("Berit Lang"));
-        d.tbl_schueler->item(2, 2)->setCheckState(Qt::Checked);
+        d.tbl_schueler->item(2, 4)->setCheckState(Qt::Checked);
+        // The parents' notice of the half-year: a date, or refused with its row.
+        d.tbl_schueler->item(1, 2)->setText(QStringLiteral("15.1."));
+        d.accept();
+        QCOMPARE(d.result(), int(QDialog::Rejected));
+        QCOMPARE(d.lbl_fehler->text(),
+                 QStringLiteral("Zeile 2: Das Datum der Mitteilung an die Eltern hat die Form "
+                                "TT.MM.JJJJ."));
+        d.tbl_schueler->item(1, 2)->setText(QStringLiteral("15.1.2027"));
         d.accept();
         QCOMPARE(d.result(), int(QDialog::Accepted));
+        QCOMPARE(d.gruppe().schueler[1].mitteilung[0], std::optional<QDate>(QDate(2027, 1, 15)));
         f->uebernimm_gruppe(d.gruppe());
         const Lerngruppe g = lade_notenbuch(notenbuch_pfad(d.gruppe()));
         QCOMPARE(int(g.schueler.size()), 3); // the empty row is gone

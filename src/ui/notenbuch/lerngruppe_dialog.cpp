@@ -174,10 +174,12 @@ LerngruppeDialog::LerngruppeDialog(const Lerngruppe& gruppe, bool neu, QWidget* 
 
     auto* schueler = new QGroupBox(QStringLiteral("Schülerinnen und Schüler"), this);
     auto* sg = new QVBoxLayout(schueler);
-    tbl_schueler = new QTableWidget(0, 3, schueler);
+    tbl_schueler = new QTableWidget(0, 5, schueler);
     tbl_schueler->setObjectName(QStringLiteral("tbl_schueler"));
     tbl_schueler->setHorizontalHeaderLabels(
-        {QStringLiteral("Name"), QStringLiteral("Bemerkung"), QStringLiteral("ausgetreten")});
+        {QStringLiteral("Name"), QStringLiteral("Bemerkung"),
+         QStringLiteral("Mitteilung an die Eltern am (Halbjahr)"),
+         QStringLiteral("Mitteilung an die Eltern am (Schuljahr)"), QStringLiteral("ausgetreten")});
     tbl_schueler->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     tbl_schueler->setToolTip(
         QStringLiteral("Bemerkung zum Beispiel „Notenschutz: Rechtschreibung wird nicht bewertet“ "
@@ -286,6 +288,7 @@ void LerngruppeDialog::_regel_geaendert() {
 
 // The fields and the pupils' table into m_gruppe.
 void LerngruppeDialog::_uebernimm() {
+    m_datum_fehler.clear();
     m_gruppe.schuljahr = trimme(e_schuljahr->text());
     m_gruppe.klasse = trimme(e_klasse->text());
     m_gruppe.fach = trimme(e_fach->text());
@@ -305,7 +308,20 @@ void LerngruppeDialog::_uebernimm() {
         NotenbuchSchueler& s = m_gruppe.schueler[std::size_t(z)];
         s.anzeigename = trimme(tbl_schueler->item(z, 0)->text());
         s.bemerkung = trimme(tbl_schueler->item(z, 1)->text());
-        s.ausgetreten = tbl_schueler->item(z, 2)->checkState() == Qt::Checked;
+        s.ausgetreten = tbl_schueler->item(z, 4)->checkState() == Qt::Checked;
+        // The parents' notice per moment: a date as "TT.MM.JJJJ" or nothing.
+        for (int k = 0; k < 2; ++k) {
+            const QString t = trimme(tbl_schueler->item(z, 2 + k)->text());
+            const QDate d = QDate::fromString(t, QStringLiteral("d.M.yyyy"));
+            if (t.isEmpty())
+                s.mitteilung[std::size_t(k)].reset();
+            else if (d.isValid())
+                s.mitteilung[std::size_t(k)] = d;
+            else if (m_datum_fehler.isEmpty())
+                m_datum_fehler = QStringLiteral("Zeile %1: Das Datum der Mitteilung an die Eltern "
+                                                "hat die Form TT.MM.JJJJ.")
+                                     .arg(z + 1);
+        }
     }
 }
 
@@ -318,7 +334,13 @@ void LerngruppeDialog::_zeige_schueler() {
         auto* aus = new QTableWidgetItem;
         aus->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
         aus->setCheckState(s.ausgetreten ? Qt::Checked : Qt::Unchecked);
-        tbl_schueler->setItem(z, 2, aus);
+        tbl_schueler->setItem(z, 4, aus);
+        for (int k = 0; k < 2; ++k) {
+            const std::optional<QDate>& d = s.mitteilung[std::size_t(k)];
+            tbl_schueler->setItem(
+                z, 2 + k,
+                new QTableWidgetItem(d ? d->toString(QStringLiteral("dd.MM.yyyy")) : QString()));
+        }
     }
 }
 
@@ -382,6 +404,8 @@ bool LerngruppeDialog::lade_klassenliste(const QString& pfad, const QString& kla
 void LerngruppeDialog::accept() {
     _uebernimm();
     try {
+        if (!m_datum_fehler.isEmpty())
+            throw Fehler(m_datum_fehler);
         // Rows left without a name are dropped, unless the pupil has grades or
         // a decision: those are never thrown away with a cleared name.
         for (std::size_t z = 0; z < m_gruppe.schueler.size(); ++z) {

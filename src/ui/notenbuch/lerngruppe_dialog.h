@@ -69,6 +69,7 @@ private:
 
     Lerngruppe m_gruppe;
     bool m_zeigt = false;
+    QString m_datum_fehler; // a notice's date that is none, from the last _uebernimm
 };
 
 } // namespace zw
