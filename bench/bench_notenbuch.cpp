@@ -23,7 +23,7 @@ zw::Lerngruppe _gruppe(int schueler, int spalten) {
     zw::Lerngruppe g = zw::neue_lerngruppe(QDate(2026, 9, 1));
     g.regeln = *zw::vorlage(QStringLiteral("Bayern Gymnasium (GSO § 28)"));
     for (int i = 0; i < schueler; ++i) {
-        zw::Schueler s;
+        zw::NotenbuchSchueler s;
         s.id = QStringLiteral("%1").arg(i + 1, 8, 16, QLatin1Char('0'));
         s.anzeigename = QStringLiteral("Schülerin %1").arg(i + 1);
         g.schueler.push_back(s);

@@ -288,7 +288,7 @@ void pruefe_lerngruppe(const Lerngruppe& g) {
         throw Fehler(QStringLiteral("Eine Lerngruppe hat höchstens %1 Schülerinnen und Schüler.")
                          .arg(NOTENBUCH_HOECHSTENS_SCHUELER));
     QSet<QString> schueler;
-    for (const Schueler& s : g.schueler) {
+    for (const NotenbuchSchueler& s : g.schueler) {
         if (!_id_muster().match(s.id).hasMatch() || schueler.contains(s.id))
             throw Fehler(QStringLiteral("Die Kennung eines Schülers ist ungültig oder doppelt."));
         schueler.insert(s.id);

@@ -105,7 +105,7 @@ void markiere_geaendert(Regeln& regeln);
 
 // ---- The group -----------------------------------------------------------
 
-struct Schueler {
+struct NotenbuchSchueler {
     QString id; // 8 hex digits, never shown
     QString anzeigename;
     QString nachname, vorname; // optional, from a class list
@@ -114,7 +114,7 @@ struct Schueler {
     bool ausgetreten = false;  // grades kept, not on the lists
     // "Mitteilung an die Eltern am …", for each report moment.
     std::array<std::optional<QDate>, 2> mitteilung;
-    friend bool operator==(const Schueler&, const Schueler&) = default;
+    friend bool operator==(const NotenbuchSchueler&, const NotenbuchSchueler&) = default;
 };
 
 struct Leistung {
@@ -144,7 +144,7 @@ struct Lerngruppe {
     QString klasse, fach, kurs;
     QDate halbjahr_ende; // last day of the first half-year
     Regeln regeln;
-    std::vector<Schueler> schueler;
+    std::vector<NotenbuchSchueler> schueler;
     std::vector<Leistung> leistungen;
     // Per pupil id: the decisions of the half-year and of the year.
     QHash<QString, std::array<std::optional<Entscheidung>, 2>> entscheidungen;

@@ -204,7 +204,7 @@ Lerngruppe _lies(const QByteArray& inhalt) {
              QStringLiteral("vorname"), QStringLiteral("schul_id"), QStringLiteral("bemerkung"),
              QStringLiteral("ausgetreten"), QStringLiteral("mitteilung_halbjahr"),
              QStringLiteral("mitteilung_schuljahr")});
-        Schueler p;
+        NotenbuchSchueler p;
         p.id = _text(s, QStringLiteral("id"));
         p.anzeigename = _text(s, QStringLiteral("anzeigename"));
         p.nachname = _text(s, QStringLiteral("nachname"));
@@ -316,7 +316,7 @@ QByteArray notenbuch_json(const Lerngruppe& g) {
                              {QStringLiteral("arten"), arten}};
 
     QJsonArray schueler;
-    for (const Schueler& s : g.schueler)
+    for (const NotenbuchSchueler& s : g.schueler)
         schueler.append(QJsonObject{
             {QStringLiteral("id"), s.id},
             {QStringLiteral("anzeigename"), s.anzeigename},
@@ -343,7 +343,7 @@ QByteArray notenbuch_json(const Lerngruppe& g) {
     // In the pupils' order, the half-year first, so the bytes don't depend
     // on a hash's order.
     QJsonArray entscheidungen;
-    for (const Schueler& s : g.schueler) {
+    for (const NotenbuchSchueler& s : g.schueler) {
         const auto it = g.entscheidungen.constFind(s.id);
         if (it == g.entscheidungen.cend())
             continue;

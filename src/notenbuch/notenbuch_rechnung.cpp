@@ -115,7 +115,7 @@ void _hinweis(Ergebnis& e, HinweisArt art, const QString& text) {
 Ergebnis _ergebnis(const Lerngruppe& g, int index, Zeitpunkt zeitpunkt,
                    const std::optional<Ergebnis>& halbjahr) {
     const Regeln& r = g.regeln;
-    const Schueler& s = g.schueler.at(std::size_t(index));
+    const NotenbuchSchueler& s = g.schueler.at(std::size_t(index));
     Ergebnis e;
     Teil t;
     bool halbjahr_offen = false;

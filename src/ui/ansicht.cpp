@@ -8,6 +8,7 @@
 #include "ui/klassenarbeit/klassenarbeit_fenster.h"
 #include "ui/main_view.h"
 #include "ui/noten_ausblenden.h"
+#include "ui/notenbuch/notenbuch_fenster.h"
 #include "ui/stil.h"
 #include "ui/uebersicht_befehle.h"
 
@@ -37,6 +38,7 @@ QWidget* Ansicht::_eingabegruppe() const {
 QList<MenueZeile> Ansicht::_menue_zeilen() {
     return QList<MenueZeile>{
                {EINTRAG_KLASSENARBEIT, [this] { _klassenarbeit(); }},
+               {EINTRAG_NOTENBUCH, [this] { oeffne_notenbuch(m_root->window()); }},
                {},
                {EINTRAG_CHANGELOG, [this] { _zeige_changelog(); }},
                {},

@@ -16,6 +16,7 @@ namespace zw {
 // The entries of the "📋 Übersicht" menu: one emoji, two spaces, the words.
 // Only the wastebasket carries the variation selector U+FE0F.
 inline const QString EINTRAG_KLASSENARBEIT = QStringLiteral("\U0001F4DD  Klassenarbeit auswerten");
+inline const QString EINTRAG_NOTENBUCH = QStringLiteral("\U0001F4D2  Notenbuch");
 inline const QString EINTRAG_CHANGELOG = QStringLiteral("\U0001F195  Änderungen anzeigen");
 inline const QString EINTRAG_FEEDBACK = QStringLiteral("\U0001F4AC  Feedback / Fehler melden");
 inline const QString EINTRAG_SPIEGEL = QStringLiteral("\U0001F4CA  Notenspiegel anzeigen");

@@ -31,7 +31,7 @@ struct Aufbau {
         g.halbjahr_ende = QDate(2027, 1, 31);
         g.regeln = *vorlage(vorlage_name);
         for (int i = 0; i < schueler; ++i) {
-            Schueler s;
+            NotenbuchSchueler s;
             s.id = schueler_id(i);
             s.anzeigename = QStringLiteral("Kind %1").arg(i + 1);
             g.schueler.push_back(s);

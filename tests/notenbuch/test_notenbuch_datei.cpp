@@ -43,7 +43,7 @@ Lerngruppe _klein() {
     a.g.kurs = QStringLiteral("Grundkurs „Ökologie“");
     a.g.regeln.rundung = Rundung::BessereNote;
     a.g.regeln.geaendert = true;
-    Schueler& s = a.g.schueler[0];
+    NotenbuchSchueler& s = a.g.schueler[0];
     s.anzeigename = QStringLiteral("Zoë Müller");
     s.nachname = QStringLiteral("Müller");
     s.vorname = QStringLiteral("Zoë");
@@ -92,7 +92,7 @@ private Q_SLOTS:
         a.g.klasse = a.g.fach = a.g.kurs = _text(n);
         a.g.regeln.vorlage = _text(n);
         a.g.regeln.bereiche = {{_text(n), 100}, {_text(n), 100}, {_text(n), 100}};
-        for (Schueler& s : a.g.schueler) {
+        for (NotenbuchSchueler& s : a.g.schueler) {
             s.anzeigename = _text(n - 1) + QStringLiteral("🌱");
             s.nachname = s.vorname = s.schul_id = _text(n);
             s.bemerkung = _text(t);
@@ -132,7 +132,7 @@ private Q_SLOTS:
             "201 Schüler",
             [](Lerngruppe& g) {
                 for (int i = 3; i < 201; ++i) {
-                    Schueler s;
+                    NotenbuchSchueler s;
                     s.id = test::schueler_id(i);
                     g.schueler.push_back(s);
                 }

@@ -85,6 +85,7 @@ void TestUebersicht::menue_eintraege_data() {
     QTest::addColumn<QStringList>("texte");
     const QStringList anfang = {
         QStringLiteral("\U0001F4DD  Klassenarbeit auswerten"),
+        QStringLiteral("\U0001F4D2  Notenbuch"),
         QStringLiteral("---"),
         QStringLiteral("\U0001F195  \u00C4nderungen anzeigen"),
         QStringLiteral("---"),

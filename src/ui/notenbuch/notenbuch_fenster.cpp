@@ -1,0 +1,417 @@
+#include "ui/notenbuch/notenbuch_fenster.h"
+
+#include "common/datei.h"
+#include "common/einstellungsdatei.h"
+#include "common/fehler.h"
+#include "common/uhr.h"
+#include "notenbuch/konferenzliste.h"
+#include "ui/meldungen.h"
+#include "ui/noten_ausblenden.h"
+#include "ui/notenbuch/leistung_dialog.h"
+#include "ui/notenbuch/lerngruppe_dialog.h"
+#include "ui/notenbuch/notenbuch_modell.h"
+#include "ui/notenbuch/notenbuch_tabelle.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScreen>
+#include <QStandardItemModel>
+#include <QTextStream>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace zw {
+
+namespace {
+
+const QString ZWECK = QStringLiteral("konferenzliste");
+
+QPointer<NotenbuchFenster>& _offen() {
+    static QPointer<NotenbuchFenster> fenster;
+    return fenster;
+}
+
+QString _gruppen_text(const Lerngruppe& g) {
+    QStringList teile{g.schuljahr, g.klasse, g.fach};
+    if (!g.kurs.isEmpty())
+        teile << g.kurs;
+    teile.removeAll(QString());
+    return teile.join(QStringLiteral(" · "));
+}
+
+QPushButton* _knopf(const QString& text, const QString& name, QWidget* eltern) {
+    auto* k = new QPushButton(text, eltern);
+    k->setObjectName(name);
+    k->setAutoDefault(false);
+    return k;
+}
+
+} // namespace
+
+NotenbuchFenster::NotenbuchFenster(QWidget* hauptfenster) : QWidget(hauptfenster, Qt::Window) {
+    setObjectName(QStringLiteral("notenbuch"));
+    setWindowTitle(QStringLiteral("Notenbuch"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    m_modell = new NotenbuchModell(this);
+    m_speichern = new QTimer(this);
+    m_speichern->setSingleShot(true);
+    m_speichern->setInterval(1000);
+    connect(m_speichern, &QTimer::timeout, this, [this] { speichere_jetzt(); });
+    connect(m_modell, &NotenbuchModell::geaendert, this, &NotenbuchFenster::_geaendert);
+    _layout();
+    NotenAusblenden::folge(this, [this](bool aktiv) { m_modell->setze_verdeckt(aktiv); });
+    // Large enough for a class, never larger than the screen.
+    const QRect platz = screen()->availableGeometry();
+    resize(std::min(1100, platz.width() - 40), std::min(720, platz.height() - 60));
+}
+
+NotenbuchFenster::~NotenbuchFenster() {
+    speichere_jetzt();
+}
+
+void NotenbuchFenster::_layout() {
+    auto* haupt = new QVBoxLayout(this);
+    haupt->setContentsMargins(12, 12, 12, 12);
+    auto* oben = new QHBoxLayout;
+    auto* lbl_gruppe = new QLabel(QStringLiteral("Lerngruppe"), this);
+    cmb_lerngruppe = new QComboBox(this);
+    cmb_lerngruppe->setObjectName(QStringLiteral("cmb_lerngruppe"));
+    cmb_lerngruppe->setMinimumContentsLength(28);
+    lbl_gruppe->setBuddy(cmb_lerngruppe);
+    btn_neue_lerngruppe =
+        _knopf(QStringLiteral("Neue Lerngruppe…"), QStringLiteral("btn_neue_lerngruppe"), this);
+    btn_lerngruppe_bearbeiten = _knopf(QStringLiteral("Lerngruppe bearbeiten…"),
+                                       QStringLiteral("btn_lerngruppe_bearbeiten"), this);
+    auto* lbl_zeitpunkt = new QLabel(QStringLiteral("Zeugnis"), this);
+    cmb_zeitpunkt = new QComboBox(this);
+    cmb_zeitpunkt->setObjectName(QStringLiteral("cmb_zeitpunkt"));
+    cmb_zeitpunkt->addItems({QStringLiteral("Halbjahr"), QStringLiteral("Schuljahr")});
+    lbl_zeitpunkt->setBuddy(cmb_zeitpunkt);
+    oben->addWidget(lbl_gruppe);
+    oben->addWidget(cmb_lerngruppe, 1);
+    oben->addWidget(btn_neue_lerngruppe);
+    oben->addWidget(btn_lerngruppe_bearbeiten);
+    oben->addSpacing(16);
+    oben->addWidget(lbl_zeitpunkt);
+    oben->addWidget(cmb_zeitpunkt);
+    haupt->addLayout(oben);
+    lbl_regeln = new QLabel(this);
+    lbl_regeln->setObjectName(QStringLiteral("lbl_regeln"));
+    haupt->addWidget(lbl_regeln);
+
+    m_tabelle = new NotenbuchTabelle(this);
+    m_tabelle->setze_modell(m_modell);
+    haupt->addWidget(m_tabelle, 1);
+
+    auto* unten = new QHBoxLayout;
+    btn_note = _knopf(QStringLiteral("+ Note"), QStringLiteral("btn_note"), this);
+    btn_konferenzliste = _knopf(QStringLiteral("Konferenzliste als PDF speichern…"),
+                                QStringLiteral("btn_konferenzliste"), this);
+    btn_drucken = _knopf(QStringLiteral("Drucken…"), QStringLiteral("btn_drucken"), this);
+    btn_schliessen = _knopf(QStringLiteral("Schließen"), QStringLiteral("btn_schliessen"), this);
+    lbl_status = new QLabel(this);
+    lbl_status->setObjectName(QStringLiteral("lbl_status"));
+    lbl_status->setWordWrap(true);
+    unten->addWidget(btn_note);
+    unten->addWidget(btn_konferenzliste);
+    unten->addWidget(btn_drucken);
+    unten->addWidget(lbl_status, 1);
+    unten->addWidget(btn_schliessen);
+    haupt->addLayout(unten);
+
+    connect(cmb_lerngruppe, &QComboBox::currentIndexChanged, this, [this](int i) {
+        if (!m_fuellt && i >= 0)
+            oeffne_gruppe(cmb_lerngruppe->itemData(i).toString());
+    });
+    connect(cmb_zeitpunkt, &QComboBox::currentIndexChanged, this, [this](int i) {
+        m_modell->setze_zeitpunkt(i == 0 ? Zeitpunkt::Halbjahr : Zeitpunkt::Schuljahr);
+    });
+    connect(btn_neue_lerngruppe, &QPushButton::clicked, this, [this] { neue_lerngruppe(); });
+    connect(btn_lerngruppe_bearbeiten, &QPushButton::clicked, this,
+            [this] { lerngruppe_bearbeiten(); });
+    connect(btn_note, &QPushButton::clicked, this, [this] { note_hinzufuegen(); });
+    connect(btn_konferenzliste, &QPushButton::clicked, this, [this] { konferenzliste_als_pdf(); });
+    connect(btn_drucken, &QPushButton::clicked, this, [this] { drucken(); });
+    connect(btn_schliessen, &QPushButton::clicked, this, &QWidget::close);
+    setTabOrder(cmb_lerngruppe, btn_neue_lerngruppe);
+    setTabOrder(btn_neue_lerngruppe, btn_lerngruppe_bearbeiten);
+    setTabOrder(btn_lerngruppe_bearbeiten, cmb_zeitpunkt);
+    setTabOrder(cmb_zeitpunkt, m_tabelle);
+    setTabOrder(m_tabelle, btn_note);
+    setTabOrder(btn_note, btn_konferenzliste);
+    setTabOrder(btn_konferenzliste, btn_drucken);
+    setTabOrder(btn_drucken, btn_schliessen);
+    _fuelle_auswahl({});
+    _knoepfe();
+}
+
+void NotenbuchFenster::_knoepfe() {
+    const bool da = m_modell->hat_gruppe();
+    const bool schreiben = da && !m_modell->nur_lesen();
+    btn_lerngruppe_bearbeiten->setEnabled(schreiben);
+    btn_note->setEnabled(schreiben);
+    btn_konferenzliste->setEnabled(da);
+    btn_drucken->setEnabled(da);
+    lbl_regeln->setText(
+        da ? QStringLiteral("Regeln: %1").arg(vorlage_text(m_modell->gruppe().regeln))
+           : QStringLiteral("Noch keine Lerngruppe: „Neue Lerngruppe…“ legt eine an."));
+}
+
+// The saved groups, `pfad` chosen (without opening it again).
+void NotenbuchFenster::_fuelle_auswahl(const QString& pfad) {
+    m_fuellt = true;
+    cmb_lerngruppe->clear();
+    auto* eintraege = qobject_cast<QStandardItemModel*>(cmb_lerngruppe->model());
+    for (const GespeichertesNotenbuch& n : liste_notenbuecher()) {
+        if (n.gruppe) {
+            cmb_lerngruppe->addItem(_gruppen_text(*n.gruppe), n.pfad);
+        } else {
+            cmb_lerngruppe->addItem(
+                QStringLiteral("%1 (nicht lesbar)").arg(QFileInfo(n.pfad).fileName()), n.pfad);
+            const int i = cmb_lerngruppe->count() - 1;
+            cmb_lerngruppe->setItemData(i, n.fehler, Qt::ToolTipRole);
+            if (eintraege)
+                eintraege->item(i)->setEnabled(false);
+        }
+    }
+    cmb_lerngruppe->setCurrentIndex(cmb_lerngruppe->findData(pfad));
+    m_fuellt = false;
+}
+
+void NotenbuchFenster::_zeige(const Lerngruppe& gruppe, bool nur_lesen, const QString& meldung) {
+    m_modell->setze_nur_lesen(nur_lesen);
+    m_modell->setze_gruppe(gruppe);
+    m_ungespeichert = false;
+    lbl_status->setText(meldung);
+    setWindowTitle(gruppe.id.isEmpty()
+                       ? QStringLiteral("Notenbuch")
+                       : QStringLiteral("Notenbuch – %1").arg(_gruppen_text(gruppe)));
+    // The list is read anew only for a group it does not hold yet: reading
+    // every file again would double the time a large group takes to open.
+    const QString pfad = gruppe.id.isEmpty() ? QString() : notenbuch_pfad(gruppe);
+    if (cmb_lerngruppe->findData(pfad) < 0) {
+        _fuelle_auswahl(pfad);
+    } else {
+        m_fuellt = true;
+        cmb_lerngruppe->setCurrentIndex(cmb_lerngruppe->findData(pfad));
+        m_fuellt = false;
+    }
+    _knoepfe();
+    if (m_modell->rowCount() > 0 && m_modell->columnCount() > 1)
+        m_tabelle->setCurrentIndex(m_modell->index(0, 1));
+}
+
+void NotenbuchFenster::oeffne_gruppe(const QString& pfad) {
+    speichere_jetzt();
+    Lerngruppe gruppe;
+    try {
+        gruppe = lade_notenbuch(pfad);
+    } catch (const Fehler& f) {
+        _fuelle_auswahl(m_modell->hat_gruppe() ? notenbuch_pfad(m_modell->gruppe()) : QString());
+        zeige_fehler(this, f.beschreibung());
+        return;
+    }
+    m_sperre.gib_frei();
+    try {
+        m_sperre.nimm(gruppe);
+    } catch (const Fehler& f) {
+        _zeige(gruppe, true,
+               QStringLiteral("Nur zum Lesen: %1 Änderungen sind erst möglich, wenn das andere "
+                              "Fenster die Lerngruppe schließt.")
+                   .arg(f.beschreibung()));
+        return;
+    }
+    _zeige(gruppe, false, {});
+}
+
+void NotenbuchFenster::uebernimm_gruppe(const Lerngruppe& gruppe) {
+    const bool andere = !m_modell->hat_gruppe() || m_modell->gruppe().id != gruppe.id;
+    if (andere) {
+        // The new group's lock first: when it is refused, the group shown
+        // keeps its own and stays as it is.
+        NotenbuchSperre neu;
+        try {
+            neu.nimm(gruppe);
+        } catch (const Fehler& f) {
+            zeige_fehler(this, f.beschreibung());
+            return;
+        }
+        speichere_jetzt();
+        m_sperre = std::move(neu);
+    }
+    _zeige(gruppe, false, {});
+    m_ungespeichert = true;
+    if (speichere_jetzt())
+        lbl_status->setText(QStringLiteral("Gespeichert."));
+    _fuelle_auswahl(notenbuch_pfad(gruppe));
+}
+
+void NotenbuchFenster::neue_lerngruppe() {
+    LerngruppeDialog dialog(zw::neue_lerngruppe(jetzt().date()), true, this);
+    if (dialog.exec() == QDialog::Accepted)
+        uebernimm_gruppe(dialog.gruppe());
+}
+
+void NotenbuchFenster::lerngruppe_bearbeiten() {
+    if (!m_modell->hat_gruppe() || m_modell->nur_lesen())
+        return;
+    LerngruppeDialog dialog(m_modell->gruppe(), false, this);
+    if (dialog.exec() == QDialog::Accepted)
+        uebernimm_gruppe(dialog.gruppe());
+}
+
+void NotenbuchFenster::note_hinzufuegen() {
+    if (!m_modell->hat_gruppe() || m_modell->nur_lesen())
+        return;
+    LeistungDialog dialog(m_modell->gruppe(), jetzt().date(), this);
+    if (dialog.exec() == QDialog::Accepted)
+        fuege_leistung_hinzu(dialog.leistung());
+}
+
+void NotenbuchFenster::fuege_leistung_hinzu(const Leistung& leistung) {
+    if (int(m_modell->gruppe().leistungen.size()) >= NOTENBUCH_HOECHSTENS_LEISTUNGEN) {
+        zeige_fehler(this, QStringLiteral("Eine Lerngruppe hat höchstens %1 Noten-Spalten.")
+                               .arg(NOTENBUCH_HOECHSTENS_LEISTUNGEN));
+        return;
+    }
+    m_modell->fuege_leistung_hinzu(leistung);
+    const int spalte = m_modell->spalte_der_leistung(int(m_modell->gruppe().leistungen.size()) - 1);
+    if (spalte >= 0 && m_modell->rowCount() > 0) {
+        m_tabelle->setCurrentIndex(m_modell->index(0, spalte));
+        m_tabelle->setFocus();
+    }
+}
+
+void NotenbuchFenster::_geaendert() {
+    m_ungespeichert = true;
+    if (!m_speichern->isActive())
+        m_speichern->start();
+}
+
+bool NotenbuchFenster::speichere_jetzt() {
+    m_speichern->stop();
+    if (!m_ungespeichert || m_modell->nur_lesen() || !m_modell->hat_gruppe())
+        return true;
+    try {
+        speichere_notenbuch(m_modell->gruppe());
+        m_ungespeichert = false;
+        if (lbl_status->text().startsWith(QStringLiteral("Nicht gespeichert")))
+            lbl_status->clear();
+        return true;
+    } catch (const Fehler& f) {
+        // No box while typing: the reason stays in view, the next change tries again.
+        lbl_status->setText(QStringLiteral("Nicht gespeichert: ") + f.beschreibung());
+        return false;
+    }
+}
+
+void NotenbuchFenster::closeEvent(QCloseEvent* ereignis) {
+    if (!speichere_jetzt() &&
+        !frage_ja_nein(QStringLiteral("Notenbuch"),
+                       QStringLiteral("%1\n\nTrotzdem schließen? Die Änderungen seit dem letzten "
+                                      "Speichern gehen dann verloren.")
+                           .arg(lbl_status->text()))) {
+        ereignis->ignore();
+        return;
+    }
+    m_ungespeichert = false;
+    ereignis->accept();
+}
+
+namespace {
+
+dokument::Seitenmodell _konferenzliste(const NotenbuchModell& m) {
+    KonferenzKopf kopf;
+    kopf.lehrkraft = einstellung(EINSTELLUNG_LEHRKRAFT);
+    kopf.schule = einstellung(EINSTELLUNG_SCHULE);
+    kopf.stempel = zeitstempel(jetzt());
+    return konferenzliste_seiten(m.gruppe(), m.zeitpunkt(), kopf);
+}
+
+} // namespace
+
+void NotenbuchFenster::konferenzliste_als_pdf() {
+    if (!m_modell->hat_gruppe())
+        return;
+    const Lerngruppe& g = m_modell->gruppe();
+    QString ordner = gemerkter_ordner(ZWECK);
+    if (ordner.isEmpty() || !QFileInfo(ordner).isDir())
+        ordner = QDir::homePath();
+    const QString name =
+        QStringLiteral("Konferenzliste %1 %2 %3.pdf")
+            .arg(g.klasse, g.fach,
+                 m_modell->zeitpunkt() == Zeitpunkt::Halbjahr ? QStringLiteral("Halbjahr")
+                                                              : QStringLiteral("Schuljahr"))
+            .replace(QLatin1Char('/'), QLatin1Char('-'));
+    const QString pfad = QFileDialog::getSaveFileName(
+        this, QStringLiteral("Konferenzliste als PDF speichern"), QDir(ordner).filePath(name),
+        QStringLiteral("PDF-Dokumente (*.pdf)"));
+    if (!pfad.isEmpty())
+        speichere_konferenzliste(pfad);
+}
+
+bool NotenbuchFenster::speichere_konferenzliste(const QString& pfad) {
+    try {
+        schreibe_datei(pfad, dokument::pdf_bytes(_konferenzliste(*m_modell)));
+    } catch (const Fehler& f) {
+        zeige_fehler(this, f.beschreibung() + QStringLiteral("\n\nEine frühere Datei dieses "
+                                                             "Namens bleibt unverändert."));
+        return false;
+    }
+    try {
+        merke_ordner(ZWECK, QFileInfo(pfad).absolutePath());
+    } catch (const Fehler& f) {
+        // The list is saved; only the folder is not remembered.
+        QTextStream(stderr) << f.beschreibung() << Qt::endl;
+    }
+    lbl_status->setText(
+        QStringLiteral("Konferenzliste gespeichert: %1").arg(QDir::toNativeSeparators(pfad)));
+    return true;
+}
+
+void NotenbuchFenster::drucken() {
+    if (!m_modell->hat_gruppe())
+        return;
+    QPrinter drucker(QPrinter::HighResolution);
+    QPrintDialog dialog(&drucker, this);
+    dialog.setWindowTitle(QStringLiteral("Konferenzliste drucken"));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    dokument::male(_konferenzliste(*m_modell), drucker);
+    lbl_status->setText(QStringLiteral("Konferenzliste gedruckt."));
+}
+
+NotenbuchFenster* oeffne_notenbuch(QWidget* hauptfenster) {
+    QPointer<NotenbuchFenster>& offen = _offen();
+    if (!offen) {
+        offen = new NotenbuchFenster(hauptfenster);
+        // The first saved group, as the teacher left it.
+        if (offen->cmb_lerngruppe->count() > 0) {
+            for (int i = 0; i < offen->cmb_lerngruppe->count(); ++i) {
+                if (!offen->cmb_lerngruppe->itemData(i, Qt::ToolTipRole).isValid()) {
+                    offen->oeffne_gruppe(offen->cmb_lerngruppe->itemData(i).toString());
+                    break;
+                }
+            }
+        }
+    }
+    offen->show();
+    offen->raise();
+    offen->activateWindow();
+    return offen;
+}
+
+NotenbuchFenster* offenes_notenbuch() {
+    return _offen().data();
+}
+
+} // namespace zw
