@@ -10,6 +10,7 @@
 #include "plattform/plattform.h"
 #include "sicherung/datenordner_sicherung.h"
 #include "ui/klassenarbeit/klassenarbeit_fenster.h"
+#include "ui/notenbuch/notenbuch_fenster.h"
 #include "ui/meldungen.h"
 
 #include <QApplication>
@@ -41,7 +42,6 @@ std::function<std::optional<QString>(bool)> g_passphrase_abfang;
 std::function<std::optional<QString>(bool)> g_dateiwahl_abfang;
 int g_arbeitsfaktor = ARBEITSFAKTOR;
 int g_laufend = 0;
-QList<std::function<bool()>> g_schliesser;
 plattform::InstanzSperre g_instanz;
 
 const QString TITEL_ERSTELLEN = QStringLiteral("Datensicherung erstellen");
@@ -133,16 +133,13 @@ bool _hat_ergebnisse() {
 // when one stayed open.
 bool _schliesse_fenster() {
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* blatt = qobject_cast<KlassenarbeitFenster*>(w)) {
+        if (qobject_cast<KlassenarbeitFenster*>(w) || qobject_cast<NotenbuchFenster*>(w)) {
             // Its close path saves; gone at once, so nothing of it writes
             // into the folder that comes.
-            if (blatt->isVisible() && !blatt->close())
+            if (w->isVisible() && !w->close())
                 return false;
-            delete blatt;
+            delete w;
         }
-    for (const auto& schliesser : std::as_const(g_schliesser))
-        if (!schliesser())
-            return false;
     return true;
 }
 
@@ -426,10 +423,6 @@ void spiele_datensicherung_ein(QWidget* eltern, const std::function<void()>& dan
 
 bool datensicherung_laeuft() {
     return g_laufend > 0;
-}
-
-void melde_fensterschliesser(std::function<bool()> schliesser) {
-    g_schliesser.append(std::move(schliesser));
 }
 
 void setze_passphrase_abfang(std::function<std::optional<QString>(bool)> abfang) {

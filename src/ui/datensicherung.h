@@ -42,11 +42,6 @@ void spiele_datensicherung_ein(QWidget* eltern, const std::function<void()>& dan
 // Whether a command's work runs now (tests wait for its end).
 bool datensicherung_laeuft();
 
-// Before a restore replaces the data folder every window that shows its
-// files is saved and closed: the class sheets always, others register a
-// function here that closes theirs and returns false when one stayed open.
-void melde_fensterschliesser(std::function<bool()> schliesser);
-
 // The test hooks: the passphrase dialog (`neu`: asked twice for a new backup)
 // and the file dialogs (`ordner`: the folder of a new backup, else the file
 // to restore) answer with the hook's value instead of being shown; nullopt

@@ -12,6 +12,7 @@
 #include "ui/ansicht_umgebung.h"
 #include "ui/datensicherung.h"
 #include "ui/klassenarbeit/klassenarbeit_fenster.h"
+#include "ui/notenbuch/notenbuch_fenster.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -182,9 +183,11 @@ private Q_SLOTS:
         QVERIFY(QFile::remove(datenpfad(DIKTAT_EXPORT_FILE)));
         schreibe_csv_zeile(QStringLiteral("Neu"), QStringLiteral("Mathe"), 1, "6",
                            QStringLiteral("ungenügend"));
-        // An open class sheet is saved and closed first.
+        // An open class sheet and an open gradebook are saved and closed first.
         u.waehle(EINTRAG_KLASSENARBEIT);
         QVERIFY(offene_klassenarbeit(Modus::Punkte));
+        const QPointer<QWidget> notenbuch = new NotenbuchFenster(u.m_root.get());
+        notenbuch->show();
         u.m_meldungen.clear();
         u.m_antwort = true;
         m_datei = sicherungsdatei();
@@ -228,6 +231,7 @@ private Q_SLOTS:
         // The view was built anew.
         QTRY_VERIFY(alte_ansicht.isNull());
         QVERIFY(!offene_klassenarbeit(Modus::Punkte));
+        QVERIFY(notenbuch.isNull());
         QVERIFY(u.m_view->content()->findChild<QObject*>(QStringLiteral("NotenGUI")));
 
         // The passphrase nowhere: not in HOME (data folder, trash), the
