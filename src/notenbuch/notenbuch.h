@@ -117,6 +117,19 @@ struct Schueler {
     friend bool operator==(const Schueler&, const Schueler&) = default;
 };
 
+// Where a grade came from when it was taken over from a result log: the
+// log, and the record's stamp, name and value (points or errors) as logged.
+// A record with this key is held by the group and not offered again.
+enum class Protokoll { Punkte, Diktat };
+struct Herkunft {
+    Protokoll protokoll = Protokoll::Punkte;
+    QString stempel; // "Datum" as logged: "12.10.2026 09:15"
+    QString name;
+    QString wert;
+    friend bool operator==(const Herkunft&, const Herkunft&) = default;
+};
+size_t qHash(const Herkunft& h, size_t seed = 0);
+
 struct Leistung {
     QString id; // 8 hex digits
     QDate datum;
@@ -126,6 +139,9 @@ struct Leistung {
     int gewicht = 1; // 0..10; 0 is shown and not counted
     // Grade code per pupil id; a pupil without a grade has no entry.
     QHash<QString, QString> noten;
+    // Per pupil id: the log record a grade was taken from (none for a
+    // typed grade).
+    QHash<QString, Herkunft> herkunft;
     friend bool operator==(const Leistung&, const Leistung&) = default;
 };
 
@@ -178,7 +194,8 @@ Leistung neue_leistung(const Lerngruppe& gruppe, const QString& art, const QDate
 
 // A typed cell: the text without white space at its ends (a block pasted
 // from a spreadsheet brings spaces and carriage returns); an empty text
-// removes the grade. Any other text is kept as typed and counts nowhere.
+// removes the grade (and its source). Any other text is kept as typed and
+// counts nowhere.
 void setze_note(Leistung& leistung, const QString& schueler_id, const QString& text);
 
 // Why a typed grade code is not one (German, for the cell's tooltip), or an
