@@ -313,7 +313,13 @@ void pruefe_lerngruppe(const Lerngruppe& g) {
         throw Fehler(QStringLiteral("Eine Lerngruppe hat höchstens %1 Leistungen.")
                          .arg(NOTENBUCH_HOECHSTENS_LEISTUNGEN));
     QSet<QString> leistungen;
+    qsizetype herkuenfte = 0;
     for (const Leistung& l : g.leistungen) {
+        herkuenfte += l.herkunft.size();
+        if (herkuenfte > NOTENBUCH_HOECHSTENS_HERKUENFTE)
+            throw Fehler(
+                QStringLiteral("Eine Lerngruppe hält höchstens %1 Noten aus den Protokollen.")
+                    .arg(NOTENBUCH_HOECHSTENS_HERKUENFTE));
         if (!_id_muster().match(l.id).hasMatch() || leistungen.contains(l.id))
             throw Fehler(QStringLiteral("Die Kennung einer Leistung ist ungültig oder doppelt."));
         leistungen.insert(l.id);
@@ -338,8 +344,9 @@ void pruefe_lerngruppe(const Lerngruppe& g) {
             if (!l.noten.contains(it.key()))
                 throw Fehler(QStringLiteral("Eine Herkunft gehört zu keiner Note der Gruppe."));
             const Herkunft& h = it.value();
-            for (const QString* t : {&h.stempel, &h.name, &h.wert})
-                _pruefe_text(*t, NOTENBUCH_HOECHSTENS_NAME, QStringLiteral("Eine Herkunft"));
+            _pruefe_text(h.name, NOTENBUCH_HOECHSTENS_NAME, QStringLiteral("Eine Herkunft"));
+            for (const QString* t : {&h.stempel, &h.wert})
+                _pruefe_text(*t, NOTENBUCH_HOECHSTENS_HERKUNFT, QStringLiteral("Eine Herkunft"));
         }
     }
 

@@ -30,6 +30,12 @@ inline constexpr int NOTENBUCH_HOECHSTENS_TEXT = 2000;
 inline constexpr int NOTENBUCH_HOECHSTENS_BEREICHE = 3;
 inline constexpr int NOTENBUCH_HOECHSTES_GEWICHT = 10;
 inline constexpr int NOTENBUCH_HOECHSTES_BEREICHSGEWICHT = 100;
+// A grade's source: its stamp and value (characters); its name is a name.
+inline constexpr int NOTENBUCH_HOECHSTENS_HERKUNFT = 40;
+// Grades taken from the logs in one group: a hundred per pupil of the
+// largest group, far more than a year's make-up results and dictations,
+// and what keeps the largest file within what is read.
+inline constexpr int NOTENBUCH_HOECHSTENS_HERKUENFTE = 20000;
 
 // ---- The rules -----------------------------------------------------------
 

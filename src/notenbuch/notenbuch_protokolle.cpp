@@ -46,8 +46,8 @@ void _sammle(const Lerngruppe& g, const UnifiedRows& zeilen, Protokoll protokoll
     for (const UnifiedRow& z : zeilen) {
         const QString note = z.note.trimmed();
         if (note.isEmpty() || note == u"-" || note.size() > NOTENBUCH_HOECHSTENS_NAME ||
-            z.datum.size() > NOTENBUCH_HOECHSTENS_NAME ||
-            z.punkte_fehler.size() > NOTENBUCH_HOECHSTENS_NAME ||
+            z.datum.size() > NOTENBUCH_HOECHSTENS_HERKUNFT ||
+            z.punkte_fehler.size() > NOTENBUCH_HOECHSTENS_HERKUNFT ||
             z.name.size() > NOTENBUCH_HOECHSTENS_NAME)
             continue;
         if (protokoll == Protokoll::Punkte && !gleich_gefaltet(z.fach_thema, g.fach))
@@ -165,6 +165,9 @@ int uebernimm_protokoll_ergebnisse(Lerngruppe& gruppe,
                                     "Ergebnisse brauchten %2 neue.")
                          .arg(NOTENBUCH_HOECHSTENS_LEISTUNGEN)
                          .arg(neu.size()));
+    if (gehalten.size() + genommen.size() > NOTENBUCH_HOECHSTENS_HERKUENFTE)
+        throw Fehler(QStringLiteral("Eine Lerngruppe hält höchstens %1 Noten aus den Protokollen.")
+                         .arg(NOTENBUCH_HOECHSTENS_HERKUENFTE));
     for (Neu& n : neu)
         gruppe.leistungen.push_back(std::move(n.leistung));
     return int(neu.size());
