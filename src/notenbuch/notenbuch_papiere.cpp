@@ -109,11 +109,33 @@ dokument::Seitenmodell leistungsstand_seiten(const Lerngruppe& g, Zeitpunkt zeit
                                   RAHMEN, _fuss(stand));
     dokument::Setzer d(modell);
     bool erste = true;
+    // Each pupil's pages are counted on their own: a page given to parents
+    // says nothing about the others.
+    // A page after a pupil's first names the pupil in its top margin.
+    std::size_t anfang = 0;
+    QString name;
+    const auto zaehle = [&] {
+        const int teil = int(modell.seiten.size() - anfang);
+        for (int k = 0; k < teil; ++k) {
+            modell.zaehlung.emplace_back(k, teil);
+            if (k > 0)
+                modell.seiten[anfang + std::size_t(k)].elemente.push_back(dokument::Text{
+                    QPointF(RAND, RAND - 60),
+                    QFontMetricsF(klein).elidedText(
+                        QStringLiteral("%1 – Leistungsstand (Fortsetzung)").arg(name),
+                        Qt::ElideMiddle, BREITE),
+                    klein, FARBE_GRAU});
+        }
+    };
     for (const int index : wer) {
         const Schueler& s = g.schueler.at(std::size_t(index));
-        if (!erste)
+        if (!erste) {
+            zaehle();
             d.neue_seite();
+            anfang = modell.seiten.size() - 1;
+        }
         erste = false;
+        name = s.anzeigename;
 
         d.text(titel, FARBE_AKZENT, RAND, d.y, QStringLiteral("Leistungsstand (vorläufig)"));
         d.y += QFontMetricsF(titel).lineSpacing() + 20;
@@ -214,6 +236,7 @@ dokument::Seitenmodell leistungsstand_seiten(const Lerngruppe& g, Zeitpunkt zeit
                                "Lerngruppe. Die Zeugnisnote ist eine pädagogisch-fachliche "
                                "Gesamtwertung der Lehrkraft und kein bloßer Mittelwert."));
     }
+    zaehle();
     return modell;
 }
 

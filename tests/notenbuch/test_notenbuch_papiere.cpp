@@ -165,11 +165,25 @@ private Q_SLOTS:
         const QByteArray pdf = dokument::pdf_bytes(m);
         const int seiten = test::pdf_seiten(pdf);
         QVERIFY(seiten >= 4);
-        // No page holds both names.
+        // Every page names its pupil and no other, and each pupil's pages
+        // are counted on their own.
+        int kind1 = 0, kind2 = 0;
+        QStringList zaehlung;
         for (int s = 1; s <= seiten; ++s) {
             const QString text = test::pdf_text(pdf, s);
-            QVERIFY(!(text.contains(u"Kind 1") && text.contains(u"Kind 2")));
+            QVERIFY(text.contains(u"Kind 1") != text.contains(u"Kind 2"));
+            (text.contains(u"Kind 1") ? kind1 : kind2) += 1;
+            zaehlung << QRegularExpression(QStringLiteral("Seite \\d+ von \\d+"))
+                            .match(text)
+                            .captured(0);
         }
+        QCOMPARE(kind1, kind2);
+        QStringList erwartet;
+        for (int k = 0; k < 2; ++k) {
+            for (int s = 1; s <= kind1; ++s)
+                erwartet << QStringLiteral("Seite %1 von %2").arg(s).arg(kind1);
+        }
+        QCOMPARE(zaehlung, erwartet);
     }
 
     // The Gewichtung names every rule of the group.
