@@ -286,6 +286,48 @@ private Q_SLOTS:
         QVERIFY(notenbuch_kopie_html(t).contains(u"<td>'=HYPERLINK(&quot;x&quot;)</td>"));
     }
 
+    // Types as openpyxl reads them: codes are texts with their values as
+    // numbers beside them, the head holds areas and weights, the report
+    // grades are formulas; the panes are frozen under the header rows.
+    void mappe_zellen() {
+        ZW_BRAUCHT_TABELLENKALKULATION();
+        QTemporaryDir ordner;
+        const QString pfad = ordner.filePath(QStringLiteral("z.xlsx"));
+        Aufbau a(EIGENE_GEWICHTUNG, 2);
+        a.spalte(1, {"2+", "=1+1"}, 3, IM_ERSTEN, QStringLiteral("Referat"));
+        QVERIFY(speichere_notenbuch_mappe(pfad, a.g).empty());
+        QString fehler;
+        const QJsonObject m = test::openpyxl_lesen(pfad, fehler);
+        QVERIFY2(fehler.isEmpty(), qPrintable(fehler));
+        const auto zelle = [&](const char* blatt, int z, int s) {
+            return test::openpyxl_zelle(m, QString::fromLatin1(blatt), z, s);
+        };
+        const QVariant text(QStringLiteral("mündlich und sonstige"));
+        test::pruefe_zelle(zelle("Noten", 0, 1), text, QStringLiteral("s"), QStringLiteral("@"));
+        test::pruefe_zelle(zelle("Noten", 0, 2), 2.0, QStringLiteral("n"), QStringLiteral("0"));
+        test::pruefe_zelle(zelle("Noten", 1, 2), 3.0, QStringLiteral("n"), QStringLiteral("0"));
+        test::pruefe_zelle(zelle("Noten", 3, 2), QVariant(QStringLiteral("Referat")),
+                           QStringLiteral("s"), QStringLiteral("@"));
+        test::pruefe_zelle(zelle("Noten", 4, 1), QVariant(QStringLiteral("Referat 1")),
+                           QStringLiteral("s"), QStringLiteral("General"));
+        test::pruefe_zelle(zelle("Noten", 5, 1), QVariant(QStringLiteral("2+")),
+                           QStringLiteral("s"), QStringLiteral("@"));
+        test::pruefe_zelle(zelle("Noten", 5, 2), 100.0 / 60, QStringLiteral("n"),
+                           QStringLiteral("0.00"));
+        // A cell that is no grade stays text and has no value.
+        test::pruefe_zelle(zelle("Noten", 6, 1), QVariant(QStringLiteral("=1+1")),
+                           QStringLiteral("s"), QStringLiteral("@"));
+        QVERIFY(zelle("Noten", 6, 2)[QStringLiteral("v")].isNull());
+        const QJsonObject gezeigt = zelle("Zeugnisnoten", 4, 4);
+        QCOMPARE(gezeigt[QStringLiteral("t")].toString(), QStringLiteral("f"));
+        QVERIFY(
+            gezeigt[QStringLiteral("v")].toString().startsWith(u"=IF(D5=\"\",\"\",ROUND(D5,2))"));
+        QCOMPARE(m[QStringLiteral("Noten")][QStringLiteral("fixiert")].toString(),
+                 QStringLiteral("A6"));
+        QCOMPARE(m[QStringLiteral("Zeugnisnoten")][QStringLiteral("fixiert")].toString(),
+                 QStringLiteral("A5"));
+    }
+
     // The workbook recalculated by LibreOffice gives the program's shown
     // totals and suggestions, for random groups of every preset and the x,50
     // cases, at both moments.
