@@ -5,9 +5,6 @@
 
 #include <QHash>
 
-#include <map>
-#include <tuple>
-
 namespace zw {
 
 namespace {
@@ -105,14 +102,12 @@ int uebernimm_protokoll_ergebnisse(Lerngruppe& gruppe,
     if (bereich < 0 || bereich >= int(gruppe.regeln.bereiche.size()))
         throw Fehler(QStringLiteral("Die Lerngruppe hat diesen Bereich nicht."));
     const QSet<Herkunft> gehalten = gehaltene_herkuenfte(gruppe);
-    // The columns by log, day, folded subject or topic and kind: the first
-    // spelling names the column. Each column holds one grade per pupil; a
-    // second record of a pupil goes to the next column of the same key.
-    struct Neu {
-        Leistung leistung;
-    };
-    std::vector<Neu> neu;
-    std::vector<std::pair<std::tuple<int, QDate, QString, QString>, std::size_t>> schluessel;
+    // Worked on a copy, so a failure changes nothing.
+    std::vector<Leistung> spalten = gruppe.leistungen;
+    const std::size_t vorher = spalten.size();
+    QSet<QString> ids;
+    for (const Leistung& l : spalten)
+        ids.insert(l.id);
     QSet<Herkunft> genommen;
     for (const ProtokollErgebnis& e : gewaehlt) {
         if (gehalten.contains(e.herkunft) || genommen.contains(e.herkunft) || e.schueler < 0 ||
@@ -120,57 +115,53 @@ int uebernimm_protokoll_ergebnisse(Lerngruppe& gruppe,
             continue;
         genommen.insert(e.herkunft);
         const QString& id = gruppe.schueler[std::size_t(e.schueler)].id;
+        const bool diktat = e.herkunft.protokoll == Protokoll::Diktat;
+        QString titel = LERNZIELKONTROLLE;
+        if (diktat) {
+            const QString thema = e.fach_thema.trimmed();
+            const bool mit_thema = !thema.isEmpty() && thema != u"-";
+            const QString art = e.art.trimmed();
+            titel = mit_thema ? (art.isEmpty() ? thema : QStringLiteral("%1 (%2)").arg(thema, art))
+                              : (art.isEmpty() ? DIKTAT : art);
+            titel = titel.left(NOTENBUCH_HOECHSTENS_NAME);
+        }
+        const QString art = diktat ? DIKTAT : LERNZIELKONTROLLE;
+        // A column taken from the same log on the same day, of the same kind,
+        // title (as folded) and area, where the pupil has no grade yet: taken
+        // in this call or earlier.
         Leistung* ziel = nullptr;
-        for (const auto& [k, index] : schluessel) {
-            const auto& [protokoll, datum, fach, art] = k;
-            Leistung& l = neu[index].leistung;
-            if (protokoll == int(e.herkunft.protokoll) && datum == e.datum &&
-                gleich_gefaltet(fach, e.fach_thema) && gleich_gefaltet(art, e.art) &&
-                !l.noten.contains(id)) {
+        for (Leistung& l : spalten) {
+            if (!l.herkunft.isEmpty() && l.herkunft.cbegin()->protokoll == e.herkunft.protokoll &&
+                l.datum == e.datum && l.art == art && l.bereich == bereich &&
+                gleich_gefaltet(l.titel, titel) && !l.noten.contains(id)) {
                 ziel = &l;
                 break;
             }
         }
         if (!ziel) {
-            const bool diktat = e.herkunft.protokoll == Protokoll::Diktat;
-            Leistung l = neue_leistung(gruppe, diktat ? DIKTAT : LERNZIELKONTROLLE, e.datum);
-            // An id unlike those of the columns made in this call, too.
-            for (bool doppelt = true; doppelt;) {
-                doppelt = false;
-                for (const Neu& n : neu)
-                    doppelt = doppelt || n.leistung.id == l.id;
-                if (doppelt)
-                    l.id = neue_notenbuch_id();
-            }
+            Leistung l = neue_leistung(gruppe, art, e.datum);
+            while (ids.contains(l.id))
+                l.id = neue_notenbuch_id();
+            ids.insert(l.id);
             l.bereich = bereich;
-            if (diktat) {
-                const QString thema = e.fach_thema.trimmed();
-                const bool mit_thema = !thema.isEmpty() && thema != u"-";
-                const QString art = e.art.trimmed();
-                l.titel = mit_thema
-                              ? (art.isEmpty() ? thema : QStringLiteral("%1 (%2)").arg(thema, art))
-                              : (art.isEmpty() ? DIKTAT : art);
-                l.titel = l.titel.left(NOTENBUCH_HOECHSTENS_NAME);
-            }
-            schluessel.push_back(
-                {{int(e.herkunft.protokoll), e.datum, e.fach_thema, e.art}, neu.size()});
-            neu.push_back({std::move(l)});
-            ziel = &neu.back().leistung;
+            l.titel = titel;
+            spalten.push_back(std::move(l));
+            ziel = &spalten.back();
         }
         ziel->noten.insert(id, e.note);
         ziel->herkunft.insert(id, e.herkunft);
     }
-    if (gruppe.leistungen.size() + neu.size() > std::size_t(NOTENBUCH_HOECHSTENS_LEISTUNGEN))
+    const std::size_t neu = spalten.size() - vorher;
+    if (spalten.size() > std::size_t(NOTENBUCH_HOECHSTENS_LEISTUNGEN))
         throw Fehler(QStringLiteral("Eine Lerngruppe hat höchstens %1 Leistungen; die gewählten "
                                     "Ergebnisse brauchten %2 neue.")
                          .arg(NOTENBUCH_HOECHSTENS_LEISTUNGEN)
-                         .arg(neu.size()));
+                         .arg(neu));
     if (gehalten.size() + genommen.size() > NOTENBUCH_HOECHSTENS_HERKUENFTE)
         throw Fehler(QStringLiteral("Eine Lerngruppe hält höchstens %1 Noten aus den Protokollen.")
                          .arg(NOTENBUCH_HOECHSTENS_HERKUENFTE));
-    for (Neu& n : neu)
-        gruppe.leistungen.push_back(std::move(n.leistung));
-    return int(neu.size());
+    gruppe.leistungen = std::move(spalten);
+    return int(neu);
 }
 
 } // namespace zw

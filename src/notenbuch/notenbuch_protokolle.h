@@ -49,10 +49,12 @@ lies_offene_protokoll_ergebnisse(const Lerngruppe& gruppe,
                                  const QSet<Herkunft>& ausgeschlossen = {});
 
 // Takes the chosen results into the group as grades of area `bereich`: one
-// new column per log, day, subject or topic and kind (a points record:
-// kind "Lernzielkontrolle", titled with it; a dictation: kind "Diktat",
-// titled with its topic and kind), weighted as "+ Note" weights the kind; a
-// pupil with two records of one column gets a second column. Each grade
+// column per log, day, kind and title (a points record: kind
+// "Lernzielkontrolle", titled with it; a dictation: kind "Diktat", titled
+// "<topic> (<dictation kind>)"), weighted as "+ Note" weights the kind. A
+// column taken from the logs before with the same log, day, kind, title and
+// area takes the records of pupils without a grade in it; a pupil with two
+// records of one column gets a second column. Each grade
 // keeps its record as its source, so it is held and not offered again.
 // Records the group already holds are passed over. Returns the number of new
 // columns. Throws Fehler, changing nothing, for an area the group does not

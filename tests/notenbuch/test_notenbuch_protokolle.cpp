@@ -238,6 +238,17 @@ private Q_SLOTS:
         QCOMPARE(g.leistungen[0].bereich, 1);
         QVERIFY(g.leistungen[0].id != g.leistungen[1].id);
         pruefe_lerngruppe(g);
+        // A later record of that day goes into the column where the pupil
+        // has no grade yet; in another area it makes a column of its own.
+        const UnifiedRows spaeter{_punkte("5.10.2026 15:00", "Kind 3", g.fach, "4", "5"),
+                                  _punkte("5.10.2026 16:00", "Kind 3", g.fach, "5", "2")};
+        g.schueler[2].ausgetreten = false;
+        g.schueler[2].anzeigename = QStringLiteral("Kind 3");
+        const auto offen = offene_protokoll_ergebnisse(g, spaeter, {});
+        QCOMPARE(uebernimm_protokoll_ergebnisse(g, {offen[0]}, 1), 0);
+        QCOMPARE(g.leistungen[0].noten.value(g.schueler[2].id), QStringLiteral("4"));
+        QCOMPARE(uebernimm_protokoll_ergebnisse(g, {offen[1]}, 0), 1);
+        QCOMPARE(g.leistungen[2].bereich, 0);
     }
 
     void fehler_aendern_nichts() {
