@@ -257,9 +257,11 @@ Leistung neue_leistung(const Lerngruppe& gruppe, const QString& art, const QDate
 
 void setze_note(Leistung& leistung, const QString& schueler_id, const QString& text) {
     const QString code = text.trimmed();
-    if (code.isEmpty())
+    if (code.isEmpty()) {
         leistung.noten.remove(schueler_id);
-    else
+        // An emptied cell no longer holds the log record it came from.
+        leistung.herkunft.remove(schueler_id);
+    } else
         leistung.noten.insert(schueler_id, code);
 }
 
@@ -269,6 +271,10 @@ QString notencode_fehler(const QString& code) {
     return QStringLiteral("„%1“ ist keine Note: erlaubt sind 1, 1-, 2+, 2, 2-, 3+, 3, 3-, 4+, "
                           "4, 4-, 5+, 5, 5- und 6. Die Zelle zählt nicht.")
         .arg(code.left(20));
+}
+
+size_t qHash(const Herkunft& h, size_t seed) {
+    return qHashMulti(seed, int(h.protokoll), h.stempel, h.name, h.wert);
 }
 
 void pruefe_lerngruppe(const Lerngruppe& g) {
@@ -307,7 +313,13 @@ void pruefe_lerngruppe(const Lerngruppe& g) {
         throw Fehler(QStringLiteral("Eine Lerngruppe hat höchstens %1 Leistungen.")
                          .arg(NOTENBUCH_HOECHSTENS_LEISTUNGEN));
     QSet<QString> leistungen;
+    qsizetype herkuenfte = 0;
     for (const Leistung& l : g.leistungen) {
+        herkuenfte += l.herkunft.size();
+        if (herkuenfte > NOTENBUCH_HOECHSTENS_HERKUENFTE)
+            throw Fehler(
+                QStringLiteral("Eine Lerngruppe hält höchstens %1 Noten aus den Protokollen.")
+                    .arg(NOTENBUCH_HOECHSTENS_HERKUENFTE));
         if (!_id_muster().match(l.id).hasMatch() || leistungen.contains(l.id))
             throw Fehler(QStringLiteral("Die Kennung einer Leistung ist ungültig oder doppelt."));
         leistungen.insert(l.id);
@@ -327,6 +339,14 @@ void pruefe_lerngruppe(const Lerngruppe& g) {
             if (it.value().isEmpty())
                 throw Fehler(QStringLiteral("Eine leere Note ist gespeichert."));
             _pruefe_text(it.value(), NOTENBUCH_HOECHSTENS_NAME, QStringLiteral("Eine Note"));
+        }
+        for (auto it = l.herkunft.cbegin(); it != l.herkunft.cend(); ++it) {
+            if (!l.noten.contains(it.key()))
+                throw Fehler(QStringLiteral("Eine Herkunft gehört zu keiner Note der Gruppe."));
+            const Herkunft& h = it.value();
+            _pruefe_text(h.name, NOTENBUCH_HOECHSTENS_NAME, QStringLiteral("Eine Herkunft"));
+            for (const QString* t : {&h.stempel, &h.wert})
+                _pruefe_text(*t, NOTENBUCH_HOECHSTENS_HERKUNFT, QStringLiteral("Eine Herkunft"));
         }
     }
 

@@ -30,6 +30,12 @@ inline constexpr int NOTENBUCH_HOECHSTENS_TEXT = 2000;
 inline constexpr int NOTENBUCH_HOECHSTENS_BEREICHE = 3;
 inline constexpr int NOTENBUCH_HOECHSTES_GEWICHT = 10;
 inline constexpr int NOTENBUCH_HOECHSTES_BEREICHSGEWICHT = 100;
+// A grade's source: its stamp and value (characters); its name is a name.
+inline constexpr int NOTENBUCH_HOECHSTENS_HERKUNFT = 40;
+// Grades taken from the logs in one group: a hundred per pupil of the
+// largest group, far more than a year's make-up results and dictations,
+// and what keeps the largest file within what is read.
+inline constexpr int NOTENBUCH_HOECHSTENS_HERKUENFTE = 20000;
 
 // ---- The rules -----------------------------------------------------------
 
@@ -117,6 +123,19 @@ struct NotenbuchSchueler {
     friend bool operator==(const NotenbuchSchueler&, const NotenbuchSchueler&) = default;
 };
 
+// Where a grade came from when it was taken over from a result log: the
+// log, and the record's stamp, name and value (points or errors) as logged.
+// A record with this key is held by the group and not offered again.
+enum class Protokoll { Punkte, Diktat };
+struct Herkunft {
+    Protokoll protokoll = Protokoll::Punkte;
+    QString stempel; // "Datum" as logged: "12.10.2026 09:15"
+    QString name;
+    QString wert;
+    friend bool operator==(const Herkunft&, const Herkunft&) = default;
+};
+size_t qHash(const Herkunft& h, size_t seed = 0);
+
 struct Leistung {
     QString id; // 8 hex digits
     QDate datum;
@@ -126,6 +145,9 @@ struct Leistung {
     int gewicht = 1; // 0..10; 0 is shown and not counted
     // Grade code per pupil id; a pupil without a grade has no entry.
     QHash<QString, QString> noten;
+    // Per pupil id: the log record a grade was taken from (none for a
+    // typed grade).
+    QHash<QString, Herkunft> herkunft;
     friend bool operator==(const Leistung&, const Leistung&) = default;
 };
 
@@ -178,7 +200,8 @@ Leistung neue_leistung(const Lerngruppe& gruppe, const QString& art, const QDate
 
 // A typed cell: the text without white space at its ends (a block pasted
 // from a spreadsheet brings spaces and carriage returns); an empty text
-// removes the grade. Any other text is kept as typed and counts nowhere.
+// removes the grade (and its source). Any other text is kept as typed and
+// counts nowhere.
 void setze_note(Leistung& leistung, const QString& schueler_id, const QString& text);
 
 // Why a typed grade code is not one (German, for the cell's tooltip), or an

@@ -21,7 +21,10 @@ namespace zw {
 namespace {
 
 const QString FORMAT = QStringLiteral("Zensurwerk-Notenbuch");
-constexpr int FORMAT_VERSION = 1;
+// Version 2 adds the grades' sources ("herkunft"); a group without any is
+// still written as version 1, so files stay readable by the earlier program
+// as long as nothing was taken from the logs.
+constexpr int FORMAT_VERSION = 2;
 
 // The file's names of the enums, in the enums' order.
 const QStringList TENDENZEN = {QStringLiteral("keine"), QStringLiteral("viertel"),
@@ -31,6 +34,7 @@ const QStringList RUNDUNGEN = {QStringLiteral("schlechtere_note"), QStringLitera
 const QStringList JAHRESMODI = {QStringLiteral("1:2"), QStringLiteral("3:7"), QStringLiteral("1:1"),
                                 QStringLiteral("alle_noten")};
 const QStringList ZEITPUNKTE = {QStringLiteral("halbjahr"), QStringLiteral("schuljahr")};
+const QStringList PROTOKOLLE = {QStringLiteral("punkte"), QStringLiteral("diktat")};
 
 QString _datum_text(const QDate& d) {
     return d.toString(Qt::ISODate);
@@ -176,8 +180,10 @@ Lerngruppe _lies(const QByteArray& inhalt) {
     if (kopf.value(QStringLiteral("format")) != QJsonValue(FORMAT))
         _schaden(QStringLiteral("sie ist kein Notenbuch dieses Programms"));
     const QJsonValue version = kopf.value(QStringLiteral("version"));
-    if (!version.isDouble() || version.toDouble() != FORMAT_VERSION)
-        _schaden(QStringLiteral("sie hat eine andere Version (erwartet: %1)").arg(FORMAT_VERSION));
+    if (!version.isDouble() || (version.toDouble() != 1 && version.toDouble() != FORMAT_VERSION))
+        _schaden(QStringLiteral("sie hat eine andere Version (erwartet: 1 oder %1)")
+                     .arg(FORMAT_VERSION));
+    const bool mit_herkunft = version.toDouble() >= 2;
     const QJsonObject o =
         _objekt(kopf, QStringLiteral("Das Notenbuch"),
                 {QStringLiteral("format"), QStringLiteral("version"), QStringLiteral("id"),
@@ -219,11 +225,13 @@ Lerngruppe _lies(const QByteArray& inhalt) {
 
     for (const QJsonValue& e :
          _liste(o, QStringLiteral("leistungen"), NOTENBUCH_HOECHSTENS_LEISTUNGEN)) {
-        const QJsonObject l =
-            _objekt(e, QStringLiteral("Eine Leistung"),
-                    {QStringLiteral("id"), QStringLiteral("datum"), QStringLiteral("bereich"),
-                     QStringLiteral("art"), QStringLiteral("titel"), QStringLiteral("gewicht"),
-                     QStringLiteral("noten")});
+        QStringList felder{QStringLiteral("id"),      QStringLiteral("datum"),
+                           QStringLiteral("bereich"), QStringLiteral("art"),
+                           QStringLiteral("titel"),   QStringLiteral("gewicht"),
+                           QStringLiteral("noten")};
+        if (mit_herkunft)
+            felder.append(QStringLiteral("herkunft"));
+        const QJsonObject l = _objekt(e, QStringLiteral("Eine Leistung"), felder);
         Leistung s;
         s.id = _text(l, QStringLiteral("id"));
         s.datum = _datum(l.value(QStringLiteral("datum")), QStringLiteral("datum"));
@@ -239,6 +247,23 @@ Lerngruppe _lies(const QByteArray& inhalt) {
             if (!it.value().isString())
                 _schaden(QStringLiteral("eine Note ist kein Text"));
             s.noten.insert(it.key(), it.value().toString());
+        }
+        if (mit_herkunft) {
+            const QJsonValue herkunft = l.value(QStringLiteral("herkunft"));
+            if (!herkunft.isObject())
+                _schaden(QStringLiteral("die Herkunft einer Leistung ist kein Objekt"));
+            const QJsonObject h = herkunft.toObject();
+            for (auto it = h.constBegin(); it != h.constEnd(); ++it) {
+                const QJsonObject q =
+                    _objekt(it.value(), QStringLiteral("Eine Herkunft"),
+                            {QStringLiteral("protokoll"), QStringLiteral("stempel"),
+                             QStringLiteral("name"), QStringLiteral("wert")});
+                s.herkunft.insert(
+                    it.key(),
+                    Herkunft{_auswahl<Protokoll>(q, QStringLiteral("protokoll"), PROTOKOLLE),
+                             _text(q, QStringLiteral("stempel")), _text(q, QStringLiteral("name")),
+                             _text(q, QStringLiteral("wert"))});
+            }
         }
         g.leistungen.push_back(std::move(s));
     }
@@ -327,18 +352,30 @@ QByteArray notenbuch_json(const Lerngruppe& g) {
             {QStringLiteral("ausgetreten"), s.ausgetreten},
             {QStringLiteral("mitteilung_halbjahr"), _datum_oder_null(s.mitteilung[0])},
             {QStringLiteral("mitteilung_schuljahr"), _datum_oder_null(s.mitteilung[1])}});
+    bool mit_herkunft = false;
+    for (const Leistung& l : g.leistungen)
+        mit_herkunft = mit_herkunft || !l.herkunft.isEmpty();
     QJsonArray leistungen;
     for (const Leistung& l : g.leistungen) {
         QJsonObject noten;
         for (auto it = l.noten.cbegin(); it != l.noten.cend(); ++it)
             noten.insert(it.key(), it.value());
-        leistungen.append(QJsonObject{{QStringLiteral("id"), l.id},
-                                      {QStringLiteral("datum"), _datum_text(l.datum)},
-                                      {QStringLiteral("bereich"), l.bereich},
-                                      {QStringLiteral("art"), l.art},
-                                      {QStringLiteral("titel"), l.titel},
-                                      {QStringLiteral("gewicht"), l.gewicht},
-                                      {QStringLiteral("noten"), noten}});
+        QJsonObject leistung{
+            {QStringLiteral("id"), l.id},           {QStringLiteral("datum"), _datum_text(l.datum)},
+            {QStringLiteral("bereich"), l.bereich}, {QStringLiteral("art"), l.art},
+            {QStringLiteral("titel"), l.titel},     {QStringLiteral("gewicht"), l.gewicht},
+            {QStringLiteral("noten"), noten}};
+        if (mit_herkunft) {
+            QJsonObject herkunft;
+            for (auto it = l.herkunft.cbegin(); it != l.herkunft.cend(); ++it)
+                herkunft.insert(it.key(), QJsonObject{{QStringLiteral("protokoll"),
+                                                       PROTOKOLLE.at(qsizetype(it->protokoll))},
+                                                      {QStringLiteral("stempel"), it->stempel},
+                                                      {QStringLiteral("name"), it->name},
+                                                      {QStringLiteral("wert"), it->wert}});
+            leistung.insert(QStringLiteral("herkunft"), herkunft);
+        }
+        leistungen.append(leistung);
     }
     // In the pupils' order, the half-year first, so the bytes don't depend
     // on a hash's order.
@@ -363,7 +400,7 @@ QByteArray notenbuch_json(const Lerngruppe& g) {
     }
 
     const QJsonObject o{{QStringLiteral("format"), FORMAT},
-                        {QStringLiteral("version"), FORMAT_VERSION},
+                        {QStringLiteral("version"), mit_herkunft ? FORMAT_VERSION : 1},
                         {QStringLiteral("id"), g.id},
                         {QStringLiteral("schuljahr"), g.schuljahr},
                         {QStringLiteral("klasse"), g.klasse},

@@ -13,8 +13,8 @@
 namespace zw {
 
 // The largest gradebook file that is read. The largest group the limits
-// allow (200 pupils, 500 columns, every text at its longest) takes about
-// 7 MB.
+// allow (200 pupils, 500 columns, every text at its longest, 20,000 grades
+// taken from the logs with their sources) takes about 22 MB.
 inline constexpr qint64 NOTENBUCH_HOECHSTENS = 32 * 1024 * 1024;
 
 QString notenbuecher_ordner();

@@ -178,8 +178,12 @@ void male(const Seitenmodell& modell, QPagedPaintDevice& geraet) {
             geraet.newPage();
         for (const Element& e : modell.seiten[std::size_t(i)].elemente)
             _male_element(p, e);
-        if (!modell.fuss.isEmpty())
-            male_fuss(p, modell.rahmen, modell.fuss_schrift, modell.fuss, i, seiten);
+        if (!modell.fuss.isEmpty()) {
+            const bool eigene = std::size_t(i) < modell.zaehlung.size();
+            const auto [nummer, von] =
+                eigene ? modell.zaehlung[std::size_t(i)] : std::pair{i, seiten};
+            male_fuss(p, modell.rahmen, modell.fuss_schrift, modell.fuss, nummer, von);
+        }
     }
     p.end();
 }

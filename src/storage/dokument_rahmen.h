@@ -76,6 +76,10 @@ struct Seitenmodell {
     QString fuss;  // the footer's text on the left; empty: no footer at all
     QFont fuss_schrift = schrift(75);
     std::vector<Seite> seiten;
+    // Papers of several parts each counted on their own (one pupil's pages):
+    // per page its number from 0 and the pages of its part for "Seite n von
+    // m". Empty: the pages of the whole paper are counted.
+    std::vector<std::pair<int, int>> zaehlung;
 };
 
 // A table: its header repeated at the top of every page it runs over, rows

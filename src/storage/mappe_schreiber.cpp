@@ -206,8 +206,9 @@ public:
     void schreibe(const std::function<void()>& zwischendurch) {
         const Blatt& b = m_blatt;
         const qsizetype n = qsizetype(b.spalten.size());
+        const qsizetype oben = qsizetype(b.darueber.size());
         const qsizetype alle =
-            1 + b.zeilen + (b.darunter.empty() ? 0 : 1 + qsizetype(b.darunter.size()));
+            oben + 1 + b.zeilen + (b.darunter.empty() ? 0 : 1 + qsizetype(b.darunter.size()));
         if (alle > HOECHSTE_ZEILEN)
             throw MappenFehler(
                 QStringLiteral("Ein Blatt einer Arbeitsmappe fasst höchstens %1 Zeilen; „%2“ "
@@ -216,21 +217,25 @@ public:
 
         // Before the first row: in constant memory a range may not reach
         // back to rows already written.
-        worksheet_freeze_panes(m_ws, 1, 0);
+        const auto kopf = lxw_row_t(oben);
+        worksheet_freeze_panes(m_ws, kopf + 1, 0);
         if (n > 0)
-            _pruefe(worksheet_autofilter(m_ws, 0, 0, lxw_row_t(b.zeilen), lxw_col_t(n - 1)));
-        _pruefe(worksheet_repeat_rows(m_ws, 0, 0));
+            _pruefe(
+                worksheet_autofilter(m_ws, kopf, 0, lxw_row_t(oben + b.zeilen), lxw_col_t(n - 1)));
+        _pruefe(worksheet_repeat_rows(m_ws, kopf, kopf));
         worksheet_set_landscape(m_ws);
         worksheet_set_paper(m_ws, 9); // A4
         worksheet_fit_to_pages(m_ws, 1, 0);
         _pruefe(worksheet_set_footer(m_ws, "&C&A – Seite &P von &N"));
 
+        for (qsizetype k = 0; k < oben; ++k)
+            _zeile(k, b.darueber[std::size_t(k)]);
         for (qsizetype c = 0; c < n; ++c) {
             const QString& titel = b.spalten[std::size_t(c)].titel;
-            _pruefe(worksheet_write_string(m_ws, 0, lxw_col_t(c), titel.toUtf8().constData(),
+            _pruefe(worksheet_write_string(m_ws, kopf, lxw_col_t(c), titel.toUtf8().constData(),
                                            m_formate.format({}, false, true)));
             // Room for the filter button beside the title.
-            m_breite[std::size_t(c)] = double(titel.size()) + 3;
+            m_breite[std::size_t(c)] = std::max(m_breite[std::size_t(c)], double(titel.size()) + 3);
         }
 
         std::vector<Zelle> zellen(static_cast<std::size_t>(n));
@@ -239,10 +244,10 @@ public:
                 zwischendurch();
             std::fill(zellen.begin(), zellen.end(), Zelle{});
             b.zeile(i, zellen);
-            _zeile(1 + i, zellen);
+            _zeile(oben + 1 + i, zellen);
         }
         for (std::size_t k = 0; k < b.darunter.size(); ++k)
-            _zeile(1 + b.zeilen + 1 + qsizetype(k), b.darunter[k]);
+            _zeile(oben + 1 + b.zeilen + 1 + qsizetype(k), b.darunter[k]);
 
         for (qsizetype c = 0; c < n; ++c) {
             const Spalte& s = b.spalten[std::size_t(c)];

@@ -55,11 +55,15 @@ struct Spalte {
     bool zentriert = false;    // short codes between a number and a text read better centred
 };
 
-// A sheet: a header row (bold, frozen, with an autofilter over the table and
+// A sheet: rows above the table (a head of its own, if any), a header row
+// (bold, frozen with the rows above it, with an autofilter over the table and
 // repeated on every printed page, A4 landscape, one page wide), the table's
 // rows, and below them, after an empty row, rows outside the table (totals).
 struct Blatt {
     QString name;
+    // Rows before the header row (none by default); the header row is then
+    // row darueber.size() + 1 as the spreadsheet numbers it.
+    std::vector<std::vector<Zelle>> darueber;
     std::vector<Spalte> spalten;
     qsizetype zeilen = 0;
     // Fills `zellen` (one per column, all Leer on entry) with the table's row `i`.

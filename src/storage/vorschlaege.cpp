@@ -322,6 +322,35 @@ Treffer vergleiche(QStringView eingabe, QStringView wert) {
     return Vergleich(eingabe).mit(w.data(), w.size());
 }
 
+bool gleich_gefaltet(QStringView a, QStringView b) {
+    std::vector<std::uint32_t> x, y;
+    _falte(a, false, x);
+    _falte(b, false, y);
+    // A walk over (a, b) positions as in Vergleich, but both texts must end
+    // together; each pair is tried once.
+    const std::size_t nx = x.size(), ny = y.size();
+    std::vector<bool> besucht((nx + 1) * (ny + 1), false);
+    std::vector<std::pair<std::size_t, std::size_t>> stapel{{0, 0}};
+    while (!stapel.empty()) {
+        const auto [i, k] = stapel.back();
+        stapel.pop_back();
+        if (i == nx && k == ny)
+            return true;
+        if (i == nx || k == ny || besucht[i * (ny + 1) + k])
+            continue;
+        besucht[i * (ny + 1) + k] = true;
+        if ((x[i] & ZEICHEN) != (y[k] & ZEICHEN))
+            continue;
+        const bool x_umlaut = x[i] & UMLAUT, y_umlaut = y[k] & UMLAUT;
+        if (x_umlaut && !y_umlaut && k + 1 < ny && (y[k + 1] & ZEICHEN) == u'e')
+            stapel.push_back({i + 1, k + 2});
+        if (y_umlaut && !x_umlaut && i + 1 < nx && (x[i + 1] & ZEICHEN) == u'e')
+            stapel.push_back({i + 2, k + 1});
+        stapel.push_back({i + 1, k + 1});
+    }
+    return false;
+}
+
 Suchliste::Suchliste(QStringList werte) : m_werte(std::move(werte)) {
     m_anfang.reserve(std::size_t(m_werte.size()) + 1);
     for (const QString& w : std::as_const(m_werte)) {

@@ -61,6 +61,12 @@ enum class Treffer {
 
 Treffer vergleiche(QStringView eingabe, QStringView wert);
 
+// Whether two whole texts are the same under the comparison's folding (case,
+// diacritics, "ß" and "ss", "ü" for "u" or "ue" on either side, runs of white
+// space, white space at the ends): "Lena  müller" and "lena Mueller" are, and
+// "Lena" and "Lena Müller" are not.
+bool gleich_gefaltet(QStringView a, QStringView b);
+
 // One kind's values prepared for matching: each is folded once (on the
 // worker thread that reads the logs), so a key press only compares.
 class Suchliste {

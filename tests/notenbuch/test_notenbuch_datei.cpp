@@ -106,6 +106,15 @@ private Q_SLOTS:
                 zeile.append(codes[(i + s) % 15]);
             a.spalte(i % 3, zeile, 10, i % 2 ? IM_ERSTEN : IM_ZWEITEN, _text(n));
             a.g.leistungen.back().titel = _text(n);
+            // As many grades taken from the logs as a group holds, each
+            // source at its longest.
+            for (int s = 0; s < NOTENBUCH_HOECHSTENS_SCHUELER &&
+                            i < NOTENBUCH_HOECHSTENS_HERKUENFTE / NOTENBUCH_HOECHSTENS_SCHUELER;
+                 ++s)
+                a.g.leistungen.back().herkunft.insert(
+                    test::schueler_id(s),
+                    Herkunft{Protokoll::Diktat, _text(NOTENBUCH_HOECHSTENS_HERKUNFT), _text(n),
+                             _text(NOTENBUCH_HOECHSTENS_HERKUNFT)});
         }
         for (int s = 0; s < NOTENBUCH_HOECHSTENS_SCHUELER; ++s) {
             a.entscheide(s, Zeitpunkt::Halbjahr, 1 + s % 6, _text(t));
@@ -170,6 +179,28 @@ private Q_SLOTS:
             "Zeilenumbruch im Namen",
             [](Lerngruppe& g) { g.schueler[0].anzeigename = QStringLiteral("Zoë\nMüller"); },
             "Ein Name enthält ein Steuerzeichen.");
+        row(
+            "Herkunft ohne Note",
+            [](Lerngruppe& g) {
+                g.leistungen[2].herkunft.insert(test::schueler_id(0), Herkunft{});
+            },
+            "Eine Herkunft gehört zu keiner Note der Gruppe.");
+        row(
+            "Stempel der Herkunft mit 41 Zeichen",
+            [](Lerngruppe& g) {
+                g.leistungen[0].herkunft.insert(test::schueler_id(0),
+                                                Herkunft{Protokoll::Punkte, _text(41), {}, {}});
+            },
+            "Eine Herkunft ist länger als 40 Zeichen.");
+        row(
+            "20001 Noten aus den Protokollen",
+            [](Lerngruppe& g) {
+                for (int i = 0; i < 20001; ++i)
+                    g.leistungen[0].herkunft.insert(
+                        test::schueler_id(0) + QString::number(i),
+                        Herkunft{Protokoll::Punkte, {}, {}, QString::number(i)});
+            },
+            "Eine Lerngruppe hält höchstens 20000 Noten aus den Protokollen.");
         row(
             "Gewicht 11", [](Lerngruppe& g) { g.leistungen[0].gewicht = 11; },
             "Das Gewicht einer Leistung muss eine ganze Zahl von 0 bis 10 sein.");
@@ -245,8 +276,8 @@ private Q_SLOTS:
         QTest::newRow("eine Klassenarbeit")
             << ersetzt("Zensurwerk-Notenbuch", "Zensurwerk-Klassenarbeit")
             << "sie ist kein Notenbuch dieses Programms";
-        QTest::newRow("Version 2") << ersetzt("\"version\": 1", "\"version\": 2")
-                                   << "sie hat eine andere Version (erwartet: 1)";
+        QTest::newRow("Version 3") << ersetzt("\"version\": 1", "\"version\": 3")
+                                   << "sie hat eine andere Version (erwartet: 1 oder 2)";
         QTest::newRow("unbekanntes Feld") << ersetzt("\"kurs\"", "\"kurz\": \"\", \"kurs\"")
                                           << "Das Notenbuch hat das unbekannte Feld „kurz“";
         QTest::newRow("fehlendes Feld")
