@@ -13,6 +13,8 @@
 #include "notenbuch/notenbuch_datei.h"
 #include "notenbuch/notenbuch_rechnung.h"
 
+#include "bench_notenbuch_gruppe.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -20,29 +22,7 @@ namespace {
 const QStringList& CODES = zw::punkte_codes();
 
 zw::Lerngruppe _gruppe(int schueler, int spalten) {
-    zw::Lerngruppe g = zw::neue_lerngruppe(QDate(2026, 9, 1));
-    g.regeln = *zw::vorlage(QStringLiteral("Bayern Gymnasium (GSO § 28)"));
-    for (int i = 0; i < schueler; ++i) {
-        zw::NotenbuchSchueler s;
-        s.id = QStringLiteral("%1").arg(i + 1, 8, 16, QLatin1Char('0'));
-        s.anzeigename = QStringLiteral("Schülerin %1").arg(i + 1);
-        g.schueler.push_back(s);
-    }
-    for (int j = 0; j < spalten; ++j) {
-        zw::Leistung l;
-        l.id = QStringLiteral("%1").arg(0xc0000000u + unsigned(j), 8, 16, QLatin1Char('0'));
-        // Spread over the school year, one in ten a Schulaufgabe.
-        l.datum = QDate(2026, 8, 1).addDays(j * 364 / spalten);
-        l.art = j % 10 == 0 ? QStringLiteral("Schulaufgabe") : QStringLiteral("mündlich");
-        l.bereich = j % 10 == 0 ? 0 : 1;
-        l.gewicht = 1 + j % 3;
-        for (int i = 0; i < schueler; ++i) {
-            if ((i + j) % 17 != 0) // a few missing
-                l.noten.insert(g.schueler[std::size_t(i)].id, CODES[(i * 3 + j) % 15]);
-        }
-        g.leistungen.push_back(std::move(l));
-    }
-    return g;
+    return bench_gruppe(schueler, spalten);
 }
 
 void _tippe(zw::Lerngruppe& g, int n, int& zeile) {

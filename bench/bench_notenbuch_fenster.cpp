@@ -24,36 +24,12 @@
 #include <algorithm>
 #include <vector>
 
+#include "bench_notenbuch_gruppe.h"
+
 namespace {
 
 zw::Lerngruppe _gruppe(int schueler, int spalten) {
-    const QStringList& codes = zw::punkte_codes();
-    zw::Lerngruppe g = zw::neue_lerngruppe(QDate(2026, 9, 1));
-    g.id = QStringLiteral("be0c0001");
-    g.klasse = QStringLiteral("7b");
-    g.fach = QStringLiteral("Mathematik");
-    g.regeln = *zw::vorlage(QStringLiteral("Bayern Gymnasium (GSO § 28)"));
-    for (int i = 0; i < schueler; ++i) {
-        zw::NotenbuchSchueler s;
-        s.id = QStringLiteral("%1").arg(i + 1, 8, 16, QLatin1Char('0'));
-        s.anzeigename = QStringLiteral("Schülerin %1").arg(i + 1);
-        g.schueler.push_back(s);
-    }
-    for (int j = 0; j < spalten; ++j) {
-        zw::Leistung l;
-        l.id = QStringLiteral("%1").arg(0xc0000000u + unsigned(j), 8, 16, QLatin1Char('0'));
-        l.datum = QDate(2026, 8, 1).addDays(j * 364 / spalten);
-        l.art = j % 10 == 0 ? QStringLiteral("Schulaufgabe") : QStringLiteral("mündlich");
-        l.bereich = j % 10 == 0 ? 0 : 1;
-        l.gewicht = 1 + j % 3;
-        l.titel = l.art;
-        for (int i = 0; i < schueler; ++i) {
-            if ((i + j) % 17 != 0)
-                l.noten.insert(g.schueler[std::size_t(i)].id, codes[(i * 3 + j) % 15]);
-        }
-        g.leistungen.push_back(std::move(l));
-    }
-    return g;
+    return bench_gruppe(schueler, spalten);
 }
 
 double _median(std::vector<double> w) {

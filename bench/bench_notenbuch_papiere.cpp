@@ -17,6 +17,8 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
+#include "bench_notenbuch_gruppe.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -24,30 +26,8 @@ namespace {
 const QStringList& CODES = zw::punkte_codes();
 
 zw::Lerngruppe _gruppe(int schueler, int spalten) {
-    zw::Lerngruppe g = zw::neue_lerngruppe(QDate(2026, 9, 1));
-    g.fach = QStringLiteral("Deutsch");
-    g.regeln = *zw::vorlage(QStringLiteral("Bayern Gymnasium (GSO § 28)"));
-    for (int i = 0; i < schueler; ++i) {
-        zw::NotenbuchSchueler s;
-        s.id = QStringLiteral("%1").arg(i + 1, 8, 16, QLatin1Char('0'));
-        s.anzeigename = QStringLiteral("Schülerin %1").arg(i + 1);
-        g.schueler.push_back(s);
-    }
-    for (int j = 0; j < spalten; ++j) {
-        zw::Leistung l;
-        l.id = QStringLiteral("%1").arg(0xc0000000u + unsigned(j), 8, 16, QLatin1Char('0'));
-        l.datum = QDate(2026, 8, 1).addDays(j * 364 / spalten);
-        l.art = j % 10 == 0 ? QStringLiteral("Schulaufgabe") : QStringLiteral("mündlich");
-        l.titel = QStringLiteral("%1 %2").arg(l.art).arg(j + 1);
-        l.bereich = j % 10 == 0 ? 0 : 1;
-        l.gewicht = 1 + j % 3;
-        for (int i = 0; i < schueler; ++i) {
-            if ((i + j) % 17 != 0)
-                l.noten.insert(g.schueler[std::size_t(i)].id, CODES[(i * 3 + j) % 15]);
-        }
-        g.leistungen.push_back(std::move(l));
-    }
-    return g;
+    // Deutsch: the offered log results include dictations.
+    return bench_gruppe(schueler, spalten, QStringLiteral("Deutsch"));
 }
 
 void mappe(benchmark::State& state) {
