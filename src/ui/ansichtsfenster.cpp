@@ -3,6 +3,7 @@
 #include "ui/fenster_tasten.h"
 
 #include <QFrame>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -36,6 +37,23 @@ QPushButton* schliessen_knopf(const AnsichtsFenster& f) {
     // The window's keys: Escape and Ctrl+W close it, Tab reaches this button.
     richte_fenstertasten_ein(f.fenster, knopf);
     return knopf;
+}
+
+std::optional<QPoint> entferne_ansichtsfenster(QWidget* root, const QString& name) {
+    QPointer<QWidget> alt = root->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
+    const std::optional<QPoint> platz =
+        alt && alt->isVisible() ? std::optional(alt->pos()) : std::nullopt;
+    delete alt.data();
+    return platz;
+}
+
+void zeige_ansichtsfenster(QWidget* fenster, const std::optional<QPoint>& platz) {
+    gehoert_zum_hauptfenster(fenster);
+    if (platz)
+        fenster->move(*platz);
+    fenster->show();
+    fenster->raise();
+    fenster->activateWindow();
 }
 
 } // namespace zw

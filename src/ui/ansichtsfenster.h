@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QPoint>
 #include <QString>
+
+#include <optional>
 
 class QPushButton;
 class QWidget;
@@ -29,5 +32,13 @@ AnsichtsFenster baue_ansichtsfenster(QWidget* root, const QString& name, const Q
 // window and Tab moves between its tables or text areas and its buttons
 // (richte_fenstertasten_ein).
 QPushButton* schliessen_knopf(const AnsichtsFenster& f);
+
+// One such window per view and name: the one already open gives way (it is
+// deleted); returns its place when it was shown, for the new one.
+std::optional<QPoint> entferne_ansichtsfenster(QWidget* root, const QString& name);
+
+// Shows a window built above, at `platz` if given, in front and active; it
+// belongs to the main window (gehoert_zum_hauptfenster).
+void zeige_ansichtsfenster(QWidget* fenster, const std::optional<QPoint>& platz);
 
 } // namespace zw

@@ -22,10 +22,7 @@ namespace zw {
 
 QWidget* zeige_datenschutz(QWidget* root) {
     const QString name = QStringLiteral("datenschutz");
-    QPointer<QWidget> alt = root->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
-    const std::optional<QPoint> alter_platz =
-        alt && alt->isVisible() ? std::optional(alt->pos()) : std::nullopt;
-    delete alt.data();
+    const std::optional<QPoint> alter_platz = entferne_ansichtsfenster(root, name);
 
     const QList<DatenschutzAbsatz> seite = datenschutz_seite(erkunde_datenschutz_lage());
     const QString text = datenschutz_text(seite);
@@ -77,12 +74,7 @@ QWidget* zeige_datenschutz(QWidget* root) {
         status->setText(QStringLiteral("Der Text ist in der Zwischenablage."));
     });
 
-    gehoert_zum_hauptfenster(fenster);
-    if (alter_platz)
-        fenster->move(*alter_platz);
-    fenster->show();
-    fenster->raise();
-    fenster->activateWindow();
+    zeige_ansichtsfenster(fenster, alter_platz);
     return fenster;
 }
 

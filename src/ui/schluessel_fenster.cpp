@@ -123,10 +123,7 @@ QWidget* zeige_schluessel_fenster(QWidget* root, const QString& titel, const QSt
                                   const SchluesselTabelle& tabelle, const char* pdf_datei) {
     // One key window per view: a window already open gives way to one with
     // the table of this moment, in its place.
-    QPointer<QWidget> alt = root->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
-    const std::optional<QPoint> alter_platz =
-        alt && alt->isVisible() ? std::optional(alt->pos()) : std::nullopt;
-    delete alt.data();
+    const std::optional<QPoint> alter_platz = entferne_ansichtsfenster(root, name);
 
     const AnsichtsFenster f = baue_ansichtsfenster(root, name, titel, Groesse::Fest);
     QWidget* fenster = f.fenster;
@@ -177,12 +174,7 @@ QWidget* zeige_schluessel_fenster(QWidget* root, const QString& titel, const QSt
         _als_pdf(fenster, status, tabelle, pdf_datei);
     });
 
-    gehoert_zum_hauptfenster(fenster);
-    if (alter_platz)
-        fenster->move(*alter_platz);
-    fenster->show();
-    fenster->raise();
-    fenster->activateWindow();
+    zeige_ansichtsfenster(fenster, alter_platz);
     return fenster;
 }
 
