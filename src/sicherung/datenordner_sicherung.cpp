@@ -275,6 +275,11 @@ QString spiele_ein(const QString& ordner, const QList<Eintrag>& dateien, bool pa
 
 Nachlauf vollende_einspielen(const QString& ordner, bool papierkorb) {
     const QString journal = einspiel_journal(ordner);
+    // A kill while the journal was written leaves its temporary file beside
+    // the data folder; no save of it runs now.
+    const QString journal_name = QFileInfo(journal).fileName();
+    entferne_temporaere_reste(
+        _eltern(ordner), [&journal_name](const QString& ziel) { return ziel == journal_name; });
     if (plattform::eintrag_an(journal) == plattform::Eintrag::Fehlt) {
         // A kill after the journal's removal left the mark.
         if (plattform::eintrag_an(ordner + u'/' + MARKE) == plattform::Eintrag::Datei)

@@ -225,6 +225,26 @@ private Q_SLOTS:
         QDir(fremd).removeRecursively();
     }
 
+    // A kill while the journal itself was written leaves its temporary file
+    // beside the data folder; the next start removes it and nothing else.
+    void rest_des_journals() {
+        lege_alten_ordner_an();
+        const QFileInfo journal(sicherung::einspiel_journal(config_dir()));
+        const QString rest = journal.absolutePath() + QStringLiteral("/.") + journal.fileName() +
+                             QStringLiteral(".zw-tmp-Ab12Cd");
+        const QString kopie = journal.absoluteFilePath() + QStringLiteral(".Kopie1");
+        for (const QString& pfad : {rest, kopie}) {
+            QFile f(pfad);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("zensurwerk-einspielen 1\n");
+        }
+        QCOMPARE(sicherung::vollende_einspielen(config_dir(), true), sicherung::Nachlauf::Nichts);
+        QVERIFY(!QFileInfo::exists(rest));
+        QVERIFY(QFileInfo::exists(kopie)); // a name a person gives a copy stays
+        QVERIFY(dateien_in(config_dir()) == satz(ALT, "alt"));
+        QFile::remove(kopie);
+    }
+
     // Real SIGKILLs at random moments of a whole restore.
     void zufaellig_getoetet() {
         lege_alten_ordner_an();
