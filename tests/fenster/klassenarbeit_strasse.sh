@@ -48,6 +48,8 @@ tasten() {
     xdotool key --delay 60 $@
 }
 schreibe() { xdotool type --delay 40 "$1"; }
+# The sheet saves itself as it is typed: the step is in when its file holds $1.
+im_blatt() { grep -q -F -- "$1" "$daten"/klassenarbeiten/*.json 2>/dev/null; }
 zeilen() { if [ -f "$protokoll" ]; then tail -n +2 "$protokoll" | grep -c . || true; else echo 0; fi; }
 
 # The Down presses from the top of the points view's menu to the entry $1.
@@ -108,6 +110,7 @@ printf '14\n17,5\n9\n' | xclip -selection clipboard
 warte_bis 5 bash -c "xclip -o -selection clipboard 2>/dev/null | grep -q '17,5'" ||
     fehler "die Zwischenablage nimmt die Punkte nicht"
 tasten ctrl+v
+warte_bis 20 im_blatt '"wert": "17,5"' || fehler "die Punkte wurden nicht eingefügt"
 # Ctrl+Tab leaves the table for the average's form, then the limit, then
 # "Ergebnisse eintragen". The first entering asks nothing.
 tasten ctrl+Tab Tab Tab space
@@ -122,7 +125,9 @@ echo "drei Ergebnisse eingetragen"
 # the first cell, the second pupil's points typed over.
 tasten shift+Tab shift+Tab shift+Tab ctrl+Home Down Right
 schreibe "11"
-tasten Return ctrl+Tab Tab Tab space
+tasten Return
+warte_bis 20 im_blatt '"wert": "11"' || fehler "die Korrektur kam nicht an"
+tasten ctrl+Tab Tab Tab space
 # The question: nothing new, one row changed; "Ja" is one Shift+Tab before
 # "Nein", where the focus starts.
 warte_vorn '^Klassenarbeit$' "das zweite Eintragen"
