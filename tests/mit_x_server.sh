@@ -15,6 +15,11 @@
 # and a client that connects during the reset is refused ("could not connect
 # to display"). A test that kills the program and starts it again, or runs
 # one xdotool after another, would then race the reset.
+#
+# -r: no auto-repeat. xdotool presses and releases a key as two requests; on
+# a loaded machine it can stall between them for longer than the repeat
+# delay, and the server would then add presses of its own (a Tab too many
+# sends the focus past its target).
 set -euo pipefail
 
 arbeit=$(mktemp -d)
@@ -35,7 +40,7 @@ cookie=$(mcookie)
 touch "$XAUTHORITY"
 xauth -q -f "$XAUTHORITY" add ":0" . "$cookie"
 
-Xvfb -displayfd 3 -noreset -screen 0 "${ZW_BILDSCHIRM:-1280x1024x24}" -nolisten tcp -auth "$XAUTHORITY" \
+Xvfb -displayfd 3 -noreset -r -screen 0 "${ZW_BILDSCHIRM:-1280x1024x24}" -nolisten tcp -auth "$XAUTHORITY" \
     3>"$arbeit/anzeige" 2>"$arbeit/xvfb.log" &
 xvfb=$!
 for _ in $(seq 400); do
