@@ -15,10 +15,15 @@
 #include "notenbuch_aufbau.h"
 #include "storage/papierkorb.h"
 #include "test_umgebung.h"
+#include "ui/notenbuch/notenbuch_modell.h"
 
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSignalSpy>
+#include <QUndoStack>
+
+#include <memory>
 
 using namespace zw;
 using zw::test::Aufbau;
@@ -171,6 +176,45 @@ private Q_SLOTS:
         // Without the link the group would be offered them again.
         g.leistungen.back().klassenarbeit.clear();
         QVERIFY(verknuepfte_protokoll_schluessel(g, klassenarbeiten_im_ordner()).isEmpty());
+    }
+
+    // The gradebook's table: the linked column's cells take no typing, show
+    // the sheet's grades, follow a correction when the sheets are read again
+    // and say so when the sheet is gone.
+    void tabelle_mit_verknuepfter_spalte() {
+        Lerngruppe g = _gruppe();
+        auto blaetter = std::make_shared<std::vector<Klassenarbeit>>();
+        blaetter->push_back(_blatt(g));
+        NotenbuchModell m;
+        m.setze_klassenarbeiten([blaetter] { return _im_speicher(*blaetter); },
+                                [blaetter](const QString&) { return *blaetter; });
+        m.setze_gruppe(g);
+        QCOMPARE(m.gruppe().leistungen.size(), std::size_t(1));
+        const int spalte = m.spalte_der_leistung(0);
+        QVERIFY(spalte > 0);
+        const QModelIndex zelle = m.index(0, spalte);
+        QCOMPARE(zelle.data().toString(), QStringLiteral("1"));
+        QVERIFY(!(m.flags(zelle) & Qt::ItemIsEditable));
+        m.setData(zelle, QStringLiteral("5"));
+        m.fuege_ein(0, spalte, {{QStringLiteral("5")}});
+        QCOMPARE(zelle.data().toString(), QStringLiteral("1"));
+        QCOMPARE(m.undo()->count(), 0);
+
+        QSignalSpy geaendert(&m, &NotenbuchModell::dataChanged);
+        blaetter->front().zeilen[0].wert = QStringLiteral("0");
+        m.lies_verknuepfungen();
+        QCOMPARE(geaendert.size(), 1);
+        QCOMPARE(zelle.data().toString(), QStringLiteral("6"));
+        QCOMPARE(m.ergebnis(0).gesamt_text, QStringLiteral("6,00"));
+
+        blaetter->clear();
+        m.lies_verknuepfungen();
+        QCOMPARE(zelle.data().toString(), QString());
+        QCOMPARE(zelle.data(Qt::ToolTipRole).toString(), KLASSENARBEIT_NICHT_MEHR_VORHANDEN);
+        QVERIFY(m.headerData(spalte, Qt::Horizontal, Qt::ToolTipRole)
+                    .toString()
+                    .contains(KLASSENARBEIT_NICHT_MEHR_VORHANDEN));
+        QCOMPARE(m.ergebnis(0).anzahl, 0);
     }
 
     // Rows not in the group are marked; filling again keeps a pupil's values.
