@@ -2,6 +2,7 @@
 
 #include "common/fehler.h"
 #include "klassenarbeit/klassenarbeit_datei.h"
+#include "storage/vorschlaege.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -142,10 +143,23 @@ std::vector<Klassenarbeit> klassenarbeiten_der_gruppe(const QString& gruppen_id)
 }
 
 void uebernimm_schueler(Klassenarbeit& blatt, const Lerngruppe& gruppe) {
+    // A row keeps its values when it is the pupil's: by its pupil id, else
+    // (a row typed by hand) by its name under the completion's folding.
     QHash<QString, const Schueler*> bisher;
     for (const Schueler& z : blatt.zeilen) {
         if (!z.schueler_id.isEmpty() && !bisher.contains(z.schueler_id))
             bisher.insert(z.schueler_id, &z);
+    }
+    for (const Schueler& z : blatt.zeilen) {
+        if (!z.schueler_id.isEmpty() || z.name.trimmed().isEmpty())
+            continue;
+        for (const NotenbuchSchueler& s : gruppe.schueler) {
+            if (!s.ausgetreten && !bisher.contains(s.id) &&
+                gleich_gefaltet(z.name, s.anzeigename)) {
+                bisher.insert(s.id, &z);
+                break;
+            }
+        }
     }
     std::vector<Schueler> zeilen;
     for (const NotenbuchSchueler& s : gruppe.schueler) {

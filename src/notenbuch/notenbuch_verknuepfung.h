@@ -70,7 +70,8 @@ std::vector<Klassenarbeit> klassenarbeiten_der_gruppe(const QString& gruppen_id)
 
 // The sheet's rows taken from the group: its pupils in the group's order,
 // without those marked "ausgetreten", each row with its pupil's id; a row
-// of the sheet for the same pupil keeps its values and id. Names the group.
+// of the sheet for the same pupil (by its pupil id, else by its name under
+// the completion's folding) keeps its values and id. Names the group.
 void uebernimm_schueler(Klassenarbeit& blatt, const Lerngruppe& gruppe);
 
 // Whether a row of a sheet with a group is not one of that group's pupils

@@ -240,6 +240,16 @@ private Q_SLOTS:
         QCOMPARE(b.zeilen.size(), std::size_t(2));
         QCOMPARE(b.zeilen[0].wert, QStringLiteral("40"));
         QCOMPARE(b.zeilen[0].id, id);
+
+        // A sheet typed by hand: a row whose name is a pupil's keeps its value.
+        Klassenarbeit von_hand = neue_klassenarbeit(Modus::Punkte, JETZT);
+        von_hand.zeilen.push_back(Schueler{QStringLiteral(" berit "), QStringLiteral("12"), {}});
+        von_hand.zeilen.push_back(Schueler{QStringLiteral("Dora"), QStringLiteral("30"), {}});
+        uebernimm_schueler(von_hand, g);
+        QCOMPARE(von_hand.zeilen.size(), std::size_t(2));
+        QCOMPARE(von_hand.zeilen[0].wert, QString());
+        QCOMPARE(von_hand.zeilen[1].name, QStringLiteral("Berit"));
+        QCOMPARE(von_hand.zeilen[1].wert, QStringLiteral("12"));
     }
 
     // The files keep the links; a sheet or group without one is written in
