@@ -79,6 +79,9 @@ struct Schueler {
     // The row's identity, kept in the file: what the sheet entered for this
     // row is remembered under it, so a correction can be told from a new row.
     QString id = neue_zeilen_id();
+    // With a group chosen: the id of the group's pupil this row is; empty
+    // for a row typed by hand.
+    QString schueler_id = {};
     friend bool operator==(const Schueler&, const Schueler&) = default;
 };
 
@@ -128,6 +131,8 @@ struct Klassenarbeit {
     // and not yet marked: settled against the log when the sheet is opened.
     std::map<QString, EintragsDatensatz> ausstehend;
     std::optional<QDateTime> ausstehend_am; // when that entering began
+    // The gradebook group the sheet belongs to (its id); empty: none.
+    QString lerngruppe;
 
     friend bool operator==(const Klassenarbeit&, const Klassenarbeit&) = default;
 };

@@ -29,8 +29,11 @@ namespace {
 
 const QString FORMAT = QStringLiteral("Zensurwerk-Klassenarbeit");
 // Version 2 added the rows' ids, the records entered per row id and the
-// pending entry; a file of version 1 is still read (see _lies).
-constexpr int FORMAT_VERSION = 2;
+// pending entry; a file of version 1 is still read (see _lies). Version 3
+// adds the gradebook group the sheet belongs to ("lerngruppe") and each
+// row's pupil of it ("schueler_id"); a sheet without a group is still
+// written as version 2, so the earlier program reads it.
+constexpr int FORMAT_VERSION = 3;
 constexpr qsizetype HOECHSTENS_ZEILEN_VERSION_1 = 10000;
 
 const QRegularExpression& _id_muster() {
@@ -153,10 +156,12 @@ Klassenarbeit _lies(const QByteArray& inhalt) {
     if (o.value(QStringLiteral("format")) != QJsonValue(FORMAT))
         _schaden(QStringLiteral("sie ist keine Klassenarbeit dieses Programms"));
     const QJsonValue version = o.value(QStringLiteral("version"));
-    if (!version.isDouble() || (version.toDouble() != 1 && version.toDouble() != FORMAT_VERSION))
+    if (!version.isDouble() || (version.toDouble() != 1 && version.toDouble() != 2 &&
+                                version.toDouble() != FORMAT_VERSION))
         _schaden(
             QStringLiteral("sie hat eine andere Version (erwartet: bis %1)").arg(FORMAT_VERSION));
     const bool version_1 = version.toDouble() == 1;
+    const bool mit_gruppe = version.toDouble() >= 3;
 
     Klassenarbeit b;
     b.id = _text(o, QStringLiteral("id"));
@@ -177,6 +182,11 @@ Klassenarbeit _lies(const QByteArray& inhalt) {
     b.datum = QDate::fromString(_text(o, QStringLiteral("datum")), Qt::ISODate);
     if (!b.datum.isValid())
         _schaden(QStringLiteral("das Datum ist ungültig"));
+    if (mit_gruppe) {
+        b.lerngruppe = _text(o, QStringLiteral("lerngruppe"));
+        if (!b.lerngruppe.isEmpty() && !_id_muster().match(b.lerngruppe).hasMatch())
+            _schaden(QStringLiteral("die Kennung der Lerngruppe ist ungültig"));
+    }
     b.maximalpunkte = _text(o, QStringLiteral("maximalpunkte"));
     b.angelegt = _zeit(_text(o, QStringLiteral("angelegt")), QStringLiteral("angelegt"));
     const QJsonValue eingetragen = _feld(o, QStringLiteral("eingetragen_am"));
@@ -262,6 +272,11 @@ Klassenarbeit _lies(const QByteArray& inhalt) {
         ids.insert(s.id);
         s.name = _text(z, QStringLiteral("name"));
         s.wert = _text(z, QStringLiteral("wert"));
+        if (mit_gruppe) {
+            s.schueler_id = _text(z, QStringLiteral("schueler_id"));
+            if (!s.schueler_id.isEmpty() && !_id_muster().match(s.schueler_id).hasMatch())
+                _schaden(QStringLiteral("die Schülerkennung einer Zeile ist ungültig"));
+        }
         const QJsonArray werte = _liste(z, QStringLiteral("aufgaben"));
         if (werte.size() != qsizetype(b.aufgaben.size()))
             _schaden(
@@ -321,8 +336,13 @@ QString klassenarbeit_pfad(const Klassenarbeit& blatt) {
 QByteArray klassenarbeit_json(const Klassenarbeit& b) {
     QJsonObject o;
     o.insert(QStringLiteral("format"), FORMAT);
-    o.insert(QStringLiteral("version"), FORMAT_VERSION);
+    bool mit_gruppe = !b.lerngruppe.isEmpty();
+    for (const Schueler& s : b.zeilen)
+        mit_gruppe = mit_gruppe || !s.schueler_id.isEmpty();
+    o.insert(QStringLiteral("version"), mit_gruppe ? FORMAT_VERSION : 2);
     o.insert(QStringLiteral("id"), b.id);
+    if (mit_gruppe)
+        o.insert(QStringLiteral("lerngruppe"), b.lerngruppe);
     o.insert(QStringLiteral("modus"), _modus_text(b.modus));
     o.insert(QStringLiteral("titel"), b.titel);
     o.insert(QStringLiteral("fach"), b.fach);
@@ -355,10 +375,13 @@ QByteArray klassenarbeit_json(const Klassenarbeit& b) {
     for (const Schueler& s : b.zeilen) {
         QStringList werte = s.aufgaben;
         werte.resize(qsizetype(b.aufgaben.size()));
-        zeilen.append(QJsonObject{{QStringLiteral("id"), s.id},
-                                  {QStringLiteral("name"), s.name},
-                                  {QStringLiteral("wert"), s.wert},
-                                  {QStringLiteral("aufgaben"), QJsonArray::fromStringList(werte)}});
+        QJsonObject zeile{{QStringLiteral("id"), s.id},
+                          {QStringLiteral("name"), s.name},
+                          {QStringLiteral("wert"), s.wert},
+                          {QStringLiteral("aufgaben"), QJsonArray::fromStringList(werte)}};
+        if (mit_gruppe)
+            zeile.insert(QStringLiteral("schueler_id"), s.schueler_id);
+        zeilen.append(zeile);
     }
     o.insert(QStringLiteral("zeilen"), zeilen);
     o.insert(QStringLiteral("eingetragen"), _datensaetze_json(b.eingetragen));

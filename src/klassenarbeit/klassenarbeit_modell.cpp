@@ -90,8 +90,41 @@ QVariant KlassenarbeitModell::headerData(int abschnitt, Qt::Orientation richtung
     return m_spalten[std::size_t(abschnitt)].titel;
 }
 
+void KlassenarbeitModell::setze_lerngruppe(const std::optional<Lerngruppe>& gruppe) {
+    m_lerngruppe = gruppe;
+    if (rowCount() > 0)
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, 0));
+}
+
+void KlassenarbeitModell::uebernimm_lerngruppe(const Lerngruppe& gruppe) {
+    beginResetModel();
+    uebernimm_schueler(m_blatt, gruppe);
+    m_bewertungen = bewerte_alle(m_blatt);
+    if (m_blatt.eingetragen_am)
+        m_blatt.geaendert_nach_eintrag = true;
+    m_lerngruppe = gruppe;
+    endResetModel();
+    Q_EMIT geaendert();
+}
+
+void KlassenarbeitModell::loese_lerngruppe() {
+    m_blatt.lerngruppe.clear();
+    for (Schueler& s : m_blatt.zeilen)
+        s.schueler_id.clear();
+    m_lerngruppe.reset();
+    if (rowCount() > 0)
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, 0));
+    Q_EMIT geaendert();
+}
+
 QString KlassenarbeitModell::_zellen_hinweis(int zeile, int spalte) const {
     const Spalte& c = m_spalten[std::size_t(spalte)];
+    if (spalte == 0 && m_lerngruppe && !m_blatt.lerngruppe.isEmpty() &&
+        m_lerngruppe->id == m_blatt.lerngruppe &&
+        nicht_in_gruppe(m_blatt.zeilen[std::size_t(zeile)], *m_lerngruppe))
+        return QStringLiteral("Nicht in der Lerngruppe %1 %2.")
+            .arg(m_lerngruppe->klasse, m_lerngruppe->fach)
+            .simplified();
     return c.hinweis ? c.hinweis(m_bewertungen[std::size_t(zeile)]) : QString();
 }
 

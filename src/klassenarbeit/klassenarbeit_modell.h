@@ -2,10 +2,13 @@
 
 #include "klassenarbeit/klassenarbeit.h"
 #include "klassenarbeit/klassenarbeit_beschreibung.h"
+#include "notenbuch/notenbuch_verknuepfung.h"
 
 #include <QAbstractTableModel>
 #include <QList>
 #include <QStringList>
+
+#include <optional>
 
 namespace zw {
 
@@ -22,6 +25,17 @@ public:
     explicit KlassenarbeitModell(QObject* eltern = nullptr);
 
     void setze_blatt(const Klassenarbeit& blatt);
+
+    // The gradebook group the sheet names, as read (none: not chosen or not
+    // readable): a name cell of a row that is not one of its pupils shows
+    // so (tooltip and colour).
+    void setze_lerngruppe(const std::optional<Lerngruppe>& gruppe);
+
+    // The sheet names `gruppe` and its rows become the group's pupils
+    // (uebernimm_schueler); the sheet changes as one edit.
+    void uebernimm_lerngruppe(const Lerngruppe& gruppe);
+    // The sheet names no group any more; its rows stay, without pupil ids.
+    void loese_lerngruppe();
     const Klassenarbeit& blatt() const { return m_blatt; }
     const std::vector<Bewertung>& bewertungen() const { return m_bewertungen; }
 
@@ -96,6 +110,7 @@ private:
     std::vector<Spalte> m_spalten; // the description's columns of the table
     std::vector<Bewertung> m_bewertungen;
     bool m_verdeckt = false;
+    std::optional<Lerngruppe> m_lerngruppe;
 };
 
 } // namespace zw

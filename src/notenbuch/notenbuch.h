@@ -148,6 +148,10 @@ struct Leistung {
     // Per pupil id: the log record a grade was taken from (none for a
     // typed grade).
     QHash<QString, Herkunft> herkunft;
+    // The class sheet (its id) whose grades this column shows; empty for a
+    // column of typed grades. A linked column stores no grades of its own:
+    // they are read from the sheet whenever the group is computed.
+    QString klassenarbeit;
     friend bool operator==(const Leistung&, const Leistung&) = default;
 };
 

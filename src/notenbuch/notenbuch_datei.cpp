@@ -23,8 +23,10 @@ namespace {
 const QString FORMAT = QStringLiteral("Zensurwerk-Notenbuch");
 // Version 2 adds the grades' sources ("herkunft"); a group without any is
 // still written as version 1, so files stay readable by the earlier program
-// as long as nothing was taken from the logs.
-constexpr int FORMAT_VERSION = 2;
+// as long as nothing was taken from the logs. Version 3 adds the class
+// sheet a column is linked to ("klassenarbeit"), written only when a column
+// is linked.
+constexpr int FORMAT_VERSION = 3;
 
 // The file's names of the enums, in the enums' order.
 const QStringList TENDENZEN = {QStringLiteral("keine"), QStringLiteral("viertel"),
@@ -180,10 +182,12 @@ Lerngruppe _lies(const QByteArray& inhalt) {
     if (kopf.value(QStringLiteral("format")) != QJsonValue(FORMAT))
         _schaden(QStringLiteral("sie ist kein Notenbuch dieses Programms"));
     const QJsonValue version = kopf.value(QStringLiteral("version"));
-    if (!version.isDouble() || (version.toDouble() != 1 && version.toDouble() != FORMAT_VERSION))
-        _schaden(QStringLiteral("sie hat eine andere Version (erwartet: 1 oder %1)")
-                     .arg(FORMAT_VERSION));
+    if (!version.isDouble() || (version.toDouble() != 1 && version.toDouble() != 2 &&
+                                version.toDouble() != FORMAT_VERSION))
+        _schaden(
+            QStringLiteral("sie hat eine andere Version (erwartet: 1 bis %1)").arg(FORMAT_VERSION));
     const bool mit_herkunft = version.toDouble() >= 2;
+    const bool mit_verknuepfung = version.toDouble() >= 3;
     const QJsonObject o =
         _objekt(kopf, QStringLiteral("Das Notenbuch"),
                 {QStringLiteral("format"), QStringLiteral("version"), QStringLiteral("id"),
@@ -231,6 +235,8 @@ Lerngruppe _lies(const QByteArray& inhalt) {
                            QStringLiteral("noten")};
         if (mit_herkunft)
             felder.append(QStringLiteral("herkunft"));
+        if (mit_verknuepfung)
+            felder.append(QStringLiteral("klassenarbeit"));
         const QJsonObject l = _objekt(e, QStringLiteral("Eine Leistung"), felder);
         Leistung s;
         s.id = _text(l, QStringLiteral("id"));
@@ -264,6 +270,13 @@ Lerngruppe _lies(const QByteArray& inhalt) {
                              _text(q, QStringLiteral("stempel")), _text(q, QStringLiteral("name")),
                              _text(q, QStringLiteral("wert"))});
             }
+        }
+        if (mit_verknuepfung) {
+            s.klassenarbeit = _text(l, QStringLiteral("klassenarbeit"));
+            static const QRegularExpression kennung(QStringLiteral("^([0-9a-f]{8})?$"));
+            if (!kennung.match(s.klassenarbeit).hasMatch())
+                _schaden(
+                    QStringLiteral("die Kennung einer verknüpften Klassenarbeit ist ungültig"));
         }
         g.leistungen.push_back(std::move(s));
     }
@@ -352,13 +365,17 @@ QByteArray notenbuch_json(const Lerngruppe& g) {
             {QStringLiteral("ausgetreten"), s.ausgetreten},
             {QStringLiteral("mitteilung_halbjahr"), _datum_oder_null(s.mitteilung[0])},
             {QStringLiteral("mitteilung_schuljahr"), _datum_oder_null(s.mitteilung[1])}});
-    bool mit_herkunft = false;
-    for (const Leistung& l : g.leistungen)
+    bool mit_herkunft = false, mit_verknuepfung = false;
+    for (const Leistung& l : g.leistungen) {
         mit_herkunft = mit_herkunft || !l.herkunft.isEmpty();
+        mit_verknuepfung = mit_verknuepfung || !l.klassenarbeit.isEmpty();
+    }
+    mit_herkunft = mit_herkunft || mit_verknuepfung;
     QJsonArray leistungen;
     for (const Leistung& l : g.leistungen) {
+        // A linked column's grades are the sheet's: read from it, never kept.
         QJsonObject noten;
-        for (auto it = l.noten.cbegin(); it != l.noten.cend(); ++it)
+        for (auto it = l.noten.cbegin(); l.klassenarbeit.isEmpty() && it != l.noten.cend(); ++it)
             noten.insert(it.key(), it.value());
         QJsonObject leistung{
             {QStringLiteral("id"), l.id},           {QStringLiteral("datum"), _datum_text(l.datum)},
@@ -375,6 +392,8 @@ QByteArray notenbuch_json(const Lerngruppe& g) {
                                                       {QStringLiteral("wert"), it->wert}});
             leistung.insert(QStringLiteral("herkunft"), herkunft);
         }
+        if (mit_verknuepfung)
+            leistung.insert(QStringLiteral("klassenarbeit"), l.klassenarbeit);
         leistungen.append(leistung);
     }
     // In the pupils' order, the half-year first, so the bytes don't depend
@@ -400,7 +419,9 @@ QByteArray notenbuch_json(const Lerngruppe& g) {
     }
 
     const QJsonObject o{{QStringLiteral("format"), FORMAT},
-                        {QStringLiteral("version"), mit_herkunft ? FORMAT_VERSION : 1},
+                        {QStringLiteral("version"), mit_verknuepfung ? FORMAT_VERSION
+                                                    : mit_herkunft   ? 2
+                                                                     : 1},
                         {QStringLiteral("id"), g.id},
                         {QStringLiteral("schuljahr"), g.schuljahr},
                         {QStringLiteral("klasse"), g.klasse},

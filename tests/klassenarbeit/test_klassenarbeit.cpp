@@ -439,7 +439,7 @@ void TestKlassenarbeit::datei_beschaedigt_data() {
     QTest::newRow("abgeschnitten")
         << QByteArray("\"zeilen\"") << QByteArray("\"zeilen\": [") << "kein gültiges JSON";
     QTest::newRow("andere Version")
-        << QByteArray("\"version\": 2") << QByteArray("\"version\": 3") << "andere Version";
+        << QByteArray("\"version\": 2") << QByteArray("\"version\": 4") << "andere Version";
     QTest::newRow("fremdes Format")
         << QByteArray("Zensurwerk-Klassenarbeit") << QByteArray("Tabelle") << "keine Klassenarbeit";
     QTest::newRow("Feld fehlt") << QByteArray("\"titel\"") << QByteArray("\"tittel\"")

@@ -276,8 +276,8 @@ private Q_SLOTS:
         QTest::newRow("eine Klassenarbeit")
             << ersetzt("Zensurwerk-Notenbuch", "Zensurwerk-Klassenarbeit")
             << "sie ist kein Notenbuch dieses Programms";
-        QTest::newRow("Version 3") << ersetzt("\"version\": 1", "\"version\": 3")
-                                   << "sie hat eine andere Version (erwartet: 1 oder 2)";
+        QTest::newRow("Version 4") << ersetzt("\"version\": 1", "\"version\": 4")
+                                   << "sie hat eine andere Version (erwartet: 1 bis 3)";
         QTest::newRow("unbekanntes Feld") << ersetzt("\"kurs\"", "\"kurz\": \"\", \"kurs\"")
                                           << "Das Notenbuch hat das unbekannte Feld „kurz“";
         QTest::newRow("fehlendes Feld")

@@ -132,6 +132,12 @@ void KlassenarbeitFenster::_baue_kopf(QVBoxLayout* haupt) {
         e_max->setMaxLength(KLASSENARBEIT_HOECHSTENS_ZEICHEN_WERT);
         beschriftet(1, 0, QStringLiteral("&Maximalpunkte:"), e_max);
     }
+    cmb_lerngruppe = new QComboBox(this);
+    cmb_lerngruppe->setObjectName(QStringLiteral("cmb_lerngruppe"));
+    cmb_lerngruppe->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    connect(cmb_lerngruppe, &QComboBox::activated, this,
+            &KlassenarbeitFenster::_lerngruppe_gewaehlt);
+    beschriftet(1, 4, QStringLiteral("Lern&gruppe:"), cmb_lerngruppe);
     kopf->setColumnStretch(8, 1);
     haupt->addLayout(kopf);
 }
@@ -227,6 +233,7 @@ void KlassenarbeitFenster::_setze_tastaturfolge() {
     folge << e_klasse << e_datum;
     if (punkte)
         folge << e_max;
+    folge << cmb_lerngruppe;
     folge << btn_schluessel << btn_klassenliste;
     if (punkte)
         folge << btn_aufgabe;

@@ -14,6 +14,7 @@
 #include "klassenarbeit/klassenarbeit_pdf.h"
 #include "klassenarbeit/klassenliste.h"
 #include "klassenarbeit/neue_aufgabe.h"
+#include "notenbuch/notenbuch_datei.h"
 #include "ui/klassen_auswahl.h"
 #include "ui/klassenarbeit/fruehere_klassenarbeiten.h"
 #include "ui/klassenarbeit/kennzahlen_tafel.h"
@@ -22,6 +23,7 @@
 #include "ui/schluessel_fenster.h"
 
 #include <QClipboard>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QDesktopServices>
 #include <QDir>
@@ -32,6 +34,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QSignalBlocker>
 #include <QStandardPaths>
 #include <QTextStream>
 #include <QTimer>
@@ -434,6 +437,85 @@ void KlassenarbeitFenster::als_excel_speichern() {
                                QStringLiteral("\n\nEine frühere Datei dieses Namens bleibt "
                                               "unverändert."));
     }
+}
+
+} // namespace zw
+
+namespace zw {
+
+void KlassenarbeitFenster::_zeige_lerngruppen() {
+    const QString gewaehlt = blatt().lerngruppe;
+    std::optional<Lerngruppe> gruppe;
+    const QSignalBlocker still(cmb_lerngruppe);
+    cmb_lerngruppe->clear();
+    cmb_lerngruppe->addItem(QStringLiteral("keine"), QString());
+    for (const GespeichertesNotenbuch& n : liste_notenbuecher()) {
+        if (!n.gruppe)
+            continue;
+        const Lerngruppe& g = *n.gruppe;
+        cmb_lerngruppe->addItem(QStringLiteral("%1 %2 %3 (%4)")
+                                    .arg(g.klasse, g.fach, g.kurs)
+                                    .simplified()
+                                    .arg(g.schuljahr),
+                                g.id);
+        if (g.id == gewaehlt)
+            gruppe = g;
+    }
+    int index = cmb_lerngruppe->findData(gewaehlt);
+    if (index < 0) {
+        // The group's file is gone or can't be read: the sheet keeps naming it.
+        cmb_lerngruppe->addItem(QStringLiteral("Lerngruppe nicht gefunden"), gewaehlt);
+        index = cmb_lerngruppe->count() - 1;
+    }
+    cmb_lerngruppe->setCurrentIndex(index);
+    m_modell->setze_lerngruppe(gruppe);
+}
+
+void KlassenarbeitFenster::_lerngruppe_gewaehlt(int index) {
+    const QString id = cmb_lerngruppe->itemData(index).toString();
+    const QString bisher = blatt().lerngruppe;
+    if (id == bisher)
+        return;
+    const auto zurueck = [this, bisher] {
+        const QSignalBlocker still(cmb_lerngruppe);
+        cmb_lerngruppe->setCurrentIndex(std::max(0, cmb_lerngruppe->findData(bisher)));
+    };
+    if (id.isEmpty()) {
+        m_modell->loese_lerngruppe();
+        return;
+    }
+    std::optional<Lerngruppe> gruppe;
+    try {
+        for (const GespeichertesNotenbuch& n : liste_notenbuecher()) {
+            if (n.gruppe && n.gruppe->id == id)
+                gruppe = n.gruppe;
+        }
+    } catch (const Fehler& f) {
+        zeige_fehler(this, f.beschreibung(), QStringLiteral("Lerngruppe"));
+        zurueck();
+        return;
+    }
+    if (!gruppe) {
+        zeige_fehler(this, QStringLiteral("Die Lerngruppe kann nicht mehr gelesen werden."),
+                     QStringLiteral("Lerngruppe"));
+        zurueck();
+        return;
+    }
+    bool belegt = false;
+    for (const Schueler& z : blatt().zeilen)
+        belegt = belegt || !trimme(z.name).isEmpty() || !trimme(z.wert).isEmpty();
+    if (belegt &&
+        frage_mit_knoepfen(
+            this, QStringLiteral("Lerngruppe"),
+            QStringLiteral("Die Zeilen der Klassenarbeit werden durch die Schülerinnen und Schüler "
+                           "der Lerngruppe ersetzt, in ihrer Reihenfolge. Die Werte einer Zeile, "
+                           "deren Name zu jemandem der Lerngruppe passt, bleiben erhalten; die "
+                           "übrigen Zeilen entfallen."),
+            {QStringLiteral("Zeilen ersetzen"), QStringLiteral("Abbrechen")}) != 0) {
+        zurueck();
+        return;
+    }
+    m_modell->uebernimm_lerngruppe(*gruppe);
 }
 
 } // namespace zw

@@ -86,6 +86,7 @@ void KlassenarbeitFenster::_setze_nur_lesen(bool nur_lesen) {
     e_datum->setReadOnly(nur_lesen);
     if (cmb_art)
         cmb_art->setEnabled(!nur_lesen);
+    cmb_lerngruppe->setEnabled(!nur_lesen);
     m_tafel->setze_nur_lesen(nur_lesen);
     chk_namensliste->setEnabled(!nur_lesen);
     for (QAction* a : {act_eintragen, act_klassenliste, act_aufgabe})
@@ -188,6 +189,7 @@ void KlassenarbeitFenster::_zeige_kopf() {
     }
     m_tafel->setze_form(b.form);
     chk_namensliste->setChecked(b.mit_namensliste);
+    _zeige_lerngruppen();
     m_zeigt_kopf = false;
     _setze_titel();
 }

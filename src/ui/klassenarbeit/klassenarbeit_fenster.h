@@ -109,6 +109,9 @@ private:
     QLineEdit* _kopf_feld(const QString& name, int zeichen);
 
     void _zeige_kopf();
+    // Fills the group choice and selects the sheet's group.
+    void _zeige_lerngruppen();
+    void _lerngruppe_gewaehlt(int index);
     void _uebernimm_kopf();
     void _geaendert();
     void _zeige_kennzahlen();
@@ -148,6 +151,8 @@ private:
     QLineEdit* e_fach = nullptr;  // points
     QLineEdit* e_thema = nullptr; // dictation
     QComboBox* cmb_art = nullptr; // dictation
+    // The gradebook group the sheet belongs to: "keine", then the saved groups.
+    QComboBox* cmb_lerngruppe = nullptr;
     QLineEdit* e_klasse = nullptr;
     QDateEdit* e_datum = nullptr;
     QLineEdit* e_max = nullptr; // points

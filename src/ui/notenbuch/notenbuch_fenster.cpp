@@ -314,6 +314,12 @@ bool NotenbuchFenster::speichere_jetzt() {
     }
 }
 
+void NotenbuchFenster::changeEvent(QEvent* ereignis) {
+    QWidget::changeEvent(ereignis);
+    if (ereignis->type() == QEvent::ActivationChange && isActiveWindow())
+        m_modell->lies_verknuepfungen();
+}
+
 void NotenbuchFenster::closeEvent(QCloseEvent* ereignis) {
     if (!speichere_jetzt() &&
         !frage_ja_nein(QStringLiteral("Notenbuch"),

@@ -64,6 +64,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* ereignis) override;
+    // Coming back to the window reads the linked class sheets again, so a
+    // correction made in a sheet shows at once.
+    void changeEvent(QEvent* ereignis) override;
 
 private:
     void _layout();

@@ -1,5 +1,6 @@
 #include "ui/notenbuch/notenbuch_modell.h"
 
+#include "common/fehler.h"
 #include "common/uhr.h"
 #include "common/zahlen.h"
 #include "ui/noten_ausblenden.h"
@@ -63,9 +64,80 @@ void NotenbuchModell::setze_gruppe(const Lerngruppe& gruppe) {
     beginResetModel();
     m_gruppe = gruppe;
     m_undo->clear();
+    // A column added for a sheet is saved with the group's next change.
+    _loese();
     _baue_spalten();
     _rechne_alle();
     endResetModel();
+}
+
+void NotenbuchModell::setze_klassenarbeiten(
+    std::function<KlassenarbeitLader()> lader,
+    std::function<std::vector<Klassenarbeit>(const QString&)> der_gruppe) {
+    m_lader = std::move(lader);
+    m_der_gruppe = std::move(der_gruppe);
+}
+
+bool NotenbuchModell::_loese() {
+    m_verknuepfungs_fehler.clear();
+    if (!hat_gruppe())
+        return false;
+    int neu = 0;
+    KlassenarbeitLader lader;
+    // The folder can't be listed: every linked column shows why, the
+    // gradebook goes on.
+    QString ordner_fehler;
+    try {
+        neu = ergaenze_verknuepfungen(m_gruppe, m_der_gruppe
+                                                    ? m_der_gruppe(m_gruppe.id)
+                                                    : klassenarbeiten_der_gruppe(m_gruppe.id));
+        lader = m_lader ? m_lader() : klassenarbeiten_im_ordner();
+    } catch (const Fehler& f) {
+        ordner_fehler = f.beschreibung();
+    } catch (const std::exception& f) {
+        ordner_fehler = QString::fromLocal8Bit(f.what());
+    }
+    if (!lader)
+        lader = [ordner_fehler](const QString&) {
+            return GeladeneKlassenarbeit{std::nullopt, ordner_fehler};
+        };
+    for (const VerknuepfungsStand& st : loese_verknuepfungen(m_gruppe, lader)) {
+        if (!st.vorhanden)
+            m_verknuepfungs_fehler.insert(st.leistung, st.fehler);
+    }
+    return neu > 0;
+}
+
+void NotenbuchModell::lies_verknuepfungen() {
+    if (!hat_gruppe())
+        return;
+    const std::vector<Leistung> vorher = m_gruppe.leistungen;
+    const QHash<QString, QString> fehler_vorher = m_verknuepfungs_fehler;
+    if (_loese()) {
+        // A new column: the table is built anew.
+        beginResetModel();
+        _baue_spalten();
+        _rechne_alle();
+        endResetModel();
+        if (!m_nur_lesen)
+            Q_EMIT geaendert();
+        return;
+    }
+    // Nothing changed in the sheets: the table, its current cell and an
+    // open editor stay as they are.
+    if (m_gruppe.leistungen == vorher && m_verknuepfungs_fehler == fehler_vorher)
+        return;
+    _rechne_alle();
+    if (rowCount() > 0)
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+    if (columnCount() > 0)
+        Q_EMIT headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+}
+
+QString NotenbuchModell::verknuepfungs_fehler(int leistung) const {
+    if (leistung < 0 || leistung >= int(m_gruppe.leistungen.size()))
+        return {};
+    return m_verknuepfungs_fehler.value(m_gruppe.leistungen[std::size_t(leistung)].id);
 }
 
 void NotenbuchModell::setze_zeitpunkt(Zeitpunkt zeitpunkt) {
@@ -170,8 +242,11 @@ int NotenbuchModell::columnCount(const QModelIndex& eltern) const {
 }
 
 bool NotenbuchModell::_eingabe(int spalte) const {
-    const Art a = m_spalten[std::size_t(spalte)].art;
-    return a == Art::Note || a == Art::Entscheidung || a == Art::Begruendung;
+    const Spalte& sp = m_spalten[std::size_t(spalte)];
+    // A linked column's grades are the sheet's: corrected there, not here.
+    if (sp.art == Art::Note)
+        return m_gruppe.leistungen[std::size_t(sp.index)].klassenarbeit.isEmpty();
+    return sp.art == Art::Entscheidung || sp.art == Art::Begruendung;
 }
 
 QString NotenbuchModell::pruefe(int spalte, const QString& text) const {
@@ -250,8 +325,9 @@ QVariant NotenbuchModell::data(const QModelIndex& index, int rolle) const {
     const bool falsch =
         sp.art == Art::Note &&
         !notencode_fehler(m_gruppe.leistungen[std::size_t(sp.index)].noten.value(s.id)).isEmpty();
+    const QString weg = sp.art == Art::Note ? verknuepfungs_fehler(sp.index) : QString();
     if (rolle == Qt::BackgroundRole) {
-        if (falsch)
+        if (falsch || !weg.isEmpty())
             return QBrush(ROT_HINTERGRUND);
         if (!_eingabe(index.column()) && sp.art != Art::Name)
             return QBrush(RECHNUNG_HINTERGRUND);
@@ -263,6 +339,8 @@ QVariant NotenbuchModell::data(const QModelIndex& index, int rolle) const {
         return {};
     }
     if (rolle == Qt::ToolTipRole) {
+        if (!weg.isEmpty())
+            return weg;
         if (falsch)
             return notencode_fehler(m_gruppe.leistungen[std::size_t(sp.index)].noten.value(s.id));
         if (sp.art == Art::Name && !s.bemerkung.isEmpty())
@@ -293,10 +371,16 @@ QVariant NotenbuchModell::headerData(int abschnitt, Qt::Orientation richtung, in
     const Spalte& sp = m_spalten[std::size_t(abschnitt)];
     if (rolle == Qt::ToolTipRole && sp.art == Art::Note) {
         const Leistung& l = m_gruppe.leistungen[std::size_t(sp.index)];
-        return QStringLiteral("%1 – %2, %3, Gewicht %4")
-            .arg(l.titel, l.datum.toString(QStringLiteral("dd.MM.yyyy")),
-                 m_gruppe.regeln.bereiche[std::size_t(l.bereich)].name)
-            .arg(l.gewicht);
+        QString text = QStringLiteral("%1 – %2, %3, Gewicht %4")
+                           .arg(l.titel, l.datum.toString(QStringLiteral("dd.MM.yyyy")),
+                                m_gruppe.regeln.bereiche[std::size_t(l.bereich)].name)
+                           .arg(l.gewicht);
+        if (!l.klassenarbeit.isEmpty()) {
+            const QString weg = verknuepfungs_fehler(sp.index);
+            text += weg.isEmpty() ? QStringLiteral("\nDie Noten kommen aus der Klassenarbeit.")
+                                  : QLatin1Char('\n') + weg;
+        }
+        return text;
     }
     if (rolle != Qt::DisplayRole)
         return {};
@@ -305,7 +389,13 @@ QVariant NotenbuchModell::headerData(int abschnitt, Qt::Orientation richtung, in
         return QStringLiteral("Name");
     case Art::Note: {
         const Leistung& l = m_gruppe.leistungen[std::size_t(sp.index)];
-        return QStringLiteral("%1\n%2\n×%3").arg(_kopf_datum(l.datum), l.art).arg(l.gewicht);
+        // A linked column: 🔗, or ⚠ while its sheet can't be read.
+        const QString zeichen = l.klassenarbeit.isEmpty()                  ? QString()
+                                : verknuepfungs_fehler(sp.index).isEmpty() ? QStringLiteral(" 🔗")
+                                                                           : QStringLiteral(" ⚠");
+        return QStringLiteral("%1\n%2%3\n×%4")
+            .arg(_kopf_datum(l.datum), l.art, zeichen)
+            .arg(l.gewicht);
     }
     case Art::Mittel:
         return QStringLiteral("Ø\n%1\n(Anzahl)")

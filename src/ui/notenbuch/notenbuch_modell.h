@@ -2,11 +2,13 @@
 
 #include "notenbuch/notenbuch.h"
 #include "notenbuch/notenbuch_rechnung.h"
+#include "notenbuch/notenbuch_verknuepfung.h"
 
 #include <QAbstractTableModel>
 #include <QList>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -33,8 +35,23 @@ public:
 
     explicit NotenbuchModell(QObject* eltern = nullptr);
 
-    // Shows `gruppe` (the undo steps of the one before are dropped).
+    // Shows `gruppe` (the undo steps of the one before are dropped). Class
+    // sheets that name the group and are not linked yet get their column;
+    // the linked columns' grades are read from their sheets.
     void setze_gruppe(const Lerngruppe& gruppe);
+
+    // Reads the linked sheets again (a sheet corrected, moved to the trash)
+    // and works every row out anew; the typed grades and the undo steps stay.
+    void lies_verknuepfungen();
+    // Where linked sheets are read from (tests: sheets in memory); the data
+    // folder unless set. Sheets naming the group come from `der_gruppe`.
+    void
+    setze_klassenarbeiten(std::function<KlassenarbeitLader()> lader,
+                          std::function<std::vector<Klassenarbeit>(const QString&)> der_gruppe);
+    // Why the linked column `leistung` (index into leistungen) shows no
+    // grades ("Klassenarbeit nicht mehr vorhanden" or why the sheet can't
+    // be read); empty for a column that is not linked or whose sheet was read.
+    QString verknuepfungs_fehler(int leistung) const;
     const Lerngruppe& gruppe() const { return m_gruppe; }
     bool hat_gruppe() const { return !m_gruppe.id.isEmpty(); }
 
@@ -104,7 +121,13 @@ private:
     std::optional<Aenderung> _aenderung(int zeile, int spalte, const QString& text);
     void _schritt(std::vector<Aenderung> aenderungen, const QString& text);
 
+    // Reads the linked sheets into m_gruppe; true when a column was added.
+    bool _loese();
+
     Lerngruppe m_gruppe;
+    std::function<KlassenarbeitLader()> m_lader;
+    std::function<std::vector<Klassenarbeit>(const QString&)> m_der_gruppe;
+    QHash<QString, QString> m_verknuepfungs_fehler; // per column id
     Zeitpunkt m_zeitpunkt = Zeitpunkt::Halbjahr;
     bool m_nur_lesen = false;
     bool m_verdeckt = false;
