@@ -71,7 +71,20 @@ QStringList _schluessel_bereiche(const Klassenarbeit& b) {
                                 : QStringLiteral("bis %1 Fehler").arg(deutsche_zahl(*bis)))
                          : QStringLiteral("–"));
     }
-    bereiche[5] = bereiche[5] == QStringLiteral("–") ? QStringLiteral("darüber") : bereiche[5];
+    // The 6 is given to every count above the other grades' limits (also
+    // above its own): "ab 16 Fehler" after "bis 15,5 Fehler" for the 5-,
+    // errors being counted in halves.
+    std::optional<double> darunter;
+    for (const auto& [code, grenze] : b.grenzen.eintraege()) {
+        const std::optional<int> g = grundnote(code);
+        if (g && *g < 6 && std::isfinite(grenze))
+            darunter = darunter ? std::max(*darunter, grenze) : grenze;
+    }
+    if (darunter)
+        bereiche[5] =
+            QStringLiteral("ab %1 Fehler").arg(deutsche_zahl((std::floor(*darunter * 2) + 1) / 2));
+    else
+        bereiche[5] = bereiche[5] == QStringLiteral("–") ? QStringLiteral("darüber") : bereiche[5];
     return bereiche;
 }
 
@@ -253,9 +266,25 @@ dokument::Seitenmodell klassenarbeit_seiten(const Klassenarbeit& b, Genehmigungs
             liste.kopf_hoehe = liste.zeilen_hoehe = zeile;
             liste.band_breite = INHALT_BREITE;
             liste.kopf_wie_zellen = false;
+            // Each of the list's pages names the test it belongs to.
+            const QString kopf_text = _kopfzeile(b);
+            const auto listenkopf = [&](dokument::Setzer& s) {
+                for (const QString& z :
+                     dokument::umbrechen(QStringLiteral("Namensliste – ") + _titel(b), ueberschrift,
+                                         INHALT_BREITE)) {
+                    s.text(ueberschrift, FARBE_AKZENT, RAND, s.y, z);
+                    s.y += QFontMetricsF(ueberschrift).lineSpacing();
+                }
+                s.y += 20;
+                for (const QString& z : dokument::umbrechen(kopf_text, kopf, INHALT_BREITE)) {
+                    s.text(kopf, FARBE_GRAU, RAND, s.y, z);
+                    s.y += QFontMetricsF(kopf).lineSpacing();
+                }
+                s.y += 80;
+            };
+            liste.folgekopf = listenkopf;
             d.neue_seite();
-            d.text(ueberschrift, FARBE_AKZENT, RAND, d.y, QStringLiteral("Namensliste"));
-            d.y += QFontMetricsF(ueberschrift).lineSpacing() + 80;
+            listenkopf(d);
             d.tabelle(liste);
         }
     }

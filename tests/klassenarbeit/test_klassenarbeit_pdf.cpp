@@ -37,6 +37,8 @@ private Q_SLOTS:
     void einleger_je_schueler();
     void diktat_und_dateien();
     void ohne_notenwert();
+    void teilnahme_data();
+    void teilnahme();
 };
 
 void TestKlassenarbeitPdf::seite_fuer_die_schulleitung() {
@@ -87,10 +89,16 @@ void TestKlassenarbeitPdf::namensliste_auf_folgeseiten() {
                      alles.contains(QStringLiteral("Schüler%1 Effi ").arg(i)),
                  qPrintable(QString::number(i)));
     QCOMPARE(alles.count(QStringLiteral("Effi")), 70); // "ff" as two letters: no ligature
-    QVERIFY(test::woerter(test::pdf_text(pdf, 2))
-                .contains(QStringLiteral("Namensliste Name Punkte Note Notentext Prozent")));
-    QVERIFY(test::woerter(test::pdf_text(pdf, 3))
-                .startsWith(QStringLiteral("Name Punkte Note Notentext Prozent")));
+    // Every page of the list says which test, class, subject and date it
+    // belongs to, above the table's header.
+    for (int seite = 2; seite <= n; ++seite) {
+        const QString text = test::woerter(test::pdf_text(pdf, seite));
+        QVERIFY2(text.startsWith(QStringLiteral(
+                     "Namensliste – Klassenarbeit Nr. 2 – Brüche und Dezimalzahlen Fach: "
+                     "Mathematik · Klasse: 7b · Datum: 16.12.2026 · Maximalpunkte: 40 Name "
+                     "Punkte Note Notentext Prozent")),
+                 qPrintable(text));
+    }
     QVERIFY(alles.contains(QStringLiteral("Seite %1 von %1").arg(n)));
     // The absent pupil is listed as absent.
     QVERIFY(test::woerter(alles).contains(QStringLiteral("Schüler2 Effi fehlt")));
@@ -143,6 +151,9 @@ void TestKlassenarbeitPdf::diktat_und_dateien() {
     const QString text = test::woerter(test::pdf_text(f.readAll()));
     QVERIFY2(text.contains(QStringLiteral("Fehlergrenzen")), qPrintable(text));
     QVERIFY(text.contains(QStringLiteral("1 sehr gut: bis 0,5 Fehler")));
+    // The 6 is every count above the 5-'s 15,5.
+    QVERIFY2(text.contains(QStringLiteral("6 ungenügend: ab 16 Fehler")), qPrintable(text));
+    QVERIFY(!text.contains(QStringLiteral("bis 16 Fehler")));
     QVERIFY(text.contains(QStringLiteral("Thema: Bäume im Herbst")));
     QVERIFY(text.contains(QStringLiteral("Art: klassisches Diktat")));
     QFile e(einleger);
@@ -163,10 +174,53 @@ void TestKlassenarbeitPdf::ohne_notenwert() {
     const QString text = test::woerter(test::pdf_text(
         klassenarbeit_pdf_bytes(b, Genehmigungsgrenze::Drittel, QStringLiteral("x"))));
     for (const QString& teil :
-         {QStringLiteral("Teilnahme 2 Schüler, 2 benotet, 0 fehlt, ohne Notenwert: 1"),
+         {QStringLiteral("Teilnahme 2 Schüler, 2 benotet (davon 1 ohne Notenwert), 0 fehlen"),
           QStringLiteral("Anteil der Noten 5 und 6 1 von 1 (100 %)"),
           QStringLiteral("Durchschnitt 5,00 (ganze Noten)")})
         QVERIFY2(text.contains(teil), qPrintable(teil + QStringLiteral("\n---\n") + text));
+}
+
+// The page's "Teilnahme": every row counted once, the graded without a
+// value inside the graded, the absent in singular or plural, the invalid
+// named when there are any.
+void TestKlassenarbeitPdf::teilnahme_data() {
+    QTest::addColumn<int>("benotet");
+    QTest::addColumn<int>("ohne");
+    QTest::addColumn<int>("fehlen");
+    QTest::addColumn<int>("ungueltig");
+    QTest::addColumn<QString>("erwartet");
+    QTest::newRow("Klasse von 28")
+        << 23 << 1 << 2 << 2
+        << QStringLiteral("Teilnahme 28 Schüler, 24 benotet (davon 1 ohne Notenwert), 2 fehlen, "
+                          "2 ungültig");
+    QTest::newRow("je einer") << 1 << 0 << 1 << 1
+                              << QStringLiteral(
+                                     "Teilnahme 3 Schüler, 1 benotet, 1 fehlt, 1 ungültig");
+    QTest::newRow("alle da") << 2 << 0 << 0 << 0
+                             << QStringLiteral("Teilnahme 2 Schüler, 2 benotet, 0 fehlen Datum,");
+}
+
+void TestKlassenarbeitPdf::teilnahme() {
+    QFETCH(int, benotet);
+    QFETCH(int, ohne);
+    QFETCH(int, fehlen);
+    QFETCH(int, ungueltig);
+    QFETCH(QString, erwartet);
+    Klassenarbeit b = neue_klassenarbeit(Modus::Diktat, JETZT);
+    b.grenzen = DiktatGrenzen();
+    b.grenzen.setze(QStringLiteral("x"), 0);
+    b.grenzen.setze(QStringLiteral("3"), 5);
+    const auto zeilen = [&](int anzahl, const QString& wert) {
+        for (int i = 0; i < anzahl; ++i)
+            b.zeilen.push_back({QStringLiteral("Kind%1").arg(b.zeilen.size() + 1), wert, {}});
+    };
+    zeilen(benotet, QStringLiteral("2"));
+    zeilen(ohne, QStringLiteral("0"));
+    zeilen(fehlen, QString());
+    zeilen(ungueltig, QStringLiteral("zwei"));
+    const QString text = test::woerter(
+        test::pdf_text(klassenarbeit_pdf_bytes(b, Genehmigungsgrenze::Keine, QStringLiteral("x"))));
+    QVERIFY2(text.contains(erwartet), qPrintable(text));
 }
 
 ZW_TEST_MAIN(TestKlassenarbeitPdf)
