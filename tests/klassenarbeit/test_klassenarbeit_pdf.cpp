@@ -1,11 +1,15 @@
 // The class test's page for the principal and the pupils' slips, read back
 // with poppler as a reader of the documents would.
 
+#include "common/einstellungsdatei.h"
 #include "common/pfade.h"
 #include "klassenarbeit/klassenarbeit.h"
 #include "klassenarbeit/klassenarbeit_pdf.h"
+#include "notenbuch/konferenzliste.h"
 #include "pdf_lesen.h"
 #include "test_umgebung.h"
+
+#include <QFontMetricsF>
 
 using namespace zw;
 
@@ -39,6 +43,10 @@ private Q_SLOTS:
     void ohne_notenwert();
     void teilnahme_data();
     void teilnahme();
+    void lehrkraft_und_schule();
+    void einleger_fuer_die_eltern();
+    void einleger_lange_namen_data();
+    void einleger_lange_namen();
 };
 
 void TestKlassenarbeitPdf::seite_fuer_die_schulleitung() {
@@ -221,6 +229,112 @@ void TestKlassenarbeitPdf::teilnahme() {
     const QString text = test::woerter(
         test::pdf_text(klassenarbeit_pdf_bytes(b, Genehmigungsgrenze::Keine, QStringLiteral("x"))));
     QVERIFY2(text.contains(erwartet), qPrintable(text));
+}
+
+// The teacher and the school remembered in the data folder's settings
+// stand in the head of the page and of every slip.
+void TestKlassenarbeitPdf::lehrkraft_und_schule() {
+    test::leere_datenverzeichnis();
+    setze_einstellung(EINSTELLUNG_LEHRKRAFT, QStringLiteral("Frau Dr. Weber"));
+    setze_einstellung(EINSTELLUNG_SCHULE, QStringLiteral("Gesamtschule am Hafen"));
+    const Klassenarbeit b = klasse(3);
+    const QString seite =
+        test::woerter(test::pdf_text(klassenarbeit_pdf_bytes(b, Genehmigungsgrenze::Keine, {})));
+    const QString einleger = test::woerter(test::pdf_text(einleger_pdf_bytes(b, {})));
+    for (const QString& text : {seite, einleger}) {
+        QVERIFY2(text.contains(QStringLiteral("Lehrkraft: Frau Dr. Weber")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Schule: Gesamtschule am Hafen")), qPrintable(text));
+    }
+    QCOMPARE(einleger.count(QStringLiteral("Lehrkraft: Frau Dr. Weber")), 2);
+    // Forgotten, they are gone from the papers.
+    setze_einstellung(EINSTELLUNG_LEHRKRAFT, QString());
+    setze_einstellung(EINSTELLUNG_SCHULE, QString());
+    QVERIFY(!test::woerter(test::pdf_text(einleger_pdf_bytes(b, {})))
+                 .contains(QStringLiteral("Lehrkraft")));
+}
+
+// A slip names each task's points and speaks to the parents.
+void TestKlassenarbeitPdf::einleger_fuer_die_eltern() {
+    Klassenarbeit b = klasse(0);
+    b.aufgaben = {{QStringLiteral("Aufgabe 1"), 10}, {QStringLiteral("Textaufgabe"), 30}};
+    b.zeilen = {{QStringLiteral("Jonas"), {}, {QStringLiteral("7,5"), QStringLiteral("20")}},
+                {QStringLiteral("Mia"), {}, {QStringLiteral("10"), QString()}}};
+    const QString text = test::woerter(test::pdf_text(einleger_pdf_bytes(b, {})));
+    for (const QString& teil :
+         {QStringLiteral("Aufgaben – Aufgabe 1: 7,5 von 10 Textaufgabe: 20 von 30"),
+          QStringLiteral("Aufgaben – Aufgabe 1: 10 von 10 Textaufgabe: – von 30"),
+          QStringLiteral("Klassendurchschnitt: ")})
+        QVERIFY2(text.contains(teil), qPrintable(teil + QStringLiteral("\n---\n") + text));
+    QVERIFY2(!text.contains(QStringLiteral("ganze Noten")), qPrintable(text));
+}
+
+// Long names wrap, the longest are cut with "…", and no text of a slip
+// reaches into another slip or its signature line; direction controls in a
+// name don't turn its letters round.
+void TestKlassenarbeitPdf::einleger_lange_namen_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("gelesen"); // what a reader finds on the slip
+    const QString lang = QStringLiteral("Maximiliane-Charlotte Friederike Ottilie "
+                                        "von Hohenzollern-Sigmaringen zu Wittgenstein-"
+                                        "Berleburg und Schwarzenberg-Hohenlohe Effi");
+    QTest::newRow("120 Zeichen") << lang << lang;
+    QTest::newRow("10 000 Zeichen")
+        << QStringLiteral("Langname ").repeated(1111).left(10000) << QStringLiteral("Langname");
+    QTest::newRow("U+202E") << QStringLiteral("\u202EAnna Berg") << QStringLiteral("Anna Berg");
+}
+
+void TestKlassenarbeitPdf::einleger_lange_namen() {
+    QFETCH(QString, name);
+    QFETCH(QString, gelesen);
+    Klassenarbeit b = klasse(6);
+    for (std::size_t i = 0; i < b.zeilen.size(); i += 2)
+        b.zeilen[i].name = name;
+    b.aufgaben = {{QStringLiteral("Aufgabe 1"), 20}, {QStringLiteral("Aufgabe 2"), 20}};
+    for (Schueler& z : b.zeilen)
+        z.aufgaben = {QStringLiteral("10"), QStringLiteral("5")};
+    b.zeilen[1].aufgaben = {}; // absent
+    const QByteArray pdf = einleger_pdf_bytes(b, {});
+    // Read in reading order (without the layout, the grade beside the name
+    // would stand between its lines).
+    const QString text = test::woerter(test::pdf_text(pdf, 0, false));
+    QVERIFY2(text.contains(gelesen), qPrintable(text));
+    QCOMPARE(text.count(QStringLiteral("Unterschrift einer/eines Erziehungsberechtigten")), 5);
+
+    const dokument::Seitenmodell modell = einleger_seiten(b, {});
+    for (const dokument::Seite& seite : modell.seiten) {
+        std::vector<qreal> schnitte, unterschriften;
+        std::vector<std::pair<QRectF, QString>> texte;
+        for (const dokument::Element& e : seite.elemente) {
+            if (const auto* l = std::get_if<dokument::Linie>(&e))
+                schnitte.push_back(l->linie.y1());
+            else if (const auto* f = std::get_if<dokument::Flaeche>(&e))
+                unterschriften.push_back(f->rechteck.top());
+            else if (const auto* t = std::get_if<dokument::Text>(&e)) {
+                const QFontMetricsF fm(t->schrift);
+                texte.push_back(
+                    {QRectF(t->grundlinie.x(), t->grundlinie.y() - fm.ascent(),
+                            fm.horizontalAdvance(t->inhalt), fm.ascent() + fm.descent()),
+                     t->inhalt});
+            }
+        }
+        std::sort(schnitte.begin(), schnitte.end());
+        for (const auto& [box, inhalt] : texte) {
+            QVERIFY2(box.right() <= dokument::SEITE_BREITE, qPrintable(inhalt));
+            // Inside one slip, and above or below its signature line.
+            const auto unten = std::upper_bound(schnitte.begin(), schnitte.end(), box.top());
+            QVERIFY2(unten != schnitte.begin() && unten != schnitte.end(), qPrintable(inhalt));
+            QVERIFY2(box.bottom() <= *unten, qPrintable(inhalt));
+            for (const qreal u : unterschriften) {
+                if (u > *(unten - 1) && u < *unten)
+                    QVERIFY2(box.bottom() <= u || box.top() >= u + 5, qPrintable(inhalt));
+            }
+        }
+        for (std::size_t i = 0; i < texte.size(); ++i)
+            for (std::size_t j = i + 1; j < texte.size(); ++j)
+                // Lines set one below the other may touch.
+                QVERIFY2(!texte[i].first.adjusted(1, 1, -1, -1).intersects(texte[j].first),
+                         qPrintable(texte[i].second + QStringLiteral(" / ") + texte[j].second));
+    }
 }
 
 ZW_TEST_MAIN(TestKlassenarbeitPdf)
