@@ -294,6 +294,12 @@ void TestKlassenarbeitPdf::einleger_lange_namen() {
         z.aufgaben = {QStringLiteral("10"), QStringLiteral("5")};
     b.zeilen[1].aufgaben = {}; // absent
     const QByteArray pdf = einleger_pdf_bytes(b, {});
+    if (!qEnvironmentVariableIsEmpty("ZW_PDF_ABLAGE")) {
+        QFile a(qEnvironmentVariable("ZW_PDF_ABLAGE") +
+                QStringLiteral("/einleger_%1.pdf").arg(QString::number(name.size())));
+        if (a.open(QIODevice::WriteOnly))
+            a.write(pdf);
+    }
     // Read in reading order (without the layout, the grade beside the name
     // would stand between its lines).
     const QString text = test::woerter(test::pdf_text(pdf, 0, false));
