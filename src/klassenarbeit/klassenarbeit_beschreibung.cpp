@@ -238,26 +238,33 @@ void _teilnahme(const KennzahlKontext& c, std::vector<Kennzahl>& l) {
         _anzahl(QStringLiteral("benotet"), QStringLiteral("benotet"), z.benotet,
                 QStringLiteral("COUNTA([note])-%1-%2").arg(FEHLT_FORMEL, UNGUELTIG_FORMEL));
     benotet.fenster = _im_fenster(2, "lbl_zahlen", QStringLiteral("benotet"), benotet.text);
-    benotet.seite = _auf_der_seite(3, TEILNAHME, QStringLiteral("%1 benotet").arg(z.benotet));
+    // The page names the graded rows without a value inside the graded.
+    benotet.seite =
+        _auf_der_seite(3, TEILNAHME,
+                       z.ohne_notenwert > 0 ? QStringLiteral("%1 benotet (davon %2 ohne Notenwert)")
+                                                  .arg(z.benotet)
+                                                  .arg(z.ohne_notenwert)
+                                            : QStringLiteral("%1 benotet").arg(z.benotet));
     l.push_back(std::move(benotet));
     Kennzahl fehlt =
         _anzahl(QStringLiteral("fehlt"), QStringLiteral("fehlt"), z.fehlt, FEHLT_FORMEL);
     fehlt.fenster = _im_fenster(2, "lbl_zahlen", QStringLiteral("fehlt"), fehlt.text);
-    fehlt.seite = _auf_der_seite(3, TEILNAHME, QStringLiteral("%1 fehlt").arg(z.fehlt));
+    fehlt.seite = _auf_der_seite(
+        3, TEILNAHME,
+        (z.fehlt == 1 ? QStringLiteral("%1 fehlt") : QStringLiteral("%1 fehlen")).arg(z.fehlt));
     l.push_back(std::move(fehlt));
     // The panel names these two only when there are any.
     Kennzahl ungueltig = _anzahl(QStringLiteral("ungueltig"), QStringLiteral("ungültig"),
                                  z.ungueltig, UNGUELTIG_FORMEL);
     ungueltig.fenster = _im_fenster(2, "lbl_zahlen", QStringLiteral("ungültig"),
                                     z.ungueltig > 0 ? ungueltig.text : QString());
+    ungueltig.seite = _auf_der_seite(
+        3, TEILNAHME, z.ungueltig > 0 ? QStringLiteral("%1 ungültig").arg(z.ungueltig) : QString());
     l.push_back(std::move(ungueltig));
     Kennzahl ohne = _anzahl(QStringLiteral("ohne_notenwert"), QStringLiteral("ohne Notenwert"),
                             z.ohne_notenwert, QStringLiteral("{benotet}-COUNT([notenwert])"));
     const QString ohne_text = z.ohne_notenwert > 0 ? ohne.text : QString();
     ohne.fenster = _im_fenster(2, "lbl_zahlen", QStringLiteral("ohne Notenwert"), ohne_text);
-    ohne.seite = _auf_der_seite(
-        3, TEILNAHME,
-        ohne_text.isEmpty() ? QString() : QStringLiteral("ohne Notenwert: ") + ohne_text);
     l.push_back(std::move(ohne));
 }
 

@@ -1,11 +1,13 @@
 #include "klassenarbeit/klassenarbeit_pdf.h"
 
+#include "common/einstellungsdatei.h"
 #include "common/fehler.h"
 #include "common/konstanten.h"
 #include "common/uhr.h"
 #include "common/zahlen.h"
 #include "grading/notenschluessel.h"
 #include "klassenarbeit/klassenarbeit_beschreibung.h"
+#include "notenbuch/konferenzliste.h"
 #include "storage/dokument_rahmen.h"
 #include "storage/pdf_farben.h"
 
@@ -71,8 +73,65 @@ QStringList _schluessel_bereiche(const Klassenarbeit& b) {
                                 : QStringLiteral("bis %1 Fehler").arg(deutsche_zahl(*bis)))
                          : QStringLiteral("–"));
     }
-    bereiche[5] = bereiche[5] == QStringLiteral("–") ? QStringLiteral("darüber") : bereiche[5];
+    // The 6 is given to every count above the other grades' limits (also
+    // above its own): "ab 16 Fehler" after "bis 15,5 Fehler" for the 5-,
+    // errors being counted in halves.
+    std::optional<double> darunter;
+    for (const auto& [code, grenze] : b.grenzen.eintraege()) {
+        const std::optional<int> g = grundnote(code);
+        if (g && *g < 6 && std::isfinite(grenze))
+            darunter = darunter ? std::max(*darunter, grenze) : grenze;
+    }
+    if (darunter)
+        bereiche[5] =
+            QStringLiteral("ab %1 Fehler").arg(deutsche_zahl((std::floor(*darunter * 2) + 1) / 2));
+    else
+        bereiche[5] = bereiche[5] == QStringLiteral("–") ? QStringLiteral("darüber") : bereiche[5];
     return bereiche;
+}
+
+// A typed text as its letters: the controls that turn the direction of what
+// follows (U+202E and its kin) are left out, so a name reads as typed.
+QString _wie_getippt(const QString& text) {
+    QString t;
+    t.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == 0x200E || u == 0x200F || u == 0x061C || (u >= 0x202A && u <= 0x202E) ||
+            (u >= 0x2066 && u <= 0x2069))
+            continue;
+        t.append(c);
+    }
+    return t;
+}
+
+// The teacher and the school as remembered in the data folder's settings.
+QStringList _personen() {
+    QStringList teile;
+    const QString lehrkraft = trimme(_wie_getippt(einstellung(EINSTELLUNG_LEHRKRAFT)));
+    const QString schule = trimme(_wie_getippt(einstellung(EINSTELLUNG_SCHULE)));
+    if (!lehrkraft.isEmpty())
+        teile << QStringLiteral("Lehrkraft: %1").arg(lehrkraft);
+    if (!schule.isEmpty())
+        teile << QStringLiteral("Schule: %1").arg(schule);
+    return teile;
+}
+
+// At most `zeilen` lines of `text` wrapped to `breite`, the last one cut
+// visibly with "…" when more would follow.
+QStringList _hoechstens(const QString& text, const QFont& schrift, qreal breite, int zeilen) {
+    QStringList z = dokument::umbrechen(text, schrift, breite);
+    zeilen = std::max(1, zeilen);
+    if (z.size() > zeilen) {
+        const QString letzte = z[zeilen - 1] + QLatin1Char(' ') + z[zeilen].left(200);
+        z.resize(zeilen);
+        z.back() = QFontMetricsF(schrift).elidedText(letzte + QStringLiteral(" …"), Qt::ElideRight,
+                                                     breite);
+        if (!z.back().endsWith(QChar(0x2026)))
+            z.back() = QFontMetricsF(schrift).elidedText(z.back(), Qt::ElideRight, breite * 0.95) +
+                       QChar(0x2026);
+    }
+    return z;
 }
 
 QString _fuss(const QString& stempel) {
@@ -99,11 +158,13 @@ QString _kopfzeile(const Klassenarbeit& b) {
         } catch (const Fehler&) {
         }
     }
-    return teile.join(QStringLiteral("   ·   "));
+    teile << _personen();
+    return _wie_getippt(teile.join(QStringLiteral("   ·   ")));
 }
 
 QString _titel(const Klassenarbeit& b) {
-    return trimme(b.titel).isEmpty() ? QStringLiteral("Klassenarbeit") : trimme(b.titel);
+    const QString t = trimme(_wie_getippt(b.titel));
+    return t.isEmpty() ? QStringLiteral("Klassenarbeit") : t;
 }
 
 // The Notenspiegel as a table (grade, count) and bars below, `hoehe` high.
@@ -235,12 +296,17 @@ dokument::Seitenmodell klassenarbeit_seiten(const Klassenarbeit& b, Genehmigungs
         if (b.mit_namensliste) {
             dokument::Tabelle liste;
             liste.kopf = namen.kopf;
-            liste.zeilen = namen.zeilen;
+            for (const QStringList& zeile : namen.zeilen) {
+                QStringList z;
+                for (const QString& zelle : zeile)
+                    z << _wie_getippt(zelle);
+                liste.zeilen << z;
+            }
             liste.rechts = namen.rechts;
             liste.kopf_schrift = fett;
             liste.zellen_schrift = normal;
             liste.breiten =
-                dokument::natuerliche_breiten(namen.kopf, namen.zeilen, fett, normal, 200);
+                dokument::natuerliche_breiten(namen.kopf, liste.zeilen, fett, normal, 200);
             // The name column gives up what is missing; a name too long
             // for it is shortened visibly with "…".
             qreal summe = 0;
@@ -253,9 +319,25 @@ dokument::Seitenmodell klassenarbeit_seiten(const Klassenarbeit& b, Genehmigungs
             liste.kopf_hoehe = liste.zeilen_hoehe = zeile;
             liste.band_breite = INHALT_BREITE;
             liste.kopf_wie_zellen = false;
+            // Each of the list's pages names the test it belongs to.
+            const QString kopf_text = _kopfzeile(b);
+            const auto listenkopf = [&](dokument::Setzer& s) {
+                for (const QString& z :
+                     dokument::umbrechen(QStringLiteral("Namensliste – ") + _titel(b), ueberschrift,
+                                         INHALT_BREITE)) {
+                    s.text(ueberschrift, FARBE_AKZENT, RAND, s.y, z);
+                    s.y += QFontMetricsF(ueberschrift).lineSpacing();
+                }
+                s.y += 20;
+                for (const QString& z : dokument::umbrechen(kopf_text, kopf, INHALT_BREITE)) {
+                    s.text(kopf, FARBE_GRAU, RAND, s.y, z);
+                    s.y += QFontMetricsF(kopf).lineSpacing();
+                }
+                s.y += 80;
+            };
+            liste.folgekopf = listenkopf;
             d.neue_seite();
-            d.text(ueberschrift, FARBE_AKZENT, RAND, d.y, QStringLiteral("Namensliste"));
-            d.y += QFontMetricsF(ueberschrift).lineSpacing() + 80;
+            listenkopf(d);
             d.tabelle(liste);
         }
     }
@@ -281,12 +363,15 @@ dokument::Seitenmodell einleger_seiten(const Klassenarbeit& b, const QString& st
     const int seiten = std::max<int>(1, int((benotet.size() + PRO_SEITE - 1) / PRO_SEITE));
     const QFont name_f = _schrift(150, true), kopf_f = _schrift(90), normal = _schrift(100),
                 fett = _schrift(100, true), note_f = _schrift(170, true), klein = _schrift(80);
-    const QString kopf = kopf_text(b);
-    const QString schnitt =
-        k.durchschnitt_hundertstel
-            ? QStringLiteral("Klassendurchschnitt: %1 (%2)")
-                  .arg(hundertstel_text(*k.durchschnitt_hundertstel), form_text(b.form))
-            : QString();
+    // The head as on the page, with the teacher and the school.
+    QStringList kopf_teile{_wie_getippt(kopf_text(b))};
+    kopf_teile << _personen();
+    const QString kopf = kopf_teile.join(QStringLiteral("   ·   "));
+    // For the parents: the average as a grade, without the form's name.
+    const QString schnitt = k.durchschnitt_hundertstel
+                                ? QStringLiteral("Klassendurchschnitt: %1")
+                                      .arg(hundertstel_text(*k.durchschnitt_hundertstel))
+                                : QString();
     QStringList spiegel;
     for (int n = 0; n < 6; ++n)
         spiegel << QStringLiteral("%1: %2").arg(n + 1).arg(k.spiegel[std::size_t(n)]);
@@ -295,6 +380,14 @@ dokument::Seitenmodell einleger_seiten(const Klassenarbeit& b, const QString& st
     double max_p = 0;
     if (b.modus == Modus::Punkte)
         max_p = maximum(b);
+    // One width for the name and the head on every slip: beside the widest
+    // grade of all.
+    const QFontMetricsF note_fm(note_f);
+    qreal note_breite = 0;
+    for (const std::size_t i : benotet)
+        note_breite = std::max(note_breite, note_fm.horizontalAdvance(bewertungen[i].text));
+    const qreal links = std::max(INHALT_BREITE / 2, INHALT_BREITE - note_breite - 300);
+    const QFontMetricsF name_fm(name_f), kopf_fm(kopf_f), normal_fm(normal), fett_fm(fett);
 
     // The slips have no footer: each is cut out and goes home on its own.
     Q_UNUSED(stempel);
@@ -318,45 +411,84 @@ dokument::Seitenmodell einleger_seiten(const Klassenarbeit& b, const QString& st
                     d.linie(QLineF(0, oben + hoehe, SEITE_BREITE, oben + hoehe), schnitt_pen);
                 const auto text = [&d](const QFont& f, const QColor& farbe, qreal x, qreal y,
                                        const QString& t) { d.text(f, farbe, x, y, t); };
-                qreal y = oben + 150;
-                const QString name = trimme(b.zeilen[i].name).isEmpty()
-                                         ? QStringLiteral("(ohne Namen)")
-                                         : trimme(b.zeilen[i].name);
-                // The grade large at the right, name and head beside it.
-                const QString note = bw.text;
-                const qreal links =
-                    INHALT_BREITE - QFontMetricsF(note_f).horizontalAdvance(note) - 300;
-                const QFontMetricsF name_fm(name_f);
-                for (const QString& z : dokument::umbrechen(name, name_f, links)) {
-                    text(name_f, FARBE_AKZENT, RAND, y, z);
-                    y += name_fm.lineSpacing();
-                }
-                for (const QString& z : dokument::umbrechen(kopf, kopf_f, links)) {
-                    text(kopf_f, FARBE_GRAU, RAND, y, z);
-                    y += QFontMetricsF(kopf_f).lineSpacing();
-                }
-                text(note_f, FARBE_TEXT,
-                     RAND + INHALT_BREITE - QFontMetricsF(note_f).horizontalAdvance(note),
-                     oben + 150, note);
-                y += 80;
+                const QString name_getippt = trimme(_wie_getippt(b.zeilen[i].name));
+                const QString name =
+                    name_getippt.isEmpty() ? QStringLiteral("(ohne Namen)") : name_getippt;
+
+                // What stands below the name, measured first: the name gets
+                // the lines that are left above the signature line.
                 const QString ergebnis =
                     b.modus == Modus::Punkte
                         ? QStringLiteral("%1 von %2 Punkten (%3 %)")
                               .arg(deutsche_zahl(bw.wert), deutsche_zahl(max_p),
                                    fest_deutsch(*bw.prozent, 1))
                         : QStringLiteral("%1 Fehler").arg(deutsche_zahl(bw.wert));
+                QStringList aufgaben;
+                for (std::size_t a = 0; a < b.aufgaben.size(); ++a) {
+                    const QString p = a < std::size_t(b.zeilen[i].aufgaben.size())
+                                          ? trimme(b.zeilen[i].aufgaben[qsizetype(a)])
+                                          : QString();
+                    aufgaben << QStringLiteral("%1: %2 von %3")
+                                    .arg(_wie_getippt(trimme(b.aufgaben[a].name)),
+                                         p.isEmpty() ? QStringLiteral("–")
+                                                     : _wie_getippt(p).left(40),
+                                         deutsche_zahl(b.aufgaben[a].max));
+                }
+                const QStringList kopf_z = _hoechstens(kopf, kopf_f, INHALT_BREITE, 2);
+                const QStringList aufgaben_z =
+                    aufgaben.isEmpty() ? QStringList()
+                                       : _hoechstens(QStringLiteral("Aufgaben – ") +
+                                                         aufgaben.join(QStringLiteral("   ")),
+                                                     normal, INHALT_BREITE, 2);
+                const QStringList spiegel_z = _hoechstens(spiegel_text, normal, INHALT_BREITE, 2);
+                const qreal linie = oben + hoehe - 250;
+                const qreal darunter =
+                    kopf_z.size() * kopf_fm.lineSpacing() + 80 + fett_fm.lineSpacing() + 40 +
+                    (aufgaben_z.size() + spiegel_z.size() + (schnitt.isEmpty() ? 0 : 1)) *
+                        normal_fm.lineSpacing();
+                const qreal oben_rand = oben + 120;
+                // The name in the slip's large type, or smaller where it
+                // needs more lines than are left; cut with "…" only when it
+                // does not fit even so.
+                const qreal platz_name = linie - 60 - oben_rand - darunter;
+                QFont nf = name_f;
+                QStringList name_z;
+                for (const int px : {150, 120, 95}) {
+                    nf = _schrift(px, true);
+                    const qreal ls = QFontMetricsF(nf).lineSpacing();
+                    name_z = _hoechstens(name, nf, links, int(platz_name / ls));
+                    if (!name_z.back().endsWith(QChar(0x2026)))
+                        break;
+                }
+                qreal y = oben_rand;
+                for (const QString& z : name_z) {
+                    text(nf, FARBE_AKZENT, RAND, y, z);
+                    y += QFontMetricsF(nf).lineSpacing();
+                }
+                // Below the grade, the head stands on one width on every slip.
+                y = std::max(y, oben_rand + note_fm.lineSpacing());
+                for (const QString& z : kopf_z) {
+                    text(kopf_f, FARBE_GRAU, RAND, y, z);
+                    y += kopf_fm.lineSpacing();
+                }
+                // The grade large at the right.
+                const QString note = bw.text;
+                text(note_f, FARBE_TEXT, RAND + INHALT_BREITE - note_fm.horizontalAdvance(note),
+                     oben_rand, note);
+                y += 80;
                 text(fett, FARBE_TEXT, RAND, y, QStringLiteral("Ergebnis: ") + ergebnis);
-                y += QFontMetricsF(fett).lineSpacing() + 40;
-                for (const QString& z : dokument::umbrechen(spiegel_text, normal, INHALT_BREITE)) {
-                    text(normal, FARBE_TEXT, RAND, y, z);
-                    y += QFontMetricsF(normal).lineSpacing();
+                y += fett_fm.lineSpacing() + 40;
+                for (const QStringList& block : {aufgaben_z, spiegel_z}) {
+                    for (const QString& z : block) {
+                        text(normal, FARBE_TEXT, RAND, y, z);
+                        y += normal_fm.lineSpacing();
+                    }
                 }
                 if (!schnitt.isEmpty()) {
                     text(normal, FARBE_TEXT, RAND, y, schnitt);
-                    y += QFontMetricsF(normal).lineSpacing();
+                    y += normal_fm.lineSpacing();
                 }
                 // The parent's signature near the slip's foot.
-                const qreal linie = oben + hoehe - 250;
                 d.flaeche(QRectF(RAND + INHALT_BREITE / 2, linie, INHALT_BREITE / 2, 5),
                           FARBE_TEXT);
                 text(klein, FARBE_GRAU, RAND + INHALT_BREITE / 2, linie + 30,

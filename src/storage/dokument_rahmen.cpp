@@ -121,6 +121,8 @@ void Setzer::tabelle(const Tabelle& t) {
             if (t.schlusslinie)
                 flaeche(QRectF(links(), y, breite, 6), pdf::FARBE_LINIE);
             neue_seite();
+            if (t.folgekopf)
+                t.folgekopf(*this);
             _tabellenkopf(t, breite);
             auf_der_seite = 0;
         }

@@ -82,6 +82,8 @@ struct Seitenmodell {
     std::vector<std::pair<int, int>> zaehlung;
 };
 
+class Setzer;
+
 // A table: its header repeated at the top of every page it runs over, rows
 // of one line in the light stripes, each cell's text cut with "…" where it
 // does not fit its column.
@@ -96,6 +98,9 @@ struct Tabelle {
     qreal band_breite = 0;       // width of the header's band and the stripes; 0: the columns'
     bool kopf_wie_zellen = true; // header texts cut and aligned as the cells' (else left, whole)
     bool schlusslinie = false;   // a rule under the table's last row on each page
+    // Drawn at the top of each page the table continues on, before its
+    // header (a paper's head repeated); it moves the setter's `y` down.
+    std::function<void(Setzer&)> folgekopf;
 };
 
 // The widths of columns as wide as their widest text (header in the

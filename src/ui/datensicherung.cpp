@@ -132,14 +132,20 @@ bool _hat_ergebnisse() {
 // Saves and closes every window that shows the data folder's files; false
 // when one stayed open.
 bool _schliesse_fenster() {
+    // Guarded: deleting one window deletes the top-level windows it owns.
+    QList<QPointer<QWidget>> fenster;
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (qobject_cast<KlassenarbeitFenster*>(w) || qobject_cast<NotenbuchFenster*>(w)) {
-            // Its close path saves; gone at once, so nothing of it writes
-            // into the folder that comes.
-            if (w->isVisible() && !w->close())
-                return false;
-            delete w;
-        }
+        if (qobject_cast<KlassenarbeitFenster*>(w) || qobject_cast<NotenbuchFenster*>(w))
+            fenster.append(w);
+    for (const QPointer<QWidget>& w : std::as_const(fenster)) {
+        if (!w)
+            continue;
+        // Its close path saves; gone at once, so nothing of it writes into
+        // the folder that comes.
+        if (w->isVisible() && !w->close())
+            return false;
+        delete w.data();
+    }
     return true;
 }
 

@@ -1,11 +1,15 @@
 // The class test's page for the principal and the pupils' slips, read back
 // with poppler as a reader of the documents would.
 
+#include "common/einstellungsdatei.h"
 #include "common/pfade.h"
 #include "klassenarbeit/klassenarbeit.h"
 #include "klassenarbeit/klassenarbeit_pdf.h"
+#include "notenbuch/konferenzliste.h"
 #include "pdf_lesen.h"
 #include "test_umgebung.h"
+
+#include <QFontMetricsF>
 
 using namespace zw;
 
@@ -37,6 +41,12 @@ private Q_SLOTS:
     void einleger_je_schueler();
     void diktat_und_dateien();
     void ohne_notenwert();
+    void teilnahme_data();
+    void teilnahme();
+    void lehrkraft_und_schule();
+    void einleger_fuer_die_eltern();
+    void einleger_lange_namen_data();
+    void einleger_lange_namen();
 };
 
 void TestKlassenarbeitPdf::seite_fuer_die_schulleitung() {
@@ -87,10 +97,16 @@ void TestKlassenarbeitPdf::namensliste_auf_folgeseiten() {
                      alles.contains(QStringLiteral("Schüler%1 Effi ").arg(i)),
                  qPrintable(QString::number(i)));
     QCOMPARE(alles.count(QStringLiteral("Effi")), 70); // "ff" as two letters: no ligature
-    QVERIFY(test::woerter(test::pdf_text(pdf, 2))
-                .contains(QStringLiteral("Namensliste Name Punkte Note Notentext Prozent")));
-    QVERIFY(test::woerter(test::pdf_text(pdf, 3))
-                .startsWith(QStringLiteral("Name Punkte Note Notentext Prozent")));
+    // Every page of the list says which test, class, subject and date it
+    // belongs to, above the table's header.
+    for (int seite = 2; seite <= n; ++seite) {
+        const QString text = test::woerter(test::pdf_text(pdf, seite));
+        QVERIFY2(text.startsWith(QStringLiteral(
+                     "Namensliste – Klassenarbeit Nr. 2 – Brüche und Dezimalzahlen Fach: "
+                     "Mathematik · Klasse: 7b · Datum: 16.12.2026 · Maximalpunkte: 40 Name "
+                     "Punkte Note Notentext Prozent")),
+                 qPrintable(text));
+    }
     QVERIFY(alles.contains(QStringLiteral("Seite %1 von %1").arg(n)));
     // The absent pupil is listed as absent.
     QVERIFY(test::woerter(alles).contains(QStringLiteral("Schüler2 Effi fehlt")));
@@ -143,6 +159,9 @@ void TestKlassenarbeitPdf::diktat_und_dateien() {
     const QString text = test::woerter(test::pdf_text(f.readAll()));
     QVERIFY2(text.contains(QStringLiteral("Fehlergrenzen")), qPrintable(text));
     QVERIFY(text.contains(QStringLiteral("1 sehr gut: bis 0,5 Fehler")));
+    // The 6 is every count above the 5-'s 15,5.
+    QVERIFY2(text.contains(QStringLiteral("6 ungenügend: ab 16 Fehler")), qPrintable(text));
+    QVERIFY(!text.contains(QStringLiteral("bis 16 Fehler")));
     QVERIFY(text.contains(QStringLiteral("Thema: Bäume im Herbst")));
     QVERIFY(text.contains(QStringLiteral("Art: klassisches Diktat")));
     QFile e(einleger);
@@ -163,10 +182,165 @@ void TestKlassenarbeitPdf::ohne_notenwert() {
     const QString text = test::woerter(test::pdf_text(
         klassenarbeit_pdf_bytes(b, Genehmigungsgrenze::Drittel, QStringLiteral("x"))));
     for (const QString& teil :
-         {QStringLiteral("Teilnahme 2 Schüler, 2 benotet, 0 fehlt, ohne Notenwert: 1"),
+         {QStringLiteral("Teilnahme 2 Schüler, 2 benotet (davon 1 ohne Notenwert), 0 fehlen"),
           QStringLiteral("Anteil der Noten 5 und 6 1 von 1 (100 %)"),
           QStringLiteral("Durchschnitt 5,00 (ganze Noten)")})
         QVERIFY2(text.contains(teil), qPrintable(teil + QStringLiteral("\n---\n") + text));
+}
+
+// The page's "Teilnahme": every row counted once, the graded without a
+// value inside the graded, the absent in singular or plural, the invalid
+// named when there are any.
+void TestKlassenarbeitPdf::teilnahme_data() {
+    QTest::addColumn<int>("benotet");
+    QTest::addColumn<int>("ohne");
+    QTest::addColumn<int>("fehlen");
+    QTest::addColumn<int>("ungueltig");
+    QTest::addColumn<QString>("erwartet");
+    QTest::newRow("Klasse von 28")
+        << 23 << 1 << 2 << 2
+        << QStringLiteral("Teilnahme 28 Schüler, 24 benotet (davon 1 ohne Notenwert), 2 fehlen, "
+                          "2 ungültig");
+    QTest::newRow("je einer") << 1 << 0 << 1 << 1
+                              << QStringLiteral(
+                                     "Teilnahme 3 Schüler, 1 benotet, 1 fehlt, 1 ungültig");
+    QTest::newRow("alle da") << 2 << 0 << 0 << 0
+                             << QStringLiteral("Teilnahme 2 Schüler, 2 benotet, 0 fehlen Datum,");
+}
+
+void TestKlassenarbeitPdf::teilnahme() {
+    QFETCH(int, benotet);
+    QFETCH(int, ohne);
+    QFETCH(int, fehlen);
+    QFETCH(int, ungueltig);
+    QFETCH(QString, erwartet);
+    Klassenarbeit b = neue_klassenarbeit(Modus::Diktat, JETZT);
+    b.grenzen = DiktatGrenzen();
+    b.grenzen.setze(QStringLiteral("x"), 0);
+    b.grenzen.setze(QStringLiteral("3"), 5);
+    const auto zeilen = [&](int anzahl, const QString& wert) {
+        for (int i = 0; i < anzahl; ++i)
+            b.zeilen.push_back({QStringLiteral("Kind%1").arg(b.zeilen.size() + 1), wert, {}});
+    };
+    zeilen(benotet, QStringLiteral("2"));
+    zeilen(ohne, QStringLiteral("0"));
+    zeilen(fehlen, QString());
+    zeilen(ungueltig, QStringLiteral("zwei"));
+    const QString text = test::woerter(
+        test::pdf_text(klassenarbeit_pdf_bytes(b, Genehmigungsgrenze::Keine, QStringLiteral("x"))));
+    QVERIFY2(text.contains(erwartet), qPrintable(text));
+}
+
+// The teacher and the school remembered in the data folder's settings
+// stand in the head of the page and of every slip.
+void TestKlassenarbeitPdf::lehrkraft_und_schule() {
+    test::leere_datenverzeichnis();
+    setze_einstellung(EINSTELLUNG_LEHRKRAFT, QStringLiteral("Frau Dr. Weber"));
+    setze_einstellung(EINSTELLUNG_SCHULE, QStringLiteral("Gesamtschule am Hafen"));
+    const Klassenarbeit b = klasse(3);
+    const QString seite =
+        test::woerter(test::pdf_text(klassenarbeit_pdf_bytes(b, Genehmigungsgrenze::Keine, {})));
+    const QString einleger = test::woerter(test::pdf_text(einleger_pdf_bytes(b, {})));
+    for (const QString& text : {seite, einleger}) {
+        QVERIFY2(text.contains(QStringLiteral("Lehrkraft: Frau Dr. Weber")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Schule: Gesamtschule am Hafen")), qPrintable(text));
+    }
+    QCOMPARE(einleger.count(QStringLiteral("Lehrkraft: Frau Dr. Weber")), 2);
+    // Forgotten, they are gone from the papers.
+    setze_einstellung(EINSTELLUNG_LEHRKRAFT, QString());
+    setze_einstellung(EINSTELLUNG_SCHULE, QString());
+    QVERIFY(!test::woerter(test::pdf_text(einleger_pdf_bytes(b, {})))
+                 .contains(QStringLiteral("Lehrkraft")));
+}
+
+// A slip names each task's points and speaks to the parents.
+void TestKlassenarbeitPdf::einleger_fuer_die_eltern() {
+    Klassenarbeit b = klasse(0);
+    b.aufgaben = {{QStringLiteral("Aufgabe 1"), 10}, {QStringLiteral("Textaufgabe"), 30}};
+    b.zeilen = {{QStringLiteral("Jonas"), {}, {QStringLiteral("7,5"), QStringLiteral("20")}},
+                {QStringLiteral("Mia"), {}, {QStringLiteral("10"), QString()}}};
+    const QString text = test::woerter(test::pdf_text(einleger_pdf_bytes(b, {})));
+    for (const QString& teil :
+         {QStringLiteral("Aufgaben – Aufgabe 1: 7,5 von 10 Textaufgabe: 20 von 30"),
+          QStringLiteral("Aufgaben – Aufgabe 1: 10 von 10 Textaufgabe: – von 30"),
+          QStringLiteral("Klassendurchschnitt: ")})
+        QVERIFY2(text.contains(teil), qPrintable(teil + QStringLiteral("\n---\n") + text));
+    QVERIFY2(!text.contains(QStringLiteral("ganze Noten")), qPrintable(text));
+}
+
+// Long names wrap, the longest are cut with "…", and no text of a slip
+// reaches into another slip or its signature line; direction controls in a
+// name don't turn its letters round.
+void TestKlassenarbeitPdf::einleger_lange_namen_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("gelesen"); // what a reader finds on the slip
+    const QString lang = QStringLiteral("Maximiliane-Charlotte Friederike Ottilie "
+                                        "von Hohenzollern-Sigmaringen zu Wittgenstein-"
+                                        "Berleburg und Schwarzenberg-Hohenlohe Effi");
+    QTest::newRow("120 Zeichen") << lang << lang;
+    QTest::newRow("10 000 Zeichen")
+        << QStringLiteral("Langname ").repeated(1111).left(10000) << QStringLiteral("Langname");
+    QTest::newRow("U+202E") << QStringLiteral("\u202EAnna Berg") << QStringLiteral("Anna Berg");
+}
+
+void TestKlassenarbeitPdf::einleger_lange_namen() {
+    QFETCH(QString, name);
+    QFETCH(QString, gelesen);
+    Klassenarbeit b = klasse(6);
+    for (std::size_t i = 0; i < b.zeilen.size(); i += 2)
+        b.zeilen[i].name = name;
+    b.aufgaben = {{QStringLiteral("Aufgabe 1"), 20}, {QStringLiteral("Aufgabe 2"), 20}};
+    for (Schueler& z : b.zeilen)
+        z.aufgaben = {QStringLiteral("10"), QStringLiteral("5")};
+    b.zeilen[1].aufgaben = {}; // absent
+    const QByteArray pdf = einleger_pdf_bytes(b, {});
+    if (!qEnvironmentVariableIsEmpty("ZW_PDF_ABLAGE")) {
+        QFile a(qEnvironmentVariable("ZW_PDF_ABLAGE") +
+                QStringLiteral("/einleger_%1.pdf").arg(QString::number(name.size())));
+        if (a.open(QIODevice::WriteOnly))
+            a.write(pdf);
+    }
+    // Read in reading order (without the layout, the grade beside the name
+    // would stand between its lines).
+    const QString text = test::woerter(test::pdf_text(pdf, 0, false));
+    QVERIFY2(text.contains(gelesen), qPrintable(text));
+    QCOMPARE(text.count(QStringLiteral("Unterschrift einer/eines Erziehungsberechtigten")), 5);
+
+    const dokument::Seitenmodell modell = einleger_seiten(b, {});
+    for (const dokument::Seite& seite : modell.seiten) {
+        std::vector<qreal> schnitte, unterschriften;
+        std::vector<std::pair<QRectF, QString>> texte;
+        for (const dokument::Element& e : seite.elemente) {
+            if (const auto* l = std::get_if<dokument::Linie>(&e))
+                schnitte.push_back(l->linie.y1());
+            else if (const auto* f = std::get_if<dokument::Flaeche>(&e))
+                unterschriften.push_back(f->rechteck.top());
+            else if (const auto* t = std::get_if<dokument::Text>(&e)) {
+                const QFontMetricsF fm(t->schrift);
+                texte.push_back(
+                    {QRectF(t->grundlinie.x(), t->grundlinie.y() - fm.ascent(),
+                            fm.horizontalAdvance(t->inhalt), fm.ascent() + fm.descent()),
+                     t->inhalt});
+            }
+        }
+        std::sort(schnitte.begin(), schnitte.end());
+        for (const auto& [box, inhalt] : texte) {
+            QVERIFY2(box.right() <= dokument::SEITE_BREITE, qPrintable(inhalt));
+            // Inside one slip, and above or below its signature line.
+            const auto unten = std::upper_bound(schnitte.begin(), schnitte.end(), box.top());
+            QVERIFY2(unten != schnitte.begin() && unten != schnitte.end(), qPrintable(inhalt));
+            QVERIFY2(box.bottom() <= *unten, qPrintable(inhalt));
+            for (const qreal u : unterschriften) {
+                if (u > *(unten - 1) && u < *unten)
+                    QVERIFY2(box.bottom() <= u || box.top() >= u + 5, qPrintable(inhalt));
+            }
+        }
+        for (std::size_t i = 0; i < texte.size(); ++i)
+            for (std::size_t j = i + 1; j < texte.size(); ++j)
+                // Lines set one below the other may touch.
+                QVERIFY2(!texte[i].first.adjusted(1, 1, -1, -1).intersects(texte[j].first),
+                         qPrintable(texte[i].second + QStringLiteral(" / ") + texte[j].second));
+    }
 }
 
 ZW_TEST_MAIN(TestKlassenarbeitPdf)

@@ -2,9 +2,13 @@
 // the head, the key's line, the commands above the table, the table with the
 // figures beside it, the commands below and the keyboard's order.
 
+#include "common/einstellungsdatei.h"
+#include "common/fehler.h"
 #include "klassenarbeit/klassenarbeit_modell.h"
+#include "notenbuch/konferenzliste.h"
 #include "ui/klassenarbeit/kennzahlen_tafel.h"
 #include "ui/klassenarbeit/klassenarbeit_fenster.h"
+#include "ui/meldungen.h"
 #include "ui/stil.h"
 #include "ui/vervollstaendigung.h"
 
@@ -138,6 +142,31 @@ void KlassenarbeitFenster::_baue_kopf(QVBoxLayout* haupt) {
     connect(cmb_lerngruppe, &QComboBox::activated, this,
             &KlassenarbeitFenster::_lerngruppe_gewaehlt);
     beschriftet(1, 4, QStringLiteral("Lern&gruppe:"), cmb_lerngruppe);
+    // The teacher and the school, for the head of every paper: remembered in
+    // the data folder's settings, not in the sheet.
+    const auto gemerkt = [&](const QString& name, const QString& schluessel, int zeichen) {
+        auto* f = new QLineEdit(this);
+        f->setObjectName(name);
+        f->setMaxLength(KLASSENARBEIT_HOECHSTENS_ZEICHEN);
+        setze_breite_zeichen(f, zeichen);
+        f->setText(einstellung(schluessel));
+        connect(f, &QLineEdit::editingFinished, this, [this, f, schluessel] {
+            const QString alt = einstellung(schluessel);
+            if (trimme(f->text()) == alt)
+                return;
+            try {
+                setze_einstellung(schluessel, trimme(f->text()));
+            } catch (const Fehler& fehler) {
+                f->setText(alt);
+                zeige_fehler(this, fehler.beschreibung());
+            }
+        });
+        return f;
+    };
+    beschriftet(2, 0, QStringLiteral("&Lehrkraft:"),
+                gemerkt(QStringLiteral("e_lehrkraft"), EINSTELLUNG_LEHRKRAFT, 24));
+    beschriftet(2, 2, QStringLiteral("Sch&ule:"),
+                gemerkt(QStringLiteral("e_schule"), EINSTELLUNG_SCHULE, 16));
     kopf->setColumnStretch(8, 1);
     haupt->addLayout(kopf);
 }
