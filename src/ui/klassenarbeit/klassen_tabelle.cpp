@@ -181,6 +181,30 @@ void KlassenTabelle::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEdit
     QTableView::closeEditor(editor, hinweis);
 }
 
+QModelIndex KlassenTabelle::moveCursor(CursorAction aktion, Qt::KeyboardModifiers tasten) {
+    const QModelIndex aktuell = currentIndex();
+    const bool vor = aktion == MoveNext;
+    if ((!vor && aktion != MovePrevious) || !aktuell.isValid())
+        return QTableView::moveCursor(aktion, tasten);
+    KlassenarbeitModell* m = modell();
+    const int spalten = m->columnCount();
+    int zeile = aktuell.row();
+    int spalte = aktuell.column();
+    // At most one row further: the next input cell in reading order.
+    for (int schritt = 0; schritt <= spalten; ++schritt) {
+        spalte += vor ? 1 : -1;
+        if (spalte >= spalten || spalte < 0) {
+            zeile += vor ? 1 : -1;
+            if (zeile >= m->rowCount() || zeile < 0)
+                return aktuell;
+            spalte = vor ? 0 : spalten - 1;
+        }
+        if (m->ist_eingabe_spalte(spalte) && !isColumnHidden(spalte))
+            return m->index(zeile, spalte);
+    }
+    return aktuell;
+}
+
 // ---- the cells' editor --------------------------------------------------
 
 ZellenDelegat::ZellenDelegat(KlassenTabelle* tabelle, Vervollstaendigung* namen)

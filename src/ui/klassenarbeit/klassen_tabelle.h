@@ -11,9 +11,9 @@ class KlassenarbeitModell;
 class Vervollstaendigung;
 
 // The table of pupils as a spreadsheet: Return moves down (a new row after
-// the last), Tab moves right, Ctrl+Tab and Ctrl+Shift+Tab leave the table,
-// Ctrl+V fills a block copied from a spreadsheet, Delete empties the selected
-// input cells, typing starts editing the current cell.
+// the last), Tab moves to the next input cell (row by row), Ctrl+Tab and Ctrl+Shift+Tab leave the
+// table, Ctrl+V fills a block copied from a spreadsheet, Delete empties the selected input cells,
+// typing starts editing the current cell.
 class KlassenTabelle : public QTableView {
     Q_OBJECT
 
@@ -38,6 +38,9 @@ protected:
     void keyPressEvent(QKeyEvent* ereignis) override;
     bool event(QEvent* ereignis) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hinweis) override;
+    // Tab and Shift+Tab walk the input cells only: after a row's last one
+    // comes the next row's first, never a computed column.
+    QModelIndex moveCursor(CursorAction aktion, Qt::KeyboardModifiers tasten) override;
 
 private:
     bool m_nur_lesen = false;

@@ -59,6 +59,7 @@ KlassenarbeitFenster::KlassenarbeitFenster(QWidget* hauptfenster,
     _baue_tabelle_und_tafel(haupt);
     _baue_knoepfe_unten(haupt);
     _setze_tastaturfolge();
+    _fokus_nach_auswahl_zur_tabelle();
     resize(980, 620);
 
     NotenAusblenden::folge(this, [this](bool aktiv) {
@@ -312,10 +313,20 @@ void KlassenarbeitFenster::closeEvent(QCloseEvent* ereignis) {
         ereignis->ignore();
 }
 
+void KlassenarbeitFenster::_fokus_nach_auswahl_zur_tabelle() {
+    // After a choice in a drop-down the keys belong to the table again, so a
+    // later Ctrl+Home or arrow key can't change the choice unnoticed.
+    for (QComboBox* auswahl : findChildren<QComboBox*>())
+        connect(auswahl, &QComboBox::activated, m_tabelle,
+                [this] { m_tabelle->setFocus(Qt::OtherFocusReason); });
+}
+
 void KlassenarbeitFenster::keyPressEvent(QKeyEvent* ereignis) {
-    // Escape closes: the sheet is saved, nothing is lost.
-    if (ereignis->key() == Qt::Key_Escape && ereignis->modifiers() == Qt::NoModifier) {
-        close();
+    // Escape never closes the sheet: pressed once more after a cell was
+    // restored it would throw the window away by habit. The sheet closes
+    // with "Schließen" or the window manager.
+    if (ereignis->key() == Qt::Key_Escape) {
+        ereignis->accept();
         return;
     }
     QWidget::keyPressEvent(ereignis);

@@ -98,6 +98,7 @@ protected:
 private:
     // The window built in steps, top to bottom (klassenarbeit_aufbau.cpp).
     void _baue_befehle();
+    void _fokus_nach_auswahl_zur_tabelle();
     void _baue_kopf(QVBoxLayout* haupt);
     void _baue_schluessel_zeile(QVBoxLayout* haupt);
     void _baue_knoepfe_oben(QVBoxLayout* haupt);

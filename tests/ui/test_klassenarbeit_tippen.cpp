@@ -1,0 +1,166 @@
+// Typing into the class sheet's table, offscreen: Escape restores a cell and
+// never closes the sheet, a choice in a drop-down gives the keys back to the
+// table, and Tab walks the input cells row by row, never into a computed
+// column.
+
+#include "common/uhr.h"
+#include "klassenarbeit/klassenarbeit_modell.h"
+#include "test_umgebung.h"
+#include "ui/ansicht_umgebung.h"
+#include "ui/klassenarbeit/klassenarbeit_fenster.h"
+#include "ui/uebersicht_menue.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+using namespace zw;
+
+class TestKlassenarbeitTippen : public QObject, public test::AnsichtUmgebung {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void escape_schliesst_nie();
+    void fokus_nach_auswahl();
+    void tab_data();
+    void tab();
+
+private:
+    KlassenarbeitFenster* oeffne() {
+        druecke(QStringLiteral("btn_punkte"));
+        waehle(EINTRAG_KLASSENARBEIT);
+        KlassenarbeitFenster* f = offene_klassenarbeit(Modus::Punkte);
+        if (f) {
+            (void)QTest::qWaitForWindowExposed(f);
+            f->activateWindow();
+        }
+        return f;
+    }
+    static KlassenTabelle* tabelle(KlassenarbeitFenster* f) {
+        return f->findChild<KlassenTabelle*>(QStringLiteral("tbl_schueler"));
+    }
+    static bool bearbeitet(KlassenTabelle* t) {
+        return qobject_cast<QLineEdit*>(QApplication::focusWidget()) &&
+               QApplication::focusWidget()->parentWidget() == t->viewport();
+    }
+    // The column whose header starts with `kopf`, -1 when none does.
+    static int spalte(const KlassenarbeitModell* m, const QString& kopf) {
+        for (int c = 0; c < m->columnCount(); ++c)
+            if (m->headerData(c, Qt::Horizontal).toString().startsWith(kopf))
+                return c;
+        return -1;
+    }
+};
+
+void TestKlassenarbeitTippen::init() {
+    setze_uhr({});
+    baue_auf(true);
+}
+
+void TestKlassenarbeitTippen::cleanup() {
+    if (KlassenarbeitFenster* f = offene_klassenarbeit(Modus::Punkte))
+        delete f;
+    baue_ab();
+}
+
+// Escape in a cell restores the cell; once more, in the table or on the
+// window, it leaves the sheet open (it closes with "Schließen" only).
+void TestKlassenarbeitTippen::escape_schliesst_nie() {
+    KlassenarbeitFenster* f = oeffne();
+    QVERIFY(f);
+    KlassenTabelle* t = tabelle(f);
+    KlassenarbeitModell* m = f->modell();
+    m->setData(m->index(0, 0), QStringLiteral("Anna Berg"));
+    t->setFocus();
+    QTRY_VERIFY(t->hasFocus());
+    t->setCurrentIndex(m->index(0, 0));
+    QTest::keyClicks(t, QStringLiteral("Xaver"));
+    QTRY_VERIFY(bearbeitet(t));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(!bearbeitet(t));
+    QCOMPARE(m->data(m->index(0, 0)).toString(), QStringLiteral("Anna Berg"));
+    QTest::keyClick(t, Qt::Key_Escape);
+    QTest::keyClick(t, Qt::Key_Escape);
+    QTest::keyClick(f, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    QVERIFY(f->isVisible());
+    QCOMPARE(offene_klassenarbeit(Modus::Punkte), f);
+}
+
+// A choice in the figures' drop-downs hands the keys back to the table.
+void TestKlassenarbeitTippen::fokus_nach_auswahl() {
+    KlassenarbeitFenster* f = oeffne();
+    QVERIFY(f);
+    KlassenTabelle* t = tabelle(f);
+    for (const char* name : {"cmb_grenze", "cmb_form"}) {
+        auto* auswahl = f->findChild<QComboBox*>(QLatin1String(name));
+        QVERIFY2(auswahl, name);
+        auswahl->setFocus();
+        QTRY_VERIFY(auswahl->hasFocus());
+        QTest::keyClick(auswahl, Qt::Key_Down);
+        QTRY_VERIFY2(t->hasFocus(), name);
+    }
+}
+
+void TestKlassenarbeitTippen::tab_data() {
+    QTest::addColumn<int>("aufgaben");
+    QTest::addColumn<int>("zeile");
+    QTest::addColumn<QString>("von");
+    QTest::addColumn<bool>("zurueck");
+    QTest::addColumn<bool>("im_feld");
+    QTest::addColumn<int>("nach_zeile");
+    QTest::addColumn<QString>("nach");
+
+    QTest::newRow("letzte Aufgabe: nächste Zeile, Name")
+        << 4 << 0 << "Aufgabe 4" << false << false << 1 << "Name";
+    QTest::newRow("letzte Aufgabe im Feld: nächste Zeile, Name")
+        << 4 << 0 << "Aufgabe 4" << false << true << 1 << "Name";
+    QTest::newRow("Name: erste Aufgabe") << 4 << 1 << "Name" << false << true << 1 << "Aufgabe 1";
+    QTest::newRow("ohne Aufgaben: nach den Punkten der nächste Name")
+        << 0 << 0 << "Punkte" << false << true << 1 << "Name";
+    QTest::newRow("Shift+Tab am Namen: letzte Aufgabe davor")
+        << 4 << 1 << "Name" << true << false << 0 << "Aufgabe 4";
+    QTest::newRow("letzte Zeile: bleibt")
+        << 4 << 2 << "Aufgabe 4" << false << false << 2 << "Aufgabe 4";
+}
+
+// Tab walks the input cells in reading order (in the table and while a cell
+// is edited); the computed columns are never reached.
+void TestKlassenarbeitTippen::tab() {
+    QFETCH(int, aufgaben);
+    QFETCH(int, zeile);
+    QFETCH(QString, von);
+    QFETCH(bool, zurueck);
+    QFETCH(bool, im_feld);
+    QFETCH(int, nach_zeile);
+    QFETCH(QString, nach);
+    KlassenarbeitFenster* f = oeffne();
+    QVERIFY(f);
+    for (int i = 0; i < aufgaben; ++i)
+        f->aufgabe_hinzufuegen(10);
+    KlassenTabelle* t = tabelle(f);
+    KlassenarbeitModell* m = f->modell();
+    while (m->rowCount() < 3)
+        m->haenge_zeile_an();
+    const int c_von = spalte(m, von);
+    const int c_nach = spalte(m, nach);
+    QVERIFY(c_von >= 0 && c_nach >= 0);
+    t->setFocus();
+    QTRY_VERIFY(t->hasFocus());
+    t->setCurrentIndex(m->index(zeile, c_von));
+    QWidget* ziel = t;
+    if (im_feld) {
+        QTest::keyClick(t, Qt::Key_F2);
+        QTRY_VERIFY(bearbeitet(t));
+        ziel = QApplication::focusWidget();
+    }
+    QTest::keyClick(ziel, zurueck ? Qt::Key_Backtab : Qt::Key_Tab,
+                    zurueck ? Qt::ShiftModifier : Qt::NoModifier);
+    QTRY_COMPARE(t->currentIndex(), m->index(nach_zeile, c_nach));
+    QVERIFY(m->ist_eingabe_spalte(t->currentIndex().column()));
+}
+
+ZW_TEST_MAIN(TestKlassenarbeitTippen)
+#include "test_klassenarbeit_tippen.moc"
