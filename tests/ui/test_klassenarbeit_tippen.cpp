@@ -7,6 +7,7 @@
 #include "klassenarbeit/klassenarbeit_modell.h"
 #include "test_umgebung.h"
 #include "ui/ansicht_umgebung.h"
+#include "ui/datum_feld.h"
 #include "ui/klassenarbeit/klassenarbeit_fenster.h"
 #include "ui/uebersicht_menue.h"
 
@@ -24,6 +25,8 @@ private Q_SLOTS:
 
     void escape_schliesst_nie();
     void fokus_nach_auswahl();
+    void datum_data();
+    void datum();
     void tab_data();
     void tab();
 
@@ -102,6 +105,38 @@ void TestKlassenarbeitTippen::fokus_nach_auswahl() {
         QTest::keyClick(auswahl, Qt::Key_Down);
         QTRY_VERIFY2(t->hasFocus(), name);
     }
+}
+
+void TestKlassenarbeitTippen::datum_data() {
+    QTest::addColumn<QString>("getippt");
+    QTest::addColumn<QDate>("datum"); // invalid: not readable, the sheet keeps its date
+    QTest::newRow("18.12.2026") << "18.12.2026" << QDate(2026, 12, 18);
+    QTest::newRow("18.12.26") << "18.12.26" << QDate(2026, 12, 18);
+    QTest::newRow("18122026") << "18122026" << QDate(2026, 12, 18);
+    QTest::newRow("31.02.2026") << "31.02.2026" << QDate();
+    QTest::newRow("18.12.") << "18.12." << QDate();
+}
+
+// The date is typed as written, key by key, with no parts to jump between;
+// what can't be read is marked and never becomes another date.
+void TestKlassenarbeitTippen::datum() {
+    QFETCH(QString, getippt);
+    QFETCH(QDate, datum);
+    KlassenarbeitFenster* f = oeffne();
+    QVERIFY(f);
+    auto* feld = f->findChild<DatumFeld*>(QStringLiteral("e_datum"));
+    QVERIFY(feld);
+    const QDate vorher = f->blatt().datum;
+    QVERIFY(vorher.isValid() && vorher != QDate(2026, 12, 18));
+    feld->setFocus();
+    QTRY_VERIFY(feld->hasFocus());
+    feld->selectAll();
+    QTest::keyClicks(feld, getippt);
+    QCOMPARE(feld->text(), getippt);
+    QCOMPARE(f->blatt().datum, datum.isValid() ? datum : vorher);
+    QCOMPARE(feld->toolTip().isEmpty(), datum.isValid());
+    if (!datum.isValid())
+        QVERIFY(feld->toolTip().contains(getippt));
 }
 
 void TestKlassenarbeitTippen::tab_data() {

@@ -3,6 +3,7 @@
 // figures beside it, the commands below and the keyboard's order.
 
 #include "klassenarbeit/klassenarbeit_modell.h"
+#include "ui/datum_feld.h"
 #include "ui/klassenarbeit/kennzahlen_tafel.h"
 #include "ui/klassenarbeit/klassenarbeit_fenster.h"
 #include "ui/stil.h"
@@ -11,7 +12,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -29,19 +29,6 @@ const QStringList& _arten() {
         QStringLiteral("Schleichdiktat"), QStringLiteral("Hördiktat"), QStringLiteral("anderes")};
     return arten;
 }
-
-// A date field that Tab leaves, as every other field: QDateEdit walks its
-// day, month and year with Tab, so the keyboard could not get past it. The
-// arrow keys still move between and change the parts.
-class DatumFeld : public QDateEdit {
-public:
-    using QDateEdit::QDateEdit;
-
-protected:
-    bool focusNextPrevChild(bool vorwaerts) override {
-        return QWidget::focusNextPrevChild(vorwaerts);
-    }
-};
 
 } // namespace
 
@@ -122,9 +109,7 @@ void KlassenarbeitFenster::_baue_kopf(QVBoxLayout* haupt) {
     beschriftet(0, 4, QStringLiteral("&Klasse:"), e_klasse);
     e_datum = new DatumFeld(this);
     e_datum->setObjectName(QStringLiteral("e_datum"));
-    e_datum->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    e_datum->setCalendarPopup(true);
-    connect(e_datum, &QDateEdit::dateChanged, this, &KlassenarbeitFenster::_uebernimm_kopf);
+    connect(e_datum, &DatumFeld::dateChanged, this, &KlassenarbeitFenster::_uebernimm_kopf);
     beschriftet(0, 6, QStringLiteral("&Datum:"), e_datum);
     if (punkte) {
         e_max = _kopf_feld(QStringLiteral("e_max"), 6);

@@ -14,6 +14,7 @@
 #include "klassenarbeit/klassenarbeit_pdf.h"
 #include "klassenarbeit/klassenliste.h"
 #include "klassenarbeit/neue_aufgabe.h"
+#include "ui/datum_feld.h"
 #include "ui/klassen_auswahl.h"
 #include "ui/klassenarbeit/fruehere_klassenarbeiten.h"
 #include "ui/klassenarbeit/kennzahlen_tafel.h"
@@ -22,7 +23,6 @@
 #include "ui/schluessel_fenster.h"
 
 #include <QClipboard>
-#include <QDateEdit>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
@@ -254,8 +254,7 @@ void KlassenarbeitFenster::ergebnisse_eintragen() {
         return;
     // The records carry the test's date: while the field can't be read,
     // nothing is entered.
-    const QDate datum = QLocale::c().toDate(e_datum->text(), e_datum->displayFormat());
-    if (!datum.isValid() || !e_datum->hasAcceptableInput()) {
+    if (!e_datum->ist_lesbar()) {
         zeige_fehler(this, QStringLiteral("Das Datum „%1“ ist kein gültiges Datum (TT.MM.JJJJ). "
                                           "Es wurde nichts eingetragen.")
                                .arg(e_datum->text()));

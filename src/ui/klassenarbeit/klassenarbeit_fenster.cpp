@@ -7,6 +7,7 @@
 #include "klassenarbeit/klassenarbeit_datei.h"
 #include "klassenarbeit/klassenarbeit_modell.h"
 #include "plattform/plattform.h"
+#include "ui/datum_feld.h"
 #include "ui/klassenarbeit/kennzahlen_tafel.h"
 #include "ui/meldungen.h"
 #include "ui/noten_ausblenden.h"
@@ -15,7 +16,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -207,7 +207,9 @@ void KlassenarbeitFenster::_uebernimm_kopf() {
         if (cmb_art)
             b.art = cmb_art->currentText();
         b.klasse = e_klasse->text();
-        b.datum = e_datum->date();
+        // A date that can't be read is marked in its field, never taken.
+        if (e_datum->ist_lesbar())
+            b.datum = e_datum->date();
         if (e_max)
             b.maximalpunkte = e_max->text();
     };

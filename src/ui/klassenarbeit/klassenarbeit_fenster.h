@@ -12,7 +12,6 @@
 class QAction;
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
@@ -21,6 +20,8 @@ class QTimer;
 class QVBoxLayout;
 
 namespace zw {
+
+class DatumFeld;
 
 class KennzahlenTafel;
 class KlassenarbeitModell;
@@ -150,7 +151,7 @@ private:
     QLineEdit* e_thema = nullptr; // dictation
     QComboBox* cmb_art = nullptr; // dictation
     QLineEdit* e_klasse = nullptr;
-    QDateEdit* e_datum = nullptr;
+    DatumFeld* e_datum = nullptr;
     QLineEdit* e_max = nullptr; // points
     QLabel* lbl_schluessel = nullptr;
     QLabel* lbl_status = nullptr;
