@@ -12,7 +12,9 @@
 #include "ui/uebersicht_menue.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
 
 using namespace zw;
 
@@ -27,6 +29,7 @@ private Q_SLOTS:
     void fokus_nach_auswahl();
     void datum_data();
     void datum();
+    void namen_bleiben_sichtbar();
     void tab_data();
     void tab();
 
@@ -137,6 +140,58 @@ void TestKlassenarbeitTippen::datum() {
     QCOMPARE(feld->toolTip().isEmpty(), datum.isValid());
     if (!datum.isValid())
         QVERIFY(feld->toolTip().contains(getippt));
+}
+
+// Typed into the last of many tasks in a narrow window, the names stay in
+// view beside the cell (a copy of the name column over the scrolled table);
+// back at the name, the table shows its own column and the editor lies free.
+void TestKlassenarbeitTippen::namen_bleiben_sichtbar() {
+    KlassenarbeitFenster* f = oeffne();
+    QVERIFY(f);
+    for (int i = 0; i < 12; ++i)
+        f->aufgabe_hinzufuegen(10);
+    f->resize(640, 500);
+    KlassenTabelle* t = tabelle(f);
+    KlassenarbeitModell* m = f->modell();
+    m->setData(m->index(0, 0), QStringLiteral("Anna Berg"));
+    m->setData(m->index(1, 0), QStringLiteral("Cem Arslan"));
+    auto* namen = t->findChild<QTableView*>(QStringLiteral("tbl_namen"));
+    QVERIFY(namen);
+    t->setFocus();
+    QTRY_VERIFY(t->hasFocus());
+    t->setCurrentIndex(m->index(0, spalte(m, QStringLiteral("Aufgabe 1"))));
+    QVERIFY(!namen->isVisible());
+    // A point into each of the twelve tasks, Tab to the next (its editor
+    // opens at once); the cell typed into is never beneath the names.
+    QTest::keyClicks(t, QStringLiteral("5"));
+    for (int i = 0; i < 12; ++i) {
+        QTRY_VERIFY(bearbeitet(t));
+        QWidget* editor = QApplication::focusWidget();
+        if (i > 0)
+            QTest::keyClicks(editor, QStringLiteral("5"));
+        QVERIFY2(editor->geometry().left() >= t->columnWidth(0), qPrintable(QString::number(i)));
+        if (i < 11)
+            QTest::keyClick(editor, Qt::Key_Tab);
+        else
+            QTest::keyClick(editor, Qt::Key_Return);
+    }
+    QTRY_VERIFY(!bearbeitet(t));
+    t->setCurrentIndex(m->index(0, spalte(m, QStringLiteral("Aufgabe 12"))));
+    QCOMPARE(m->data(m->index(0, spalte(m, QStringLiteral("Aufgabe 12")))).toString(),
+             QStringLiteral("5"));
+    QVERIFY(t->horizontalScrollBar()->value() > 0);
+    QVERIFY(namen->isVisible());
+    QCOMPARE(namen->geometry().left(), t->verticalHeader()->width() + t->frameWidth());
+    QCOMPARE(namen->columnWidth(0), t->columnWidth(0));
+    QVERIFY(!namen->isColumnHidden(0));
+    QVERIFY(namen->isColumnHidden(1));
+    QCOMPARE(namen->visualRect(m->index(1, 0)).top(), t->visualRect(m->index(1, 0)).top());
+    QVERIFY(namen->viewport()->rect().contains(namen->visualRect(m->index(1, 0))));
+    QCOMPARE(namen->selectionModel(), t->selectionModel());
+    // Back to the name: the table's own column, the copy away.
+    t->setCurrentIndex(m->index(1, 0));
+    QCOMPARE(t->horizontalScrollBar()->value(), 0);
+    QVERIFY(!namen->isVisible());
 }
 
 void TestKlassenarbeitTippen::tab_data() {

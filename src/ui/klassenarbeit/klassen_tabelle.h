@@ -4,6 +4,7 @@
 #include <QTableView>
 
 class QKeyEvent;
+class QResizeEvent;
 
 namespace zw {
 
@@ -20,6 +21,9 @@ class KlassenTabelle : public QTableView {
 public:
     explicit KlassenTabelle(QWidget* eltern);
     KlassenarbeitModell* modell() const;
+    // Also gives the frozen name column the model and the selection.
+    void setModel(QAbstractItemModel* modell) override;
+    void scrollTo(const QModelIndex& index, ScrollHint hinweis = EnsureVisible) override;
     // The cells' editors: the name cells complete from `namen`.
     void setze_namen(Vervollstaendigung* namen);
 
@@ -37,13 +41,22 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* ereignis) override;
     bool event(QEvent* ereignis) override;
+    void resizeEvent(QResizeEvent* ereignis) override;
+    void updateGeometries() override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hinweis) override;
     // Tab and Shift+Tab walk the input cells only: after a row's last one
     // comes the next row's first, never a computed column.
     QModelIndex moveCursor(CursorAction aktion, Qt::KeyboardModifiers tasten) override;
 
 private:
+    // The names stay in view: a second view over the same model shows only
+    // the name column, laid over the table's first column while the table
+    // is scrolled to the right.
+    void _baue_namen_spalte();
+    void _lege_namen_spalte();
+
     bool m_nur_lesen = false;
+    QTableView* m_namen_spalte = nullptr;
 };
 
 // Checks a cell while it is typed: a wrong value gets a light red editor and
