@@ -11,7 +11,9 @@
 #include "ui/klassenarbeit/klassenarbeit_fenster.h"
 #include "ui/uebersicht_menue.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QHash>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -30,6 +32,8 @@ private Q_SLOTS:
     void datum_data();
     void datum();
     void namen_bleiben_sichtbar();
+    void zeilen_loeschen_data();
+    void zeilen_loeschen();
     void tab_data();
     void tab();
 
@@ -192,6 +196,69 @@ void TestKlassenarbeitTippen::namen_bleiben_sichtbar() {
     t->setCurrentIndex(m->index(1, 0));
     QCOMPARE(t->horizontalScrollBar()->value(), 0);
     QVERIFY(!namen->isVisible());
+}
+
+void TestKlassenarbeitTippen::zeilen_loeschen_data() {
+    QTest::addColumn<QString>("wie");
+    QTest::addColumn<QList<int>>("auswahl"); // rows selected whole, or the cells' rows
+    QTest::addColumn<QStringList>("bleiben");
+    QTest::newRow("Entf auf zwei ganzen Zeilen")
+        << "entf_zeilen" << QList<int>{1, 2} << QStringList{"Anna", "Dana"};
+    QTest::newRow("Entf auf Zellen leert nur")
+        << "entf_zellen" << QList<int>{1, 2} << QStringList{"Anna", "", "", "Dana"};
+    QTest::newRow("Kontextbefehl, aktuelle Zeile")
+        << "befehl" << QList<int>{3} << QStringList{"Anna", "Berit", "Cem"};
+    QTest::newRow("Kontextbefehl, ausgewählte Zeilen")
+        << "befehl_zeilen" << QList<int>{0, 3} << QStringList{"Berit", "Cem"};
+}
+
+// Rows selected whole go with Delete or "Zeilen löschen"; the rows left keep
+// their ids (what was entered for them stays theirs); Delete on cells only
+// empties them.
+void TestKlassenarbeitTippen::zeilen_loeschen() {
+    QFETCH(QString, wie);
+    QFETCH(QList<int>, auswahl);
+    QFETCH(QStringList, bleiben);
+    KlassenarbeitFenster* f = oeffne();
+    QVERIFY(f);
+    Klassenarbeit b = f->blatt();
+    b.zeilen.clear();
+    for (const char* name : {"Anna", "Berit", "Cem", "Dana"}) {
+        Schueler s;
+        s.name = QString::fromUtf8(name);
+        b.zeilen.push_back(s);
+    }
+    QHash<QString, QString> ids;
+    for (const Schueler& s : b.zeilen)
+        ids.insert(s.name, s.id);
+    f->zeige_blatt(b);
+    KlassenTabelle* t = tabelle(f);
+    KlassenarbeitModell* m = f->modell();
+    t->setFocus();
+    QTRY_VERIFY(t->hasFocus());
+    t->setCurrentIndex(m->index(auswahl.first(), 0));
+    const bool ganz = wie != "entf_zellen" && wie != "befehl";
+    t->clearSelection();
+    for (const int r : auswahl) {
+        if (ganz)
+            t->selectionModel()->select(m->index(r, 0),
+                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        else if (wie == "entf_zellen")
+            t->selectionModel()->select(m->index(r, 0), QItemSelectionModel::Select);
+    }
+    if (wie.startsWith("entf"))
+        QTest::keyClick(t, Qt::Key_Delete);
+    else
+        t->findChild<QAction*>(QStringLiteral("act_zeilen_loeschen"))->trigger();
+    QStringList namen;
+    for (const Schueler& s : f->blatt().zeilen) {
+        namen << s.name;
+        if (!s.name.isEmpty())
+            QCOMPARE(s.id, ids.value(s.name));
+    }
+    QCOMPARE(namen, bleiben);
+    QCOMPARE(m->rowCount(), bleiben.size());
+    QVERIFY(t->currentIndex().isValid());
 }
 
 void TestKlassenarbeitTippen::tab_data() {

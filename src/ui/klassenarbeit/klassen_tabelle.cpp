@@ -8,6 +8,7 @@
 #include "ui/noten_ausblenden.h"
 #include "ui/vervollstaendigung.h"
 
+#include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -15,6 +16,8 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QScrollBar>
+
+#include <algorithm>
 
 namespace zw {
 
@@ -66,6 +69,29 @@ KlassenTabelle::KlassenTabelle(QWidget* eltern) : QTableView(eltern) {
     horizontalHeader()->setStretchLastSection(true);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     _baue_namen_spalte();
+    auto* loeschen = new QAction(QStringLiteral("Zeilen löschen"), this);
+    loeschen->setObjectName(QStringLiteral("act_zeilen_loeschen"));
+    connect(loeschen, &QAction::triggered, this, &KlassenTabelle::loesche_zeilen);
+    addAction(loeschen);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+}
+
+void KlassenTabelle::loesche_zeilen() {
+    if (m_nur_lesen || !model())
+        return;
+    QList<int> zeilen;
+    for (const QModelIndex& i : selectionModel()->selectedIndexes())
+        zeilen.append(i.row());
+    if (zeilen.isEmpty() && currentIndex().isValid())
+        zeilen.append(currentIndex().row());
+    if (zeilen.isEmpty())
+        return;
+    const int erste = *std::min_element(zeilen.begin(), zeilen.end());
+    const int spalte = std::max(0, currentIndex().column());
+    modell()->entferne_zeilen(zeilen);
+    clearSelection();
+    if (modell()->rowCount() > 0)
+        setCurrentIndex(modell()->index(std::min(erste, modell()->rowCount() - 1), spalte));
 }
 
 void KlassenTabelle::_baue_namen_spalte() {
@@ -253,6 +279,11 @@ void KlassenTabelle::keyPressEvent(QKeyEvent* ereignis) {
     if (ereignis->key() == Qt::Key_Delete && state() != QAbstractItemView::EditingState) {
         if (m_nur_lesen)
             return;
+        // Rows selected whole (by their numbers) go; cells are emptied.
+        if (!selectionModel()->selectedRows().isEmpty()) {
+            loesche_zeilen();
+            return;
+        }
         const QModelIndexList auswahl = selectionModel()->selectedIndexes();
         for (const QModelIndex& i : auswahl)
             model()->setData(i, QString());

@@ -35,6 +35,9 @@ public:
     // Ctrl+Tab and Ctrl+Shift+Tab, in the table or in a cell's `editor`
     // (committed first): leaves the table; false for any other key.
     bool verlasse_bei_strg_tab(const QKeyEvent* taste, QWidget* editor = nullptr);
+    // Delete on rows selected whole, or "Zeilen löschen" in the context
+    // menu: the selected rows (or the current one) go.
+    void loesche_zeilen();
     // Shown only: no cell can be edited, pasted or emptied.
     void setze_nur_lesen(bool nur_lesen);
 
