@@ -12,11 +12,13 @@
 #include "ui/uebersicht_menue.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QComboBox>
 #include <QHash>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QUndoStack>
 
 using namespace zw;
 
@@ -34,6 +36,8 @@ private Q_SLOTS:
     void namen_bleiben_sichtbar();
     void zeilen_loeschen_data();
     void zeilen_loeschen();
+    void rueckgaengig_data();
+    void rueckgaengig();
     void tab_data();
     void tab();
 
@@ -259,6 +263,67 @@ void TestKlassenarbeitTippen::zeilen_loeschen() {
     QCOMPARE(namen, bleiben);
     QCOMPARE(m->rowCount(), bleiben.size());
     QVERIFY(t->currentIndex().isValid());
+}
+
+void TestKlassenarbeitTippen::rueckgaengig_data() {
+    QTest::addColumn<QString>("schritt");
+    QTest::newRow("Zelle") << "zelle";
+    QTest::newRow("Einfügen") << "einfuegen";
+    QTest::newRow("Zeilen löschen") << "loeschen";
+    QTest::newRow("Klassenliste") << "liste";
+    QTest::newRow("Aufgabe") << "aufgabe";
+}
+
+// Each step of the table is one undo step: Ctrl+Z gives the table before it,
+// Ctrl+Y and Ctrl+Shift+Z the table after it (rows with their ids).
+void TestKlassenarbeitTippen::rueckgaengig() {
+    QFETCH(QString, schritt);
+    KlassenarbeitFenster* f = oeffne();
+    QVERIFY(f);
+    Klassenarbeit b = f->blatt();
+    b.zeilen.clear();
+    for (const char* name : {"Anna", "Berit", "Cem"}) {
+        Schueler s;
+        s.name = QString::fromUtf8(name);
+        b.zeilen.push_back(s);
+    }
+    f->zeige_blatt(b);
+    KlassenTabelle* t = tabelle(f);
+    KlassenarbeitModell* m = f->modell();
+    t->setFocus();
+    QTRY_VERIFY(t->hasFocus());
+    const auto vorher = std::make_pair(f->blatt().zeilen, f->blatt().aufgaben);
+    if (schritt == "zelle") {
+        t->setCurrentIndex(m->index(1, 1));
+        QTest::keyClicks(t, QStringLiteral("12"));
+        QTRY_VERIFY(bearbeitet(t));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTRY_VERIFY(!bearbeitet(t));
+    } else if (schritt == "einfuegen") {
+        t->setCurrentIndex(m->index(0, 0));
+        QGuiApplication::clipboard()->setText(QStringLiteral("Dana\t3\r\nEmil\t4\r\n"));
+        QTest::keyClick(t, Qt::Key_V, Qt::ControlModifier);
+    } else if (schritt == "loeschen") {
+        t->setCurrentIndex(m->index(1, 0));
+        t->selectionModel()->select(m->index(1, 0),
+                                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QTest::keyClick(t, Qt::Key_Delete);
+    } else if (schritt == "liste") {
+        m->uebernimm_namen({QStringLiteral("Dana"), QStringLiteral("Emil")});
+    } else {
+        f->aufgabe_hinzufuegen(10);
+    }
+    const auto nachher = std::make_pair(f->blatt().zeilen, f->blatt().aufgaben);
+    QVERIFY(nachher != vorher);
+    QTest::keyClick(t, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(std::make_pair(f->blatt().zeilen, f->blatt().aufgaben), vorher);
+    QCOMPARE(m->rowCount(), int(vorher.first.size()));
+    QTest::keyClick(t, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(std::make_pair(f->blatt().zeilen, f->blatt().aufgaben), nachher);
+    QTest::keyClick(t, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(t, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(std::make_pair(f->blatt().zeilen, f->blatt().aufgaben), nachher);
+    QCOMPARE(f->rueckgaengig()->count(), 1);
 }
 
 void TestKlassenarbeitTippen::tab_data() {

@@ -60,6 +60,7 @@ KlassenarbeitFenster::KlassenarbeitFenster(QWidget* hauptfenster,
     _baue_knoepfe_unten(haupt);
     _setze_tastaturfolge();
     _fokus_nach_auswahl_zur_tabelle();
+    _baue_rueckgaengig();
     resize(980, 620);
 
     NotenAusblenden::folge(this, [this](bool aktiv) {
@@ -135,6 +136,7 @@ void KlassenarbeitFenster::_zeige(const Klassenarbeit& neu, const KlassenarbeitD
     m_ungespeichert = false; // an empty row alone is nothing to save
     m_speichern->stop();
     m_tabelle->setCurrentIndex(m_modell->index(0, 0));
+    _beginne_rueckgaengig();
     lbl_status->clear();
     if (abgeglichen) {
         // What the settling found is kept at once.

@@ -17,6 +17,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTimer;
+class QUndoStack;
 class QVBoxLayout;
 
 namespace zw {
@@ -92,6 +93,16 @@ public:
     // true when the window may close (its file's lock is then given back).
     bool speichere_vor_dem_schliessen();
 
+    // What undo and redo restore: the table's rows (with their ids) and
+    // tasks (klassenarbeit_rueckgaengig.cpp).
+    struct Tabellenstand {
+        std::vector<Schueler> zeilen;
+        std::vector<Aufgabe> aufgaben;
+        friend bool operator==(const Tabellenstand&, const Tabellenstand&) = default;
+    };
+    void stelle_her(const Tabellenstand& stand);
+    QUndoStack* rueckgaengig() const { return m_rueckgaengig; }
+
 protected:
     void closeEvent(QCloseEvent* ereignis) override;
     void keyPressEvent(QKeyEvent* ereignis) override;
@@ -99,6 +110,10 @@ protected:
 private:
     // The window built in steps, top to bottom (klassenarbeit_aufbau.cpp).
     void _baue_befehle();
+    void _baue_rueckgaengig();
+    void _beginne_rueckgaengig();
+    void _merke_schritt();
+    Tabellenstand _tabellenstand() const;
     void _fokus_nach_auswahl_zur_tabelle();
     void _baue_kopf(QVBoxLayout* haupt);
     void _baue_schluessel_zeile(QVBoxLayout* haupt);
@@ -124,6 +139,9 @@ private:
     KlassenarbeitVorlage m_vorlage;
     KlassenarbeitModell* m_modell = nullptr;
     KlassenTabelle* m_tabelle = nullptr;
+    QUndoStack* m_rueckgaengig = nullptr;
+    Tabellenstand m_stand; // the table as the last step left it
+    bool m_stelle_her = false;
     KennzahlenTafel* m_tafel = nullptr;
     Vervollstaendigung* m_vervollstaendigung = nullptr;
     QTimer* m_speichern = nullptr;
