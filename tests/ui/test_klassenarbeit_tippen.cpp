@@ -38,6 +38,7 @@ private Q_SLOTS:
     void zeilen_loeschen();
     void rueckgaengig_data();
     void rueckgaengig();
+    void aufgaben_und_sortieren();
     void tab_data();
     void tab();
 
@@ -324,6 +325,65 @@ void TestKlassenarbeitTippen::rueckgaengig() {
     QTest::keyClick(t, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(std::make_pair(f->blatt().zeilen, f->blatt().aufgaben), nachher);
     QCOMPARE(f->rueckgaengig()->count(), 1);
+}
+
+// A task typed wrong is changed or removed from the header, the rows are
+// sorted by name or best first; each is one undo step. A wrong name or
+// maximum changes nothing.
+void TestKlassenarbeitTippen::aufgaben_und_sortieren() {
+    KlassenarbeitFenster* f = oeffne();
+    QVERIFY(f);
+    f->aufgabe_hinzufuegen(10);
+    f->aufgabe_hinzufuegen(10);
+    Klassenarbeit b = f->blatt();
+    b.zeilen.clear();
+    const QList<QStringList> zeilen{{"Cem", "5", "3"}, {"anna", "2", "1"}, {"Berit", "", ""}};
+    for (const QStringList& z : zeilen) {
+        Schueler s;
+        s.name = z[0];
+        s.aufgaben = {z[1], z[2]};
+        b.zeilen.push_back(s);
+    }
+    f->zeige_blatt(b);
+    KlassenarbeitModell* m = f->modell();
+    const auto namen = [f] {
+        QStringList n;
+        for (const Schueler& s : f->blatt().zeilen)
+            n << s.name;
+        return n;
+    };
+    const Klassenarbeit vorher = f->blatt();
+    for (const auto& [name, max] :
+         {std::pair{"", "10"}, {"Rechnen", "0"}, {"Rechnen", "abc"}, {"Rechnen", "-2"}}) {
+        QVERIFY2(!f->aendere_aufgabe(0, QString::fromUtf8(name), QString::fromUtf8(max)).isEmpty(),
+                 max);
+        QCOMPARE(f->blatt().aufgaben, vorher.aufgaben);
+    }
+    QCOMPARE(f->aendere_aufgabe(0, QStringLiteral(" Rechnen "), QStringLiteral("12,5")), QString());
+    QCOMPARE(f->blatt().aufgaben[0].name, QStringLiteral("Rechnen"));
+    QCOMPARE(f->blatt().aufgaben[0].max, 12.5);
+    QVERIFY(m->headerData(1, Qt::Horizontal).toString().startsWith(QStringLiteral("Rechnen")));
+    QTest::keyClick(tabelle(f), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(f->blatt().aufgaben, vorher.aufgaben);
+
+    // Removed: its column and its cells go; undo brings both back.
+    f->entferne_aufgabe(0);
+    QCOMPARE(f->blatt().aufgaben.size(), std::size_t(1));
+    QCOMPARE(f->blatt().zeilen[0].aufgaben, QStringList{QStringLiteral("3")});
+    QCOMPARE(spalte(m, QStringLiteral("Aufgabe 1")), -1);
+    QTest::keyClick(tabelle(f), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(f->blatt().zeilen, vorher.zeilen);
+    QCOMPARE(f->blatt().aufgaben, vorher.aufgaben);
+
+    f->sortiere_zeilen(true);
+    QCOMPARE(namen(), (QStringList{"anna", "Berit", "Cem"}));
+    f->sortiere_zeilen(false); // 8, 3 points, then the row without a grade
+    QCOMPARE(namen(), (QStringList{"Cem", "anna", "Berit"}));
+    QCOMPARE(f->blatt().zeilen[0].id, vorher.zeilen[0].id);
+    QTest::keyClick(tabelle(f), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(namen(), (QStringList{"anna", "Berit", "Cem"}));
+    QTest::keyClick(tabelle(f), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(f->blatt().zeilen, vorher.zeilen);
 }
 
 void TestKlassenarbeitTippen::tab_data() {

@@ -61,6 +61,7 @@ KlassenarbeitFenster::KlassenarbeitFenster(QWidget* hauptfenster,
     _setze_tastaturfolge();
     _fokus_nach_auswahl_zur_tabelle();
     _baue_rueckgaengig();
+    _baue_kopfmenue();
     resize(980, 620);
 
     NotenAusblenden::folge(this, [this](bool aktiv) {

@@ -101,6 +101,16 @@ public:
         friend bool operator==(const Tabellenstand&, const Tabellenstand&) = default;
     };
     void stelle_her(const Tabellenstand& stand);
+    // `neu` as one undo step (the rows sorted, ...).
+    void setze_tabelle(const Tabellenstand& neu);
+
+    // From the header's context menu (klassenarbeit_aufgaben.cpp): task `k`
+    // (from 0) renamed and given the maximum typed, else the German reason
+    // and nothing changed; task `k` removed with its cells; the rows by name
+    // or best first.
+    QString aendere_aufgabe(int k, const QString& name, const QString& max);
+    void entferne_aufgabe(int k);
+    void sortiere_zeilen(bool nach_namen);
     QUndoStack* rueckgaengig() const { return m_rueckgaengig; }
 
 protected:
@@ -111,6 +121,8 @@ private:
     // The window built in steps, top to bottom (klassenarbeit_aufbau.cpp).
     void _baue_befehle();
     void _baue_rueckgaengig();
+    void _baue_kopfmenue();
+    void _frage_aufgabe(int k);
     void _beginne_rueckgaengig();
     void _merke_schritt();
     Tabellenstand _tabellenstand() const;

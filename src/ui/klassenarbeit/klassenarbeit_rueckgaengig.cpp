@@ -88,6 +88,12 @@ void KlassenarbeitFenster::_merke_schritt() {
     m_stand = std::move(neu);
 }
 
+void KlassenarbeitFenster::setze_tabelle(const Tabellenstand& neu) {
+    const Tabellenstand vorher = m_stand;
+    stelle_her(neu);
+    m_rueckgaengig->push(new TabellenSchritt(this, vorher, neu));
+}
+
 void KlassenarbeitFenster::stelle_her(const Tabellenstand& stand) {
     const QModelIndex aktuell = m_tabelle->currentIndex();
     Klassenarbeit b = blatt();
