@@ -365,6 +365,18 @@ void TestKlassenarbeitTippen::aufgaben_und_sortieren() {
     QVERIFY(m->headerData(1, Qt::Horizontal).toString().startsWith(QStringLiteral("Rechnen")));
     QTest::keyClick(tabelle(f), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(f->blatt().aufgaben, vorher.aufgaben);
+    // By keyboard, the table's context menu acts on the current task column.
+    auto* entfernen = tabelle(f)->findChild<QAction*>(QStringLiteral("act_aufgabe_entfernen"));
+    QVERIFY(entfernen);
+    tabelle(f)->setCurrentIndex(m->index(0, 0));
+    QVERIFY(!entfernen->isEnabled());
+    tabelle(f)->setCurrentIndex(m->index(0, spalte(m, QStringLiteral("Aufgabe 2"))));
+    QVERIFY(entfernen->isEnabled());
+    entfernen->trigger();
+    QCOMPARE(f->blatt().aufgaben.size(), std::size_t(1));
+    QCOMPARE(f->blatt().aufgaben[0].name, QStringLiteral("Aufgabe 1"));
+    QTest::keyClick(tabelle(f), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(f->blatt().aufgaben, vorher.aufgaben);
 
     // Removed: its column and its cells go; undo brings both back.
     f->entferne_aufgabe(0);

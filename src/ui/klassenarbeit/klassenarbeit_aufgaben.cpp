@@ -8,6 +8,7 @@
 #include "ui/klassenarbeit/klassenarbeit_fenster.h"
 #include "ui/meldungen.h"
 
+#include <QAction>
 #include <QCollator>
 #include <QHeaderView>
 #include <QInputDialog>
@@ -101,6 +102,36 @@ void KlassenarbeitFenster::_frage_aufgabe(int k) {
 }
 
 void KlassenarbeitFenster::_baue_kopfmenue() {
+    // By keyboard: the table's context menu (the menu key) changes or
+    // removes the task of the current column.
+    auto* aendern = new QAction(QStringLiteral("Aufgabe ändern…"), m_tabelle);
+    aendern->setObjectName(QStringLiteral("act_aufgabe_aendern"));
+    auto* entfernen = new QAction(QStringLiteral("Aufgabe entfernen"), m_tabelle);
+    entfernen->setObjectName(QStringLiteral("act_aufgabe_entfernen"));
+    const auto aufgabe_hier = [this] {
+        const int c = m_tabelle->currentIndex().column();
+        return c >= 0 && c < int(m_modell->spalten().size())
+                   ? m_modell->spalten()[std::size_t(c)].aufgabe
+                   : -1;
+    };
+    connect(aendern, &QAction::triggered, this, [this, aufgabe_hier] {
+        if (const int k = aufgabe_hier(); k >= 0 && !m_nur_lesen)
+            _frage_aufgabe(k);
+    });
+    connect(entfernen, &QAction::triggered, this, [this, aufgabe_hier] {
+        if (const int k = aufgabe_hier(); k >= 0)
+            entferne_aufgabe(k);
+    });
+    m_tabelle->addActions({aendern, entfernen});
+    const auto freigeben = [aendern, entfernen, aufgabe_hier] {
+        const bool da = aufgabe_hier() >= 0;
+        aendern->setEnabled(da);
+        entfernen->setEnabled(da);
+    };
+    connect(m_tabelle->selectionModel(), &QItemSelectionModel::currentChanged, this, freigeben);
+    connect(m_modell, &QAbstractItemModel::modelReset, this, freigeben);
+    freigeben();
+
     QHeaderView* kopf = m_tabelle->horizontalHeader();
     kopf->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(kopf, &QHeaderView::customContextMenuRequested, this, [this, kopf](const QPoint& p) {
