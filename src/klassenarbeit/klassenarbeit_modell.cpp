@@ -6,6 +6,9 @@
 #include <QBrush>
 #include <QColor>
 
+#include <algorithm>
+#include <functional>
+
 namespace zw {
 
 KlassenarbeitModell::KlassenarbeitModell(QObject* eltern)
@@ -221,6 +224,24 @@ int KlassenarbeitModell::haenge_zeile_an() {
     endInsertRows();
     Q_EMIT geaendert();
     return zeile;
+}
+
+int KlassenarbeitModell::entferne_zeilen(QList<int> zeilen) {
+    std::sort(zeilen.begin(), zeilen.end(), std::greater<>());
+    zeilen.erase(std::unique(zeilen.begin(), zeilen.end()), zeilen.end());
+    int weg = 0;
+    for (const int zeile : zeilen) {
+        if (zeile < 0 || zeile >= rowCount())
+            continue;
+        beginRemoveRows(QModelIndex(), zeile, zeile);
+        m_blatt.zeilen.erase(m_blatt.zeilen.begin() + zeile);
+        m_bewertungen.erase(m_bewertungen.begin() + zeile);
+        endRemoveRows();
+        ++weg;
+    }
+    if (weg > 0)
+        Q_EMIT geaendert();
+    return weg;
 }
 
 int KlassenarbeitModell::fuege_ein(int zeile, int spalte, const QList<QStringList>& block) {

@@ -79,6 +79,10 @@ public:
     // Appends an empty row; returns its number.
     int haenge_zeile_an();
 
+    // Removes the rows `zeilen` (any order, repeats and rows out of range
+    // ignored); the other rows keep their ids. Returns how many went.
+    int entferne_zeilen(QList<int> zeilen);
+
     // Fills a pasted block from (zeile, spalte) down and right over the input
     // columns (computed columns are skipped), adding rows as needed. Returns
     // the number of cells set.

@@ -46,10 +46,11 @@ starte_und_oeffne() {
 }
 
 starte_und_oeffne
-# The title field has the focus; eleven tabs lead over the head (its group
-# choice last) and the buttons into the table: a name, Tab, points, Return.
+# The title field has the focus; thirteen tabs lead over the head (its group
+# choice, teacher and school last) and the buttons into the table: a name,
+# Tab, points, Return.
 xdotool type --delay 20 "Abbruchprobe"
-xdotool key --delay 50 Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab
+xdotool key --delay 50 Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab
 xdotool type --delay 20 "Anton"
 xdotool key Tab
 xdotool type --delay 20 "42"

@@ -84,7 +84,7 @@ warte_vorn '^Klassenarbeit$' "Klassenarbeit auswerten"
 # ---- The head, then the class list --------------------------------------------
 # The title field has the focus; Tab leads to the subject, the class, the
 # date (its day part selected; each full part moves on to the next) and the
-# maximum, then over the group choice and "Notenschlüssel…" to "Klassenliste laden…".
+# maximum, then over the group choice, teacher, school and "Notenschlüssel…" to "Klassenliste laden…".
 schreibe "Bruchrechnung"
 tasten Tab
 schreibe "Mathe"
@@ -92,7 +92,7 @@ tasten Tab Tab
 schreibe "18122026"
 tasten Tab ctrl+a
 schreibe "20"
-tasten Tab Tab Tab space
+tasten Tab Tab Tab Tab Tab space
 warte_vorn '^Klassenliste laden$' "Klassenliste laden…"
 # Qt's own file dialog: the name field has the focus and takes a whole path.
 schreibe "$liste"

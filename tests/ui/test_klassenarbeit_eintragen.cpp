@@ -9,11 +9,11 @@
 #include "klassenarbeit/klassenarbeit_modell.h"
 #include "storage/csv_lesen.h"
 #include "test_umgebung.h"
+#include "ui/datum_feld.h"
 #include "ui/klassenarbeit/klassenarbeit_fenster.h"
 #include "ui/meldungen.h"
 
 #include <QClipboard>
-#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -217,14 +217,14 @@ void TestKlassenarbeitEintragen::datum_nicht_lesbar() {
     QVERIFY(QTest::qWaitForWindowExposed(m_fenster.get()));
     m_fenster->activateWindow();
     QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(m_fenster.get()));
-    auto* datum = in<QDateEdit>("e_datum");
+    auto* datum = in<DatumFeld>("e_datum");
     datum->setFocus();
     QTRY_VERIFY(datum->hasFocus());
-    // The day deleted: the field holds a date no one can read.
-    datum->setSelectedSection(QDateTimeEdit::DaySection);
-    QTest::keyClick(datum, Qt::Key_Backspace);
-    QTest::keyClick(datum, Qt::Key_Backspace);
-    QVERIFY2(!datum->hasAcceptableInput(), qPrintable(datum->text()));
+    // The year deleted: the field holds a date no one can read.
+    QTest::keyClick(datum, Qt::Key_End);
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(datum, Qt::Key_Backspace);
+    QVERIFY2(!datum->ist_lesbar(), qPrintable(datum->text()));
     m_fenster->ergebnisse_eintragen();
     QCOMPARE(m_meldungen.size(), 1);
     QCOMPARE(m_meldungen[0].art, MeldungsArt::Fehler);

@@ -11,6 +11,7 @@
 #include "klassenarbeit/klassenarbeit_modell.h"
 #include "test_umgebung.h"
 #include "ui/ansicht_umgebung.h"
+#include "ui/datum_feld.h"
 #include "ui/klassenarbeit/klassenarbeit_fenster.h"
 #include "ui/main_view.h"
 #include "ui/meldungen.h"
@@ -23,7 +24,6 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QCompleter>
-#include <QDateEdit>
 #include <QDialog>
 #include <QFileDialog>
 #include <QLabel>
@@ -138,7 +138,7 @@ void TestKlassenarbeitX11::oeffnen_aus_beiden_menues() {
     QVERIFY(punkte->isWindow());
     QCOMPARE(punkte->windowTitle(), QStringLiteral("Klassenarbeit"));
     QCOMPARE(in<QLineEdit>(punkte, "e_max")->text(), QStringLiteral("50"));
-    QCOMPARE(in<QDateEdit>(punkte, "e_datum")->date(), QDate::currentDate());
+    QCOMPARE(in<DatumFeld>(punkte, "e_datum")->date(), QDate::currentDate());
     QCOMPARE(punkte->modell()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Punkte"));
     punkte->modell()->setData(punkte->modell()->index(0, 0), QStringLiteral("Anton"));
 

@@ -8,12 +8,16 @@
 #include "ui/noten_ausblenden.h"
 #include "ui/vervollstaendigung.h"
 
+#include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
+#include <QScrollBar>
+
+#include <algorithm>
 
 namespace zw {
 
@@ -63,6 +67,118 @@ KlassenTabelle::KlassenTabelle(QWidget* eltern) : QTableView(eltern) {
     horizontalHeader()->setMinimumSectionSize(fontMetrics().horizontalAdvance(QLatin1Char('0')) *
                                               6);
     horizontalHeader()->setStretchLastSection(true);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    _baue_namen_spalte();
+    auto* loeschen = new QAction(QStringLiteral("Zeilen löschen"), this);
+    loeschen->setObjectName(QStringLiteral("act_zeilen_loeschen"));
+    connect(loeschen, &QAction::triggered, this, &KlassenTabelle::loesche_zeilen);
+    addAction(loeschen);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+}
+
+void KlassenTabelle::loesche_zeilen() {
+    if (m_nur_lesen || !model())
+        return;
+    QList<int> zeilen;
+    for (const QModelIndex& i : selectionModel()->selectedIndexes())
+        zeilen.append(i.row());
+    if (zeilen.isEmpty() && currentIndex().isValid())
+        zeilen.append(currentIndex().row());
+    if (zeilen.isEmpty())
+        return;
+    const int erste = *std::min_element(zeilen.begin(), zeilen.end());
+    const int spalte = std::max(0, currentIndex().column());
+    modell()->entferne_zeilen(zeilen);
+    clearSelection();
+    if (modell()->rowCount() > 0)
+        setCurrentIndex(modell()->index(std::min(erste, modell()->rowCount() - 1), spalte));
+}
+
+void KlassenTabelle::_baue_namen_spalte() {
+    m_namen_spalte = new QTableView(this);
+    m_namen_spalte->setObjectName(QStringLiteral("tbl_namen"));
+    // Shown only: the keys and the editors stay the table's.
+    m_namen_spalte->setFocusPolicy(Qt::NoFocus);
+    m_namen_spalte->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_namen_spalte->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_namen_spalte->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_namen_spalte->setVerticalScrollMode(verticalScrollMode());
+    m_namen_spalte->setWordWrap(false);
+    m_namen_spalte->verticalHeader()->hide();
+    m_namen_spalte->setStyleSheet(QStringLiteral("QTableView { border: none; }"));
+    m_namen_spalte->hide();
+    connect(verticalScrollBar(), &QAbstractSlider::valueChanged,
+            m_namen_spalte->verticalScrollBar(), &QAbstractSlider::setValue);
+    connect(m_namen_spalte->verticalScrollBar(), &QAbstractSlider::valueChanged,
+            verticalScrollBar(), &QAbstractSlider::setValue);
+    connect(horizontalScrollBar(), &QAbstractSlider::valueChanged, this,
+            [this] { _lege_namen_spalte(); });
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int abschnitt) {
+        if (abschnitt == 0)
+            _lege_namen_spalte();
+    });
+    // A click on a name selects in the table, as on the cell beneath.
+    connect(m_namen_spalte, &QTableView::clicked, this, [this](const QModelIndex& i) {
+        setCurrentIndex(i);
+        setFocus(Qt::MouseFocusReason);
+    });
+    connect(m_namen_spalte, &QTableView::doubleClicked, this, [this](const QModelIndex& i) {
+        scrollTo(i);
+        edit(i);
+    });
+}
+
+void KlassenTabelle::setModel(QAbstractItemModel* modell) {
+    QTableView::setModel(modell);
+    m_namen_spalte->setModel(modell);
+    m_namen_spalte->setSelectionModel(selectionModel());
+    const auto nur_namen = [this] {
+        for (int c = 1; c < model()->columnCount(); ++c)
+            m_namen_spalte->setColumnHidden(c, true);
+        _lege_namen_spalte();
+    };
+    connect(modell, &QAbstractItemModel::columnsInserted, this, nur_namen);
+    connect(modell, &QAbstractItemModel::modelReset, this, nur_namen);
+    nur_namen();
+}
+
+void KlassenTabelle::_lege_namen_spalte() {
+    if (!model())
+        return;
+    // Scrolled to the left edge the table shows the names itself, and a name
+    // being edited must not lie under the copy.
+    const bool noetig = horizontalScrollBar()->value() > 0;
+    const int breite = columnWidth(0);
+    m_namen_spalte->setColumnWidth(0, breite);
+    m_namen_spalte->setGeometry(verticalHeader()->width() + frameWidth(), frameWidth(), breite,
+                                viewport()->height() + horizontalHeader()->height());
+    m_namen_spalte->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
+    m_namen_spalte->horizontalHeader()->setFixedHeight(horizontalHeader()->height());
+    m_namen_spalte->verticalScrollBar()->setValue(verticalScrollBar()->value());
+    m_namen_spalte->setVisible(noetig);
+    if (noetig)
+        m_namen_spalte->raise();
+}
+
+void KlassenTabelle::resizeEvent(QResizeEvent* ereignis) {
+    QTableView::resizeEvent(ereignis);
+    _lege_namen_spalte();
+}
+
+void KlassenTabelle::updateGeometries() {
+    QTableView::updateGeometries();
+    if (m_namen_spalte)
+        _lege_namen_spalte();
+}
+
+void KlassenTabelle::scrollTo(const QModelIndex& index, ScrollHint hinweis) {
+    QTableView::scrollTo(index, hinweis);
+    // A cell right of the names must not end up beneath them.
+    if (!index.isValid() || index.column() == 0 || horizontalScrollBar()->value() == 0)
+        return;
+    const int verdeckt = columnWidth(0) - visualRect(index).left();
+    if (verdeckt > 0)
+        horizontalScrollBar()->setValue(horizontalScrollBar()->value() - verdeckt);
 }
 
 KlassenarbeitModell* KlassenTabelle::modell() const {
@@ -163,6 +279,11 @@ void KlassenTabelle::keyPressEvent(QKeyEvent* ereignis) {
     if (ereignis->key() == Qt::Key_Delete && state() != QAbstractItemView::EditingState) {
         if (m_nur_lesen)
             return;
+        // Rows selected whole (by their numbers) go; cells are emptied.
+        if (!selectionModel()->selectedRows().isEmpty()) {
+            loesche_zeilen();
+            return;
+        }
         const QModelIndexList auswahl = selectionModel()->selectedIndexes();
         for (const QModelIndex& i : auswahl)
             model()->setData(i, QString());
@@ -179,6 +300,30 @@ void KlassenTabelle::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEdit
         return;
     }
     QTableView::closeEditor(editor, hinweis);
+}
+
+QModelIndex KlassenTabelle::moveCursor(CursorAction aktion, Qt::KeyboardModifiers tasten) {
+    const QModelIndex aktuell = currentIndex();
+    const bool vor = aktion == MoveNext;
+    if ((!vor && aktion != MovePrevious) || !aktuell.isValid())
+        return QTableView::moveCursor(aktion, tasten);
+    KlassenarbeitModell* m = modell();
+    const int spalten = m->columnCount();
+    int zeile = aktuell.row();
+    int spalte = aktuell.column();
+    // At most one row further: the next input cell in reading order.
+    for (int schritt = 0; schritt <= spalten; ++schritt) {
+        spalte += vor ? 1 : -1;
+        if (spalte >= spalten || spalte < 0) {
+            zeile += vor ? 1 : -1;
+            if (zeile >= m->rowCount() || zeile < 0)
+                return aktuell;
+            spalte = vor ? 0 : spalten - 1;
+        }
+        if (m->ist_eingabe_spalte(spalte) && !isColumnHidden(spalte))
+            return m->index(zeile, spalte);
+    }
+    return aktuell;
 }
 
 // ---- the cells' editor --------------------------------------------------

@@ -6,6 +6,7 @@
 #include "common/fehler.h"
 #include "klassenarbeit/klassenarbeit_modell.h"
 #include "notenbuch/konferenzliste.h"
+#include "ui/datum_feld.h"
 #include "ui/klassenarbeit/kennzahlen_tafel.h"
 #include "ui/klassenarbeit/klassenarbeit_fenster.h"
 #include "ui/meldungen.h"
@@ -15,7 +16,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -33,19 +33,6 @@ const QStringList& _arten() {
         QStringLiteral("Schleichdiktat"), QStringLiteral("Hördiktat"), QStringLiteral("anderes")};
     return arten;
 }
-
-// A date field that Tab leaves, as every other field: QDateEdit walks its
-// day, month and year with Tab, so the keyboard could not get past it. The
-// arrow keys still move between and change the parts.
-class DatumFeld : public QDateEdit {
-public:
-    using QDateEdit::QDateEdit;
-
-protected:
-    bool focusNextPrevChild(bool vorwaerts) override {
-        return QWidget::focusNextPrevChild(vorwaerts);
-    }
-};
 
 } // namespace
 
@@ -126,9 +113,7 @@ void KlassenarbeitFenster::_baue_kopf(QVBoxLayout* haupt) {
     beschriftet(0, 4, QStringLiteral("&Klasse:"), e_klasse);
     e_datum = new DatumFeld(this);
     e_datum->setObjectName(QStringLiteral("e_datum"));
-    e_datum->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    e_datum->setCalendarPopup(true);
-    connect(e_datum, &QDateEdit::dateChanged, this, &KlassenarbeitFenster::_uebernimm_kopf);
+    connect(e_datum, &DatumFeld::dateChanged, this, &KlassenarbeitFenster::_uebernimm_kopf);
     beschriftet(0, 6, QStringLiteral("&Datum:"), e_datum);
     if (punkte) {
         e_max = _kopf_feld(QStringLiteral("e_max"), 6);
@@ -163,10 +148,10 @@ void KlassenarbeitFenster::_baue_kopf(QVBoxLayout* haupt) {
         });
         return f;
     };
-    beschriftet(2, 0, QStringLiteral("&Lehrkraft:"),
-                gemerkt(QStringLiteral("e_lehrkraft"), EINSTELLUNG_LEHRKRAFT, 24));
-    beschriftet(2, 2, QStringLiteral("Sch&ule:"),
-                gemerkt(QStringLiteral("e_schule"), EINSTELLUNG_SCHULE, 16));
+    e_lehrkraft = gemerkt(QStringLiteral("e_lehrkraft"), EINSTELLUNG_LEHRKRAFT, 24);
+    beschriftet(2, 0, QStringLiteral("&Lehrkraft:"), e_lehrkraft);
+    e_schule = gemerkt(QStringLiteral("e_schule"), EINSTELLUNG_SCHULE, 16);
+    beschriftet(2, 2, QStringLiteral("Sch&ule:"), e_schule);
     kopf->setColumnStretch(8, 1);
     haupt->addLayout(kopf);
 }
@@ -262,7 +247,7 @@ void KlassenarbeitFenster::_setze_tastaturfolge() {
     folge << e_klasse << e_datum;
     if (punkte)
         folge << e_max;
-    folge << cmb_lerngruppe;
+    folge << cmb_lerngruppe << e_lehrkraft << e_schule;
     folge << btn_schluessel << btn_klassenliste;
     if (punkte)
         folge << btn_aufgabe;

@@ -15,6 +15,7 @@
 #include "klassenarbeit/klassenliste.h"
 #include "klassenarbeit/neue_aufgabe.h"
 #include "notenbuch/notenbuch_datei.h"
+#include "ui/datum_feld.h"
 #include "ui/klassen_auswahl.h"
 #include "ui/klassenarbeit/fruehere_klassenarbeiten.h"
 #include "ui/klassenarbeit/kennzahlen_tafel.h"
@@ -24,7 +25,6 @@
 
 #include <QClipboard>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
@@ -257,8 +257,7 @@ void KlassenarbeitFenster::ergebnisse_eintragen() {
         return;
     // The records carry the test's date: while the field can't be read,
     // nothing is entered.
-    const QDate datum = QLocale::c().toDate(e_datum->text(), e_datum->displayFormat());
-    if (!datum.isValid() || !e_datum->hasAcceptableInput()) {
+    if (!e_datum->ist_lesbar()) {
         zeige_fehler(this, QStringLiteral("Das Datum „%1“ ist kein gültiges Datum (TT.MM.JJJJ). "
                                           "Es wurde nichts eingetragen.")
                                .arg(e_datum->text()));

@@ -7,6 +7,7 @@
 #include "klassenarbeit/klassenarbeit_datei.h"
 #include "klassenarbeit/klassenarbeit_modell.h"
 #include "plattform/plattform.h"
+#include "ui/datum_feld.h"
 #include "ui/klassenarbeit/kennzahlen_tafel.h"
 #include "ui/meldungen.h"
 #include "ui/noten_ausblenden.h"
@@ -15,7 +16,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -59,6 +59,9 @@ KlassenarbeitFenster::KlassenarbeitFenster(QWidget* hauptfenster,
     _baue_tabelle_und_tafel(haupt);
     _baue_knoepfe_unten(haupt);
     _setze_tastaturfolge();
+    _fokus_nach_auswahl_zur_tabelle();
+    _baue_rueckgaengig();
+    _baue_kopfmenue();
     resize(980, 620);
 
     NotenAusblenden::folge(this, [this](bool aktiv) {
@@ -135,6 +138,7 @@ void KlassenarbeitFenster::_zeige(const Klassenarbeit& neu, const KlassenarbeitD
     m_ungespeichert = false; // an empty row alone is nothing to save
     m_speichern->stop();
     m_tabelle->setCurrentIndex(m_modell->index(0, 0));
+    _beginne_rueckgaengig();
     lbl_status->clear();
     if (abgeglichen) {
         // What the settling found is kept at once.
@@ -208,7 +212,9 @@ void KlassenarbeitFenster::_uebernimm_kopf() {
         if (cmb_art)
             b.art = cmb_art->currentText();
         b.klasse = e_klasse->text();
-        b.datum = e_datum->date();
+        // A date that can't be read is marked in its field, never taken.
+        if (e_datum->ist_lesbar())
+            b.datum = e_datum->date();
         if (e_max)
             b.maximalpunkte = e_max->text();
     };
@@ -314,10 +320,20 @@ void KlassenarbeitFenster::closeEvent(QCloseEvent* ereignis) {
         ereignis->ignore();
 }
 
+void KlassenarbeitFenster::_fokus_nach_auswahl_zur_tabelle() {
+    // After a choice in a drop-down the keys belong to the table again, so a
+    // later Ctrl+Home or arrow key can't change the choice unnoticed.
+    for (QComboBox* auswahl : findChildren<QComboBox*>())
+        connect(auswahl, &QComboBox::activated, m_tabelle,
+                [this] { m_tabelle->setFocus(Qt::OtherFocusReason); });
+}
+
 void KlassenarbeitFenster::keyPressEvent(QKeyEvent* ereignis) {
-    // Escape closes: the sheet is saved, nothing is lost.
-    if (ereignis->key() == Qt::Key_Escape && ereignis->modifiers() == Qt::NoModifier) {
-        close();
+    // Escape never closes the sheet: pressed once more after a cell was
+    // restored it would throw the window away by habit. The sheet closes
+    // with "Schließen" or the window manager.
+    if (ereignis->key() == Qt::Key_Escape) {
+        ereignis->accept();
         return;
     }
     QWidget::keyPressEvent(ereignis);

@@ -12,15 +12,17 @@
 class QAction;
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTimer;
+class QUndoStack;
 class QVBoxLayout;
 
 namespace zw {
+
+class DatumFeld;
 
 class KennzahlenTafel;
 class KlassenarbeitModell;
@@ -91,6 +93,26 @@ public:
     // true when the window may close (its file's lock is then given back).
     bool speichere_vor_dem_schliessen();
 
+    // What undo and redo restore: the table's rows (with their ids) and
+    // tasks (klassenarbeit_rueckgaengig.cpp).
+    struct Tabellenstand {
+        std::vector<Schueler> zeilen;
+        std::vector<Aufgabe> aufgaben;
+        friend bool operator==(const Tabellenstand&, const Tabellenstand&) = default;
+    };
+    void stelle_her(const Tabellenstand& stand);
+    // `neu` as one undo step (the rows sorted, ...).
+    void setze_tabelle(const Tabellenstand& neu);
+
+    // From the header's context menu (klassenarbeit_aufgaben.cpp): task `k`
+    // (from 0) renamed and given the maximum typed, else the German reason
+    // and nothing changed; task `k` removed with its cells; the rows by name
+    // or best first.
+    QString aendere_aufgabe(int k, const QString& name, const QString& max);
+    void entferne_aufgabe(int k);
+    void sortiere_zeilen(bool nach_namen);
+    QUndoStack* rueckgaengig() const { return m_rueckgaengig; }
+
 protected:
     void closeEvent(QCloseEvent* ereignis) override;
     void keyPressEvent(QKeyEvent* ereignis) override;
@@ -98,6 +120,13 @@ protected:
 private:
     // The window built in steps, top to bottom (klassenarbeit_aufbau.cpp).
     void _baue_befehle();
+    void _baue_rueckgaengig();
+    void _baue_kopfmenue();
+    void _frage_aufgabe(int k);
+    void _beginne_rueckgaengig();
+    void _merke_schritt();
+    Tabellenstand _tabellenstand() const;
+    void _fokus_nach_auswahl_zur_tabelle();
     void _baue_kopf(QVBoxLayout* haupt);
     void _baue_schluessel_zeile(QVBoxLayout* haupt);
     void _baue_knoepfe_oben(QVBoxLayout* haupt);
@@ -125,6 +154,9 @@ private:
     KlassenarbeitVorlage m_vorlage;
     KlassenarbeitModell* m_modell = nullptr;
     KlassenTabelle* m_tabelle = nullptr;
+    QUndoStack* m_rueckgaengig = nullptr;
+    Tabellenstand m_stand; // the table as the last step left it
+    bool m_stelle_her = false;
     KennzahlenTafel* m_tafel = nullptr;
     Vervollstaendigung* m_vervollstaendigung = nullptr;
     QTimer* m_speichern = nullptr;
@@ -153,8 +185,10 @@ private:
     QComboBox* cmb_art = nullptr; // dictation
     // The gradebook group the sheet belongs to: "keine", then the saved groups.
     QComboBox* cmb_lerngruppe = nullptr;
+    QLineEdit* e_lehrkraft = nullptr;
+    QLineEdit* e_schule = nullptr;
     QLineEdit* e_klasse = nullptr;
-    QDateEdit* e_datum = nullptr;
+    DatumFeld* e_datum = nullptr;
     QLineEdit* e_max = nullptr; // points
     QLabel* lbl_schluessel = nullptr;
     QLabel* lbl_status = nullptr;
