@@ -153,6 +153,7 @@ Bewertung bewerte(const Klassenarbeit& blatt, const Schueler& zeile) {
     b.note = Zensurwerk(max_p, blatt.schluessel).berechne(punkte);
     b.text = notenbeschreibung(b.note);
     b.prozent = punkte / max_p * 100;
+    b.maximum = max_p;
     if (punkte > max_p)
         b.hinweis = QStringLiteral("Mehr als die Maximalpunktzahl %1 (Zusatzpunkte): "
                                    "bewertet wie die volle Punktzahl.")
@@ -291,9 +292,27 @@ Kennzahlen berechne_kennzahlen(const Klassenarbeit& blatt,
     if (k.benotet > 0 && blatt.modus == Modus::Punkte) {
         k.mittel_punkte = punkte / k.benotet;
         k.mittel_prozent = prozent / k.benotet;
+        k.summe_punkte = punkte;
+        try {
+            k.maximum = maximum(blatt);
+        } catch (const Fehler&) {
+            k.maximum = 0; // no row is graded then
+        }
     }
     k.ueber_grenze = ueber_grenze(k.anzahl_5_6, k.mit_notenwert(), grenze);
     return k;
+}
+
+QString prozent_text(const Bewertung& b) {
+    if (b.art != Bewertung::Art::Benotet || !b.prozent)
+        return QString();
+    return zw::prozent_text(b.wert, b.maximum);
+}
+
+QString mittel_prozent_text(const Kennzahlen& k) {
+    if (!k.mittel_prozent || k.benotet == 0)
+        return QString();
+    return zw::prozent_text(k.summe_punkte, k.maximum * k.benotet);
 }
 
 QString form_text(DurchschnittsForm form) {

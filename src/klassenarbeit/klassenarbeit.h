@@ -143,6 +143,7 @@ struct Bewertung {
     QString note;                  // grade code
     QString text;                  // grade text
     std::optional<double> prozent; // points mode
+    double maximum = 0;            // points mode: the sheet's maximum
     // For the value cell: why it counts nowhere (Ungueltig), or a hint that
     // it is graded but unusual (points above the maximum).
     QString hinweis;
@@ -176,6 +177,8 @@ struct Kennzahlen {
     std::optional<int> durchschnitt_hundertstel;
     std::optional<double> mittel_punkte;  // points mode
     std::optional<double> mittel_prozent; // points mode
+    double summe_punkte = 0;              // points mode: of the graded rows
+    double maximum = 0;                   // points mode: the sheet's maximum
     bool ueber_grenze = false;
 
     // The rows the figures are made of: the denominator of the share of 5 and 6.
@@ -189,6 +192,12 @@ bool ueber_grenze(int anzahl_5_6, int benotet, Genehmigungsgrenze grenze);
 Kennzahlen berechne_kennzahlen(const Klassenarbeit& blatt,
                                const std::vector<Bewertung>& bewertungen,
                                Genehmigungsgrenze grenze);
+
+// The row's percent as shown everywhere ("21,3 %", rounded half up from
+// the exact fraction); empty unless graded in points mode.
+QString prozent_text(const Bewertung& b);
+// The mean percent of the graded rows the same way; empty without one.
+QString mittel_prozent_text(const Kennzahlen& k);
 
 // Texts for the window and the documents.
 QString form_text(DurchschnittsForm form);      // "ganze Noten", ...

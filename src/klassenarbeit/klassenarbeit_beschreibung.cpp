@@ -172,9 +172,7 @@ void _prozent(const Klassenarbeit& blatt, std::vector<Spalte>& s) {
     c.titel = QStringLiteral("Prozent");
     c.rechts = true;
     c.text = [](const ZeilenSicht& z) {
-        return _benotet(z) && z.bewertung.prozent
-                   ? QStringLiteral("%1 %").arg(fest_deutsch(*z.bewertung.prozent, 1))
-                   : QString();
+        return _benotet(z) ? prozent_text(z.bewertung) : QString();
     };
     c.mappe = {c.titel, QStringLiteral("0.0%")};
     c.zelle = [](const ZeilenSicht& z) {
@@ -300,7 +298,7 @@ void _mittel(const KennzahlKontext& c, std::vector<Kennzahl>& l) {
     q.strich = true;
     if (punkte && prozent) {
         p.text = QStringLiteral("%1 Punkte").arg(fest_deutsch(*punkte, 2));
-        q.text = QStringLiteral("%1 %").arg(fest_deutsch(*prozent, 1));
+        q.text = mittel_prozent_text(c.k);
         p.seite = _auf_der_seite(4, QStringLiteral("Mittel"),
                                  QStringLiteral("%1 (%2)").arg(p.text, q.text));
     }

@@ -341,9 +341,8 @@ dokument::Seitenmodell einleger_seiten(const Klassenarbeit& b, const QString& st
                 y += 80;
                 const QString ergebnis =
                     b.modus == Modus::Punkte
-                        ? QStringLiteral("%1 von %2 Punkten (%3 %)")
-                              .arg(deutsche_zahl(bw.wert), deutsche_zahl(max_p),
-                                   fest_deutsch(*bw.prozent, 1))
+                        ? QStringLiteral("%1 von %2 Punkten (%3)")
+                              .arg(deutsche_zahl(bw.wert), deutsche_zahl(max_p), prozent_text(bw))
                         : QStringLiteral("%1 Fehler").arg(deutsche_zahl(bw.wert));
                 text(fett, FARBE_TEXT, RAND, y, QStringLiteral("Ergebnis: ") + ergebnis);
                 y += QFontMetricsF(fett).lineSpacing() + 40;

@@ -3,6 +3,7 @@
 
 #include "common/pfade.h"
 #include "klassenarbeit/klassenarbeit.h"
+#include "klassenarbeit/klassenarbeit_beschreibung.h"
 #include "klassenarbeit/klassenarbeit_pdf.h"
 #include "pdf_lesen.h"
 #include "test_umgebung.h"
@@ -37,6 +38,8 @@ private Q_SLOTS:
     void einleger_je_schueler();
     void diktat_und_dateien();
     void ohne_notenwert();
+    void prozente_in_jedem_medium_data();
+    void prozente_in_jedem_medium();
 };
 
 void TestKlassenarbeitPdf::seite_fuer_die_schulleitung() {
@@ -167,6 +170,53 @@ void TestKlassenarbeitPdf::ohne_notenwert() {
           QStringLiteral("Anteil der Noten 5 und 6 1 von 1 (100 %)"),
           QStringLiteral("Durchschnitt 5,00 (ganze Noten)")})
         QVERIFY2(text.contains(teil), qPrintable(teil + QStringLiteral("\n---\n") + text));
+}
+
+// Window column, panel, page and slip round the same way: half up from
+// the exact fraction (the stored double of 8.5/40·100 lies below 21.25).
+void TestKlassenarbeitPdf::prozente_in_jedem_medium_data() {
+    QTest::addColumn<QString>("punkte");
+    QTest::addColumn<QString>("maximum");
+    QTest::addColumn<QString>("erwartet");
+    QTest::newRow("8,5 von 40") << "8,5"
+                                << "40" << QStringLiteral("21,3 %");
+    QTest::newRow("16,5 von 40") << "16,5"
+                                 << "40" << QStringLiteral("41,3 %");
+    QTest::newRow("1 von 16") << "1"
+                              << "16" << QStringLiteral("6,3 %");
+    QTest::newRow("2,3 von 8") << "2,3"
+                               << "8" << QStringLiteral("28,8 %");
+    QTest::newRow("1 von 3") << "1"
+                             << "3" << QStringLiteral("33,3 %");
+}
+
+void TestKlassenarbeitPdf::prozente_in_jedem_medium() {
+    QFETCH(QString, punkte);
+    QFETCH(QString, maximum);
+    QFETCH(QString, erwartet);
+    Klassenarbeit b = klasse(0);
+    b.maximalpunkte = maximum;
+    b.zeilen.push_back({QStringLiteral("Effi Briest"), punkte, {}});
+    const std::vector<Bewertung> bw = bewerte_alle(b);
+    const Kennzahlen k = berechne_kennzahlen(b, bw, Genehmigungsgrenze::Keine);
+
+    QString spalte;
+    for (const Spalte& c : spalten(b, Spalte::Tabelle))
+        if (c.schluessel == QLatin1String("prozent"))
+            spalte = c.text(ZeilenSicht{b, b.zeilen[0], bw[0]});
+    QCOMPARE(spalte, erwartet);
+
+    QString tafel;
+    for (const Kennzahl& z : kennzahlen(b, k, Genehmigungsgrenze::Keine))
+        if (z.schluessel == QLatin1String("mittel_prozent"))
+            tafel = z.text;
+    QCOMPARE(tafel, erwartet);
+
+    const QString seite = test::woerter(test::pdf_text(
+        klassenarbeit_pdf_bytes(b, Genehmigungsgrenze::Keine, QStringLiteral("16.12.2026"))));
+    QVERIFY2(seite.contains(QStringLiteral("(%1)").arg(erwartet)), qPrintable(seite));
+    const QString einleger = test::woerter(test::pdf_text(einleger_pdf_bytes(b, QString())));
+    QVERIFY2(einleger.contains(QStringLiteral("(%1)").arg(erwartet)), qPrintable(einleger));
 }
 
 ZW_TEST_MAIN(TestKlassenarbeitPdf)
