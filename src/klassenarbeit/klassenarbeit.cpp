@@ -123,8 +123,11 @@ Bewertung bewerte(const Klassenarbeit& blatt, const Schueler& zeile) {
                 else if (*g.zahl > blatt.aufgaben[i].max)
                     hinweis = QStringLiteral("Mehr Punkte als die Aufgabe hat (höchstens %1).")
                                   .arg(deutsche_zahl(blatt.aufgaben[i].max));
-                else
+                else {
                     punkte += *g.zahl;
+                    b.aufgaben_punkte.resize(blatt.aufgaben.size());
+                    b.aufgaben_punkte[i] = *g.zahl;
+                }
             }
             fehler = fehler || !hinweis.isEmpty();
             b.aufgaben_hinweise.append(hinweis);
@@ -271,6 +274,12 @@ Kennzahlen berechne_kennzahlen(const Klassenarbeit& blatt,
             // have a base grade; a dictation's errors are no mean.
             punkte += b.wert;
             prozent += b.prozent.value_or(0);
+            if (!blatt.aufgaben.empty()) {
+                k.aufgaben_summe.resize(blatt.aufgaben.size());
+                for (std::size_t a = 0; a < b.aufgaben_punkte.size() && a < blatt.aufgaben.size();
+                     ++a)
+                    k.aufgaben_summe[a] += b.aufgaben_punkte[a];
+            }
             const std::optional<int> g = grundnote(b.note);
             if (!g) {
                 ++k.ohne_notenwert;

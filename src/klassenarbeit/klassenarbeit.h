@@ -149,6 +149,8 @@ struct Bewertung {
     QString hinweis;
     // With tasks: per task an explanation when its cell is wrong, else empty.
     QStringList aufgaben_hinweise;
+    // With tasks: each task's points (an empty cell 0); for a graded row.
+    std::vector<double> aufgaben_punkte;
 };
 
 // The maximum of the sheet: the tasks' sum, or the typed maximum. Throws
@@ -178,6 +180,7 @@ struct Kennzahlen {
     std::optional<double> mittel_punkte;  // points mode
     std::optional<double> mittel_prozent; // points mode
     double summe_punkte = 0;              // points mode: of the graded rows
+    std::vector<double> aufgaben_summe;   // with tasks: per task, of the graded rows
     double maximum = 0;                   // points mode: the sheet's maximum
     bool ueber_grenze = false;
 

@@ -40,6 +40,7 @@ private Q_SLOTS:
     void ohne_notenwert();
     void prozente_in_jedem_medium_data();
     void prozente_in_jedem_medium();
+    void aufgabenanalyse();
 };
 
 void TestKlassenarbeitPdf::seite_fuer_die_schulleitung() {
@@ -217,6 +218,45 @@ void TestKlassenarbeitPdf::prozente_in_jedem_medium() {
     QVERIFY2(seite.contains(QStringLiteral("(%1)").arg(erwartet)), qPrintable(seite));
     const QString einleger = test::woerter(test::pdf_text(einleger_pdf_bytes(b, QString())));
     QVERIFY2(einleger.contains(QStringLiteral("(%1)").arg(erwartet)), qPrintable(einleger));
+}
+
+// Per task the mean points of the graded rows and their share of the
+// task's maximum, in the panel (a line per task) and on the page.
+void TestKlassenarbeitPdf::aufgabenanalyse() {
+    Klassenarbeit b = klasse(0);
+    b.aufgaben = {{QStringLiteral("Bruchrechnung"), 10}, {QString(), 30}};
+    const auto zeile = [&](const char* name, QString a1, QString a2) {
+        b.zeilen.push_back({QString::fromUtf8(name), {}, {std::move(a1), std::move(a2)}});
+    };
+    zeile("Anna", "8,5", "20");
+    zeile("Ben", "7", "");      // an empty task counts 0
+    zeile("Cem", "11", "30");   // above the task's maximum: invalid, left out
+    zeile("Dana", "", "");      // absent
+    zeile("Emil", "0,25", "1"); // 15,75 of 10 → 52,5 %; 21 of 30 → 23,3 %
+    const Kennzahlen k = berechne_kennzahlen(b, bewerte_alle(b), Genehmigungsgrenze::Keine);
+    QCOMPARE(k.benotet, 3);
+    const std::vector<Kennzahl> liste = kennzahlen(b, k, Genehmigungsgrenze::Keine);
+    QStringList tafel;
+    for (const KennzahlZeilenText& z : kennzahl_zeilen(liste, &Kennzahl::fenster))
+        if (z.zeile.startsWith(QLatin1String("lbl_aufgabe")))
+            tafel << z.zeile + u'=' + z.teile.join(u'|');
+    QCOMPARE(tafel, (QStringList{QStringLiteral("lbl_aufgabe1=Bruchrechnung: 5,25 von 10 Punkten "
+                                                "(52,5 %)"),
+                                 QStringLiteral("lbl_aufgabe2=Aufgabe 2: 7,00 von 30 Punkten "
+                                                "(23,3 %)")}));
+    const QString seite = test::woerter(test::pdf_text(
+        klassenarbeit_pdf_bytes(b, Genehmigungsgrenze::Keine, QStringLiteral("16.12.2026"))));
+    QVERIFY2(seite.contains(QStringLiteral("Aufgabenanalyse Bruchrechnung: 5,25 von 10 Punkten "
+                                           "(52,5 %), Aufgabe 2: 7,00 von 30 Punkten (23,3 %)")),
+             qPrintable(seite));
+    // Without a graded row the lines are empty and the page leaves them out.
+    Klassenarbeit leer = b;
+    leer.zeilen.resize(4);
+    leer.zeilen.erase(leer.zeilen.begin(), leer.zeilen.begin() + 3);
+    const Kennzahlen kl = berechne_kennzahlen(leer, bewerte_alle(leer), Genehmigungsgrenze::Keine);
+    for (const Kennzahl& z : kennzahlen(leer, kl, Genehmigungsgrenze::Keine))
+        if (z.schluessel.startsWith(QLatin1String("aufgabe")))
+            QVERIFY(!z.zahl && z.seite.wert.isEmpty());
 }
 
 ZW_TEST_MAIN(TestKlassenarbeitPdf)
