@@ -118,6 +118,9 @@ struct Klassenarbeit {
     std::vector<Schueler> zeilen;
     DurchschnittsForm form = DurchschnittsForm::Ganz;
     bool mit_namensliste = false;
+    // The approval limit of this sheet; a new sheet takes the setting, a
+    // file written before the sheets kept it takes the setting on opening.
+    Genehmigungsgrenze grenze = Genehmigungsgrenze::Keine;
     QDateTime angelegt;
     std::optional<QDateTime> eingetragen_am; // when "Ergebnisse eintragen" last ran
     bool geaendert_nach_eintrag = false;

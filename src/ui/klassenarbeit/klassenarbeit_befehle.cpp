@@ -56,6 +56,7 @@ void KlassenarbeitFenster::neue_klassenarbeit() {
         neu.art = blatt().art;
     }
     neu.form = blatt().form;
+    neu.grenze = lade_genehmigungsgrenze();
     zeige_blatt(neu);
     e_titel->setFocus();
 }
