@@ -332,6 +332,7 @@ KlassenarbeitFenster* oeffne_klassenarbeit(QWidget* hauptfenster,
                                            const KlassenarbeitVorlage& vorlage) {
     QPointer<KlassenarbeitFenster>& offen = _offene()[vorlage.modus];
     if (offen) {
+        offen->setze_vorlage(vorlage);
         offen->show();
         offen->raise();
         offen->activateWindow();
@@ -354,6 +355,8 @@ KlassenarbeitFenster* oeffne_klassenarbeit(QWidget* hauptfenster,
         blatt->grenzen = vorlage.grenzen;
         if (vorlage.modus == Modus::Punkte && !vorlage.maximalpunkte.isEmpty())
             blatt->maximalpunkte = vorlage.maximalpunkte;
+        if (vorlage.modus == Modus::Punkte)
+            blatt->fach = vorlage.fach;
         fenster->zeige_blatt(*blatt);
     }
     offen = fenster;
