@@ -288,4 +288,87 @@ QString anzahl_text(qint64 anzahl) {
     return QLocale(QLocale::German, QLocale::Germany).toString(anzahl);
 }
 
+namespace {
+
+__extension__ typedef __int128 Gross;
+
+// A finite double >= 0 as the shortest decimal that reads back to it (the
+// number as typed): ziffern · 10^exponent.
+struct Dezimal {
+    qint64 ziffern;
+    int exponent;
+};
+
+Dezimal _dezimal(double wert) {
+    char puffer[64];
+    const auto [ende, fehler] =
+        std::to_chars(puffer, puffer + sizeof puffer, wert, std::chars_format::scientific);
+    Q_ASSERT(fehler == std::errc());
+    Dezimal d{0, 0};
+    const char* p = puffer;
+    int nachkomma = 0;
+    bool nach_punkt = false;
+    for (; p != ende && *p != 'e'; ++p) {
+        if (*p == '.') {
+            nach_punkt = true;
+            continue;
+        }
+        d.ziffern = d.ziffern * 10 + (*p - '0');
+        nachkomma += nach_punkt ? 1 : 0;
+    }
+    int e = 0;
+    if (p != ende)
+        std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), ende, e);
+    d.exponent = e - nachkomma;
+    while (d.ziffern != 0 && d.ziffern % 10 == 0) {
+        d.ziffern /= 10;
+        ++d.exponent;
+    }
+    return d;
+}
+
+Gross _zehn_hoch(int n) {
+    Gross z = 1;
+    while (n-- > 0)
+        z *= 10;
+    return z;
+}
+
+} // namespace
+
+std::optional<qint64> prozent_zehntel(double teil, double ganzes) {
+    if (!std::isfinite(teil) || !std::isfinite(ganzes) || !(ganzes > 0) || !(teil >= 0))
+        return std::nullopt;
+    if (teil == 0)
+        return 0;
+    // teil/ganzes = (a·10^ea)/(b·10^eb) with the numbers as typed; brought to
+    // one exponent, the tenths rounded half up are floor((2000·A + B) / (2·B))
+    // with whole A and B.
+    const Dezimal a = _dezimal(teil), b = _dezimal(ganzes);
+    const int d = a.exponent - b.exponent;
+    Gross A = a.ziffern, B = b.ziffern;
+    // A and B have at most 17 digits; 2000·A + B must stay below 2^127
+    // (about 1.7·10^38).
+    if (d > 0) {
+        if (d > 17)
+            return std::nullopt;
+        A *= _zehn_hoch(d);
+    } else if (d < 0) {
+        if (-d > 20)
+            return 0; // A/B < 10^17/10^20: far below half a tenth
+        B *= _zehn_hoch(-d);
+    }
+    const Gross zehntel = (2000 * A + B) / (2 * B);
+    if (zehntel > Gross(std::numeric_limits<qint64>::max()))
+        return std::nullopt;
+    return qint64(zehntel);
+}
+
+QString prozent_text(double teil, double ganzes) {
+    const std::optional<qint64> z = prozent_zehntel(teil, ganzes);
+    if (!z)
+        return QString();
+    return QStringLiteral("%1,%2 %").arg(*z / 10).arg(*z % 10);
+}
+
 } // namespace zw

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <optional>
+
 namespace zw {
 
 // Unicode white space as the program understands it everywhere: trimming of
@@ -46,5 +48,17 @@ QString fest_deutsch(double wert, int nachkommastellen);
 QString deutsche_zahl(double wert);
 // A count with German thousands separators: 40000 → "40.000".
 QString anzahl_text(qint64 anzahl);
+
+// The share teil/ganzes in tenths of a percent, rounded half up from the
+// exact fraction of the two numbers as typed, i.e. of the shortest decimals
+// that read back to the stored values (8.5 of 40 → 213, 2.3 of 8 → 288):
+// every percentage of the class sheet comes from here. Empty for a whole
+// that is not a positive finite number, a part that is not finite or not at
+// least 0, or a part more than 10^17 times the whole in decimal exponent
+// (never a sheet's).
+std::optional<qint64> prozent_zehntel(double teil, double ganzes);
+// The same as a German text with one decimal and the sign: "21,3 %"; empty
+// where prozent_zehntel is.
+QString prozent_text(double teil, double ganzes);
 
 } // namespace zw

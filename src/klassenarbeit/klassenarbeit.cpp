@@ -123,8 +123,11 @@ Bewertung bewerte(const Klassenarbeit& blatt, const Schueler& zeile) {
                 else if (*g.zahl > blatt.aufgaben[i].max)
                     hinweis = QStringLiteral("Mehr Punkte als die Aufgabe hat (höchstens %1).")
                                   .arg(deutsche_zahl(blatt.aufgaben[i].max));
-                else
+                else {
                     punkte += *g.zahl;
+                    b.aufgaben_punkte.resize(blatt.aufgaben.size());
+                    b.aufgaben_punkte[i] = *g.zahl;
+                }
             }
             fehler = fehler || !hinweis.isEmpty();
             b.aufgaben_hinweise.append(hinweis);
@@ -153,6 +156,7 @@ Bewertung bewerte(const Klassenarbeit& blatt, const Schueler& zeile) {
     b.note = Zensurwerk(max_p, blatt.schluessel).berechne(punkte);
     b.text = notenbeschreibung(b.note);
     b.prozent = punkte / max_p * 100;
+    b.maximum = max_p;
     if (punkte > max_p)
         b.hinweis = QStringLiteral("Mehr als die Maximalpunktzahl %1 (Zusatzpunkte): "
                                    "bewertet wie die volle Punktzahl.")
@@ -270,6 +274,12 @@ Kennzahlen berechne_kennzahlen(const Klassenarbeit& blatt,
             // have a base grade; a dictation's errors are no mean.
             punkte += b.wert;
             prozent += b.prozent.value_or(0);
+            if (!blatt.aufgaben.empty()) {
+                k.aufgaben_summe.resize(blatt.aufgaben.size());
+                for (std::size_t a = 0; a < b.aufgaben_punkte.size() && a < blatt.aufgaben.size();
+                     ++a)
+                    k.aufgaben_summe[a] += b.aufgaben_punkte[a];
+            }
             const std::optional<int> g = grundnote(b.note);
             if (!g) {
                 ++k.ohne_notenwert;
@@ -291,9 +301,27 @@ Kennzahlen berechne_kennzahlen(const Klassenarbeit& blatt,
     if (k.benotet > 0 && blatt.modus == Modus::Punkte) {
         k.mittel_punkte = punkte / k.benotet;
         k.mittel_prozent = prozent / k.benotet;
+        k.summe_punkte = punkte;
+        try {
+            k.maximum = maximum(blatt);
+        } catch (const Fehler&) {
+            k.maximum = 0; // no row is graded then
+        }
     }
     k.ueber_grenze = ueber_grenze(k.anzahl_5_6, k.mit_notenwert(), grenze);
     return k;
+}
+
+QString prozent_text(const Bewertung& b) {
+    if (b.art != Bewertung::Art::Benotet || !b.prozent)
+        return QString();
+    return zw::prozent_text(b.wert, b.maximum);
+}
+
+QString mittel_prozent_text(const Kennzahlen& k) {
+    if (!k.mittel_prozent || k.benotet == 0)
+        return QString();
+    return zw::prozent_text(k.summe_punkte, k.maximum * k.benotet);
 }
 
 QString form_text(DurchschnittsForm form) {

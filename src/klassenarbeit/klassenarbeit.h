@@ -121,6 +121,9 @@ struct Klassenarbeit {
     std::vector<Schueler> zeilen;
     DurchschnittsForm form = DurchschnittsForm::Ganz;
     bool mit_namensliste = false;
+    // The approval limit of this sheet; a new sheet takes the setting, a
+    // file written before the sheets kept it takes the setting on opening.
+    Genehmigungsgrenze grenze = Genehmigungsgrenze::Keine;
     QDateTime angelegt;
     std::optional<QDateTime> eingetragen_am; // when "Ergebnisse eintragen" last ran
     bool geaendert_nach_eintrag = false;
@@ -148,11 +151,14 @@ struct Bewertung {
     QString note;                  // grade code
     QString text;                  // grade text
     std::optional<double> prozent; // points mode
+    double maximum = 0;            // points mode: the sheet's maximum
     // For the value cell: why it counts nowhere (Ungueltig), or a hint that
     // it is graded but unusual (points above the maximum).
     QString hinweis;
     // With tasks: per task an explanation when its cell is wrong, else empty.
     QStringList aufgaben_hinweise;
+    // With tasks: each task's points (an empty cell 0); for a graded row.
+    std::vector<double> aufgaben_punkte;
 };
 
 // The maximum of the sheet: the tasks' sum, or the typed maximum. Throws
@@ -181,6 +187,9 @@ struct Kennzahlen {
     std::optional<int> durchschnitt_hundertstel;
     std::optional<double> mittel_punkte;  // points mode
     std::optional<double> mittel_prozent; // points mode
+    double summe_punkte = 0;              // points mode: of the graded rows
+    std::vector<double> aufgaben_summe;   // with tasks: per task, of the graded rows
+    double maximum = 0;                   // points mode: the sheet's maximum
     bool ueber_grenze = false;
 
     // The rows the figures are made of: the denominator of the share of 5 and 6.
@@ -194,6 +203,12 @@ bool ueber_grenze(int anzahl_5_6, int benotet, Genehmigungsgrenze grenze);
 Kennzahlen berechne_kennzahlen(const Klassenarbeit& blatt,
                                const std::vector<Bewertung>& bewertungen,
                                Genehmigungsgrenze grenze);
+
+// The row's percent as shown everywhere ("21,3 %", rounded half up from
+// the exact fraction); empty unless graded in points mode.
+QString prozent_text(const Bewertung& b);
+// The mean percent of the graded rows the same way; empty without one.
+QString mittel_prozent_text(const Kennzahlen& k);
 
 // Texts for the window and the documents.
 QString form_text(DurchschnittsForm form);      // "ganze Noten", ...

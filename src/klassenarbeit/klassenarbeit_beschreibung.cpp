@@ -172,9 +172,7 @@ void _prozent(const Klassenarbeit& blatt, std::vector<Spalte>& s) {
     c.titel = QStringLiteral("Prozent");
     c.rechts = true;
     c.text = [](const ZeilenSicht& z) {
-        return _benotet(z) && z.bewertung.prozent
-                   ? QStringLiteral("%1 %").arg(fest_deutsch(*z.bewertung.prozent, 1))
-                   : QString();
+        return _benotet(z) ? prozent_text(z.bewertung) : QString();
     };
     c.mappe = {c.titel, QStringLiteral("0.0%")};
     c.zelle = [](const ZeilenSicht& z) {
@@ -307,7 +305,7 @@ void _mittel(const KennzahlKontext& c, std::vector<Kennzahl>& l) {
     q.strich = true;
     if (punkte && prozent) {
         p.text = QStringLiteral("%1 Punkte").arg(fest_deutsch(*punkte, 2));
-        q.text = QStringLiteral("%1 %").arg(fest_deutsch(*prozent, 1));
+        q.text = mittel_prozent_text(c.k);
         p.seite = _auf_der_seite(4, QStringLiteral("Mittel"),
                                  QStringLiteral("%1 (%2)").arg(p.text, q.text));
     }
@@ -326,6 +324,50 @@ void _grenze(const KennzahlKontext& c, std::vector<Kennzahl>& l) {
     k.name = QStringLiteral("Genehmigungsgrenze: %1").arg(k.text);
     k.seite = _auf_der_seite(2, QStringLiteral("Genehmigungsgrenze"), k.text);
     l.push_back(std::move(k));
+}
+
+// The task analysis: per task the mean points of the graded rows and their
+// share of the task's maximum; one line per task in the panel, one line of
+// all tasks on the page.
+void _aufgabenanalyse(const KennzahlKontext& c, std::vector<Kennzahl>& l) {
+    if (c.blatt.modus != Modus::Punkte)
+        return;
+    for (std::size_t a = 0; a < c.blatt.aufgaben.size(); ++a) {
+        const Aufgabe& aufgabe = c.blatt.aufgaben[a];
+        const QString nr = QString::number(a + 1);
+        const QString name =
+            trimme(aufgabe.name).isEmpty() ? QStringLiteral("Aufgabe ") + nr : trimme(aufgabe.name);
+        const double summe = a < c.k.aufgaben_summe.size() ? c.k.aufgaben_summe[a] : 0;
+        const bool da = c.k.benotet > 0;
+        Kennzahl m;
+        m.schluessel = QStringLiteral("aufgabe%1_mittel").arg(nr);
+        m.name = QStringLiteral("Aufgabe %1: Mittel Punkte").arg(nr);
+        if (da)
+            m.zahl = summe / c.k.benotet;
+        m.formel = QStringLiteral("SUMIFS([aufgabe%1],[note],\"<>fehlt\",[note],\"<>ungültig\")"
+                                  "/{benotet}")
+                       .arg(nr);
+        m.format = QStringLiteral("0.00");
+        m.strich = true;
+        Kennzahl q;
+        q.schluessel = QStringLiteral("aufgabe%1_anteil").arg(nr);
+        q.name = QStringLiteral("Aufgabe %1: Anteil am Maximum").arg(nr);
+        if (da)
+            q.zahl = summe / c.k.benotet / aufgabe.max;
+        q.formel = QStringLiteral("{aufgabe%1_mittel}/%2").arg(nr, zahl_text(aufgabe.max));
+        q.format = QStringLiteral("0.0%");
+        q.strich = true;
+        QString wert;
+        if (da)
+            wert = QStringLiteral("%1 von %2 Punkten (%3)")
+                       .arg(fest_deutsch(*m.zahl, 2), deutsche_zahl(aufgabe.max),
+                            prozent_text(summe, aufgabe.max * c.k.benotet));
+        m.fenster = {5, QStringLiteral("lbl_aufgabe") + nr, name, wert, true};
+        m.seite = _auf_der_seite(5, QStringLiteral("Aufgabenanalyse"),
+                                 wert.isEmpty() ? QString() : name + QStringLiteral(": ") + wert);
+        l.push_back(std::move(m));
+        l.push_back(std::move(q));
+    }
 }
 
 } // namespace
@@ -356,8 +398,8 @@ bool zeile_gezeigt(const Schueler& s, const Bewertung& b) {
 }
 
 std::vector<KennzahlZeile>& kennzahlen_tabelle() {
-    static std::vector<KennzahlZeile> tabelle = {_durchschnitt, _teilnahme, _anteil, _mittel,
-                                                 _grenze};
+    static std::vector<KennzahlZeile> tabelle = {_durchschnitt, _teilnahme,       _anteil,
+                                                 _mittel,       _aufgabenanalyse, _grenze};
     return tabelle;
 }
 

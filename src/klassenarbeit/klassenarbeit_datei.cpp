@@ -202,6 +202,21 @@ Klassenarbeit _lies(const QByteArray& inhalt) {
     if (!namensliste.isBool())
         _schaden(QStringLiteral("das Feld „mit_namensliste“ ist kein Wahrheitswert"));
     b.mit_namensliste = namensliste.toBool();
+    const QJsonValue grenze = o.value(QStringLiteral("genehmigungsgrenze"));
+    if (grenze.isUndefined()) {
+        b.grenze = lade_genehmigungsgrenze();
+    } else {
+        bool grenze_bekannt = false;
+        for (const GrenzZeile& g : genehmigungsgrenzen()) {
+            if (grenze == QJsonValue(g.schluessel)) {
+                b.grenze = g.grenze;
+                grenze_bekannt = true;
+            }
+        }
+        if (!grenze_bekannt)
+            _schaden(QStringLiteral("die Genehmigungsgrenze „%1“ ist unbekannt")
+                         .arg(grenze.isString() ? grenze.toString() : QStringLiteral("?")));
+    }
     const QString form = _text(o, QStringLiteral("durchschnitt"));
     bool form_bekannt = false;
     for (const FormZeile& f : durchschnitts_formen()) {
@@ -356,6 +371,7 @@ QByteArray klassenarbeit_json(const Klassenarbeit& b) {
              b.eingetragen_am ? QJsonValue(_zeit_text(*b.eingetragen_am)) : QJsonValue());
     o.insert(QStringLiteral("geaendert_nach_eintrag"), b.geaendert_nach_eintrag);
     o.insert(QStringLiteral("mit_namensliste"), b.mit_namensliste);
+    o.insert(QStringLiteral("genehmigungsgrenze"), _grenze_schluessel(b.grenze));
     o.insert(QStringLiteral("durchschnitt"), _form_schluessel(b.form));
     QJsonArray schluessel;
     if (b.modus == Modus::Punkte) {

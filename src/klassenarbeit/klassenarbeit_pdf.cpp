@@ -419,9 +419,8 @@ dokument::Seitenmodell einleger_seiten(const Klassenarbeit& b, const QString& st
                 // the lines that are left above the signature line.
                 const QString ergebnis =
                     b.modus == Modus::Punkte
-                        ? QStringLiteral("%1 von %2 Punkten (%3 %)")
-                              .arg(deutsche_zahl(bw.wert), deutsche_zahl(max_p),
-                                   fest_deutsch(*bw.prozent, 1))
+                        ? QStringLiteral("%1 von %2 Punkten (%3)")
+                              .arg(deutsche_zahl(bw.wert), deutsche_zahl(max_p), prozent_text(bw))
                         : QStringLiteral("%1 Fehler").arg(deutsche_zahl(bw.wert));
                 QStringList aufgaben;
                 for (std::size_t a = 0; a < b.aufgaben.size(); ++a) {

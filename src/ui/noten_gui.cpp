@@ -54,6 +54,7 @@ KlassenarbeitVorlage NotenGUI::_klassenarbeit_vorlage() const {
     KlassenarbeitVorlage vorlage;
     vorlage.modus = Modus::Punkte;
     vorlage.schluessel = m_schluessel;
+    vorlage.fach = trimme(e_fach->text());
     // The view's maximum when it holds a valid one.
     try {
         const double max_p = lese_zahl(e_max->text());

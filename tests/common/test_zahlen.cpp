@@ -23,6 +23,8 @@ private Q_SLOTS:
     void feste_stellen();
     void deutsche_texte_data();
     void deutsche_texte();
+    void prozente_data();
+    void prozente();
     void zeitstempel_format();
     void trimmen();
 };
@@ -175,6 +177,41 @@ void TestZahlen::deutsche_texte() {
     QFETCH(QString, text);
     QFETCH(QString, erwartet);
     QCOMPARE(text, erwartet);
+}
+
+void TestZahlen::prozente_data() {
+    QTest::addColumn<double>("teil");
+    QTest::addColumn<double>("ganzes");
+    QTest::addColumn<QString>("erwartet");
+    // Halves go up from the exact fraction, where the double of the share
+    // lies below the half (fest_deutsch(8.5 / 40 * 100, 1) gives "21,2").
+    QTest::newRow("halb 8,5 von 40") << 8.5 << 40.0 << QStringLiteral("21,3 %");
+    QTest::newRow("halb 0,25 von 40") << 0.25 << 40.0 << QStringLiteral("0,6 %");
+    QTest::newRow("halb 1 von 16") << 1.0 << 16.0 << QStringLiteral("6,3 %");
+    QTest::newRow("halb 16,5 von 40") << 16.5 << 40.0 << QStringLiteral("41,3 %");
+    QTest::newRow("unter halb 29,25 von 40") << 29.25 << 40.0 << QStringLiteral("73,1 %");
+    QTest::newRow("halb 2,3 von 8") << 2.3 << 8.0 << QStringLiteral("28,8 %"); // 28,75
+    QTest::newRow("knapp unter halb") << 0.0124 << 1.0 << QStringLiteral("1,2 %");
+    QTest::newRow("drittel") << 1.0 << 3.0 << QStringLiteral("33,3 %");
+    QTest::newRow("zwei drittel") << 2.0 << 3.0 << QStringLiteral("66,7 %");
+    QTest::newRow("null") << 0.0 << 40.0 << QStringLiteral("0,0 %");
+    QTest::newRow("voll") << 40.0 << 40.0 << QStringLiteral("100,0 %");
+    QTest::newRow("zusatzpunkte") << 42.0 << 40.0 << QStringLiteral("105,0 %");
+    QTest::newRow("winzig") << 1e-300 << 1e300 << QStringLiteral("0,0 %");
+    QTest::newRow("kleines ganzes") << 1e-300 << 3e-300 << QStringLiteral("33,3 %");
+    QTest::newRow("ganzes null") << 1.0 << 0.0 << QString();
+    QTest::newRow("ganzes negativ") << 1.0 << -40.0 << QString();
+    QTest::newRow("teil negativ") << -1.0 << 40.0 << QString();
+    QTest::newRow("teil nan") << qQNaN() << 40.0 << QString();
+    QTest::newRow("ganzes unendlich") << 1.0 << qInf() << QString();
+    QTest::newRow("ausserhalb") << 1e300 << 1e-300 << QString();
+}
+
+void TestZahlen::prozente() {
+    QFETCH(double, teil);
+    QFETCH(double, ganzes);
+    QFETCH(QString, erwartet);
+    QCOMPARE(prozent_text(teil, ganzes), erwartet);
 }
 
 void TestZahlen::zeitstempel_format() {

@@ -11,9 +11,12 @@
 #include "klassenarbeit/klassenarbeit_datei.h"
 #include "klassenarbeit/klassenarbeit_modell.h"
 #include "klassenarbeit/klassenliste.h"
+
 #include "klassenarbeit/neue_aufgabe.h"
 #include "storage/gesamtuebersicht.h"
 #include "test_umgebung.h"
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <QAbstractItemModelTester>
 #include <QDir>
@@ -81,6 +84,8 @@ private Q_SLOTS:
     void datei_beschaedigt();
     void liste_und_letzte_offene();
     void einstellung_genehmigungsgrenze();
+    void grenze_je_blatt_data();
+    void grenze_je_blatt();
     void klassenliste_data();
     void klassenliste();
     void einfuegen_data();
@@ -532,6 +537,48 @@ void TestKlassenarbeit::einstellung_genehmigungsgrenze() {
     QCOMPARE(lade_genehmigungsgrenze(), Genehmigungsgrenze::Dreissig);
     test::lege_datendatei_an(KLASSENARBEIT_EINSTELLUNGEN_FILE, "{kaputt");
     QCOMPARE(lade_genehmigungsgrenze(), Genehmigungsgrenze::Keine);
+}
+
+// Each sheet keeps its own approval limit; a file written without one
+// takes the setting; an unknown one is refused as damage.
+void TestKlassenarbeit::grenze_je_blatt_data() {
+    QTest::addColumn<QString>("im_blatt"); // the file's value; "-": no field
+    QTest::addColumn<int>("einstellung");
+    QTest::addColumn<int>("erwartet"); // below 0: refused
+    const auto g = [](Genehmigungsgrenze x) { return int(x); };
+    QTest::newRow("eigene drittel") << QStringLiteral("ein Drittel") << g(Genehmigungsgrenze::Keine)
+                                    << g(Genehmigungsgrenze::Drittel);
+    QTest::newRow("eigene keine gegen einstellung")
+        << "keine" << g(Genehmigungsgrenze::Haelfte) << g(Genehmigungsgrenze::Keine);
+    QTest::newRow("alte datei nimmt einstellung")
+        << "-" << g(Genehmigungsgrenze::Dreissig) << g(Genehmigungsgrenze::Dreissig);
+    QTest::newRow("unbekannt") << "viertel" << g(Genehmigungsgrenze::Keine) << -1;
+}
+
+void TestKlassenarbeit::grenze_je_blatt() {
+    QFETCH(QString, im_blatt);
+    QFETCH(int, einstellung);
+    QFETCH(int, erwartet);
+    speichere_genehmigungsgrenze(Genehmigungsgrenze(einstellung));
+    Klassenarbeit b = mit_zeilen(punkte_blatt(), {"37"});
+    QJsonObject o = QJsonDocument::fromJson(klassenarbeit_json(b)).object();
+    QCOMPARE(o.value(QStringLiteral("genehmigungsgrenze")), QJsonValue(QStringLiteral("keine")));
+    if (im_blatt == QLatin1String("-"))
+        o.remove(QStringLiteral("genehmigungsgrenze"));
+    else
+        o.insert(QStringLiteral("genehmigungsgrenze"), im_blatt);
+    const QByteArray bytes = QJsonDocument(o).toJson();
+    if (erwartet < 0) {
+        QVERIFY_THROWS_EXCEPTION(Fehler, klassenarbeit_aus_json(bytes, QStringLiteral("x.json")));
+        return;
+    }
+    const Klassenarbeit gelesen = klassenarbeit_aus_json(bytes, QStringLiteral("x.json"));
+    QCOMPARE(int(gelesen.grenze), erwartet);
+    // Written back, the sheet's limit stays whatever the setting says later.
+    speichere_genehmigungsgrenze(Genehmigungsgrenze::Haelfte);
+    const Klassenarbeit wieder =
+        klassenarbeit_aus_json(klassenarbeit_json(gelesen), QStringLiteral("x.json"));
+    QCOMPARE(int(wieder.grenze), erwartet);
 }
 
 void TestKlassenarbeit::klassenliste_data() {

@@ -293,6 +293,23 @@ private Q_SLOTS:
         } else {
             QVERIFY(!werte.contains(QStringLiteral("Mittel Punkte")));
         }
+        // The task analysis: the graded rows only (not the invalid row's
+        // points above the task's maximum), an empty cell as 0.
+        for (std::size_t a = 0; a < f.blatt.aufgaben.size(); ++a) {
+            const std::optional<double> mittel =
+                k.benotet ? std::optional<double>(k.aufgaben_summe[a] / k.benotet) : std::nullopt;
+            const QString m = QStringLiteral("Aufgabe %1: Mittel Punkte").arg(a + 1);
+            const QString q = QStringLiteral("Aufgabe %1: Anteil am Maximum").arg(a + 1);
+            QVERIFY2(gleich(werte.value(m), mittel), qPrintable(m + u' ' + werte.value(m)));
+            QVERIFY2(gleich(werte.value(q),
+                            mittel ? std::optional<double>(*mittel / f.blatt.aufgaben[a].max)
+                                   : std::nullopt),
+                     qPrintable(q + u' ' + werte.value(q)));
+        }
+        if (QLatin1String(f.datei) == QLatin1String("aufgaben")) {
+            // Anton 8 and 19,5, Dana 7,5 and an empty cell.
+            QCOMPARE(k.aufgaben_summe, (std::vector<double>{15.5, 19.5}));
+        }
         QVERIFY(werte.contains(QStringLiteral("Genehmigungsgrenze: ") + grenze_text(f.grenze)));
         QCOMPARE(!warnung.isEmpty(), k.ueber_grenze);
         if (k.ueber_grenze)

@@ -4,6 +4,7 @@
 #include "common/einstellungsdatei.h"
 #include "common/pfade.h"
 #include "klassenarbeit/klassenarbeit.h"
+#include "klassenarbeit/klassenarbeit_beschreibung.h"
 #include "klassenarbeit/klassenarbeit_pdf.h"
 #include "notenbuch/konferenzliste.h"
 #include "pdf_lesen.h"
@@ -47,6 +48,9 @@ private Q_SLOTS:
     void einleger_fuer_die_eltern();
     void einleger_lange_namen_data();
     void einleger_lange_namen();
+    void prozente_in_jedem_medium_data();
+    void prozente_in_jedem_medium();
+    void aufgabenanalyse();
 };
 
 void TestKlassenarbeitPdf::seite_fuer_die_schulleitung() {
@@ -341,6 +345,92 @@ void TestKlassenarbeitPdf::einleger_lange_namen() {
                 QVERIFY2(!texte[i].first.adjusted(1, 1, -1, -1).intersects(texte[j].first),
                          qPrintable(texte[i].second + QStringLiteral(" / ") + texte[j].second));
     }
+}
+
+// Window column, panel, page and slip round the same way: half up from
+// the exact fraction (the stored double of 8.5/40·100 lies below 21.25).
+void TestKlassenarbeitPdf::prozente_in_jedem_medium_data() {
+    QTest::addColumn<QString>("punkte");
+    QTest::addColumn<QString>("maximum");
+    QTest::addColumn<QString>("erwartet");
+    QTest::newRow("8,5 von 40") << "8,5"
+                                << "40" << QStringLiteral("21,3 %");
+    QTest::newRow("16,5 von 40") << "16,5"
+                                 << "40" << QStringLiteral("41,3 %");
+    QTest::newRow("1 von 16") << "1"
+                              << "16" << QStringLiteral("6,3 %");
+    QTest::newRow("2,3 von 8") << "2,3"
+                               << "8" << QStringLiteral("28,8 %");
+    QTest::newRow("1 von 3") << "1"
+                             << "3" << QStringLiteral("33,3 %");
+}
+
+void TestKlassenarbeitPdf::prozente_in_jedem_medium() {
+    QFETCH(QString, punkte);
+    QFETCH(QString, maximum);
+    QFETCH(QString, erwartet);
+    Klassenarbeit b = klasse(0);
+    b.maximalpunkte = maximum;
+    b.zeilen.push_back({QStringLiteral("Effi Briest"), punkte, {}});
+    const std::vector<Bewertung> bw = bewerte_alle(b);
+    const Kennzahlen k = berechne_kennzahlen(b, bw, Genehmigungsgrenze::Keine);
+
+    QString spalte;
+    for (const Spalte& c : spalten(b, Spalte::Tabelle))
+        if (c.schluessel == QLatin1String("prozent"))
+            spalte = c.text(ZeilenSicht{b, b.zeilen[0], bw[0]});
+    QCOMPARE(spalte, erwartet);
+
+    QString tafel;
+    for (const Kennzahl& z : kennzahlen(b, k, Genehmigungsgrenze::Keine))
+        if (z.schluessel == QLatin1String("mittel_prozent"))
+            tafel = z.text;
+    QCOMPARE(tafel, erwartet);
+
+    const QString seite = test::woerter(test::pdf_text(
+        klassenarbeit_pdf_bytes(b, Genehmigungsgrenze::Keine, QStringLiteral("16.12.2026"))));
+    QVERIFY2(seite.contains(QStringLiteral("(%1)").arg(erwartet)), qPrintable(seite));
+    const QString einleger = test::woerter(test::pdf_text(einleger_pdf_bytes(b, QString())));
+    QVERIFY2(einleger.contains(QStringLiteral("(%1)").arg(erwartet)), qPrintable(einleger));
+}
+
+// Per task the mean points of the graded rows and their share of the
+// task's maximum, in the panel (a line per task) and on the page.
+void TestKlassenarbeitPdf::aufgabenanalyse() {
+    Klassenarbeit b = klasse(0);
+    b.aufgaben = {{QStringLiteral("Bruchrechnung"), 10}, {QString(), 30}};
+    const auto zeile = [&](const char* name, QString a1, QString a2) {
+        b.zeilen.push_back({QString::fromUtf8(name), {}, {std::move(a1), std::move(a2)}});
+    };
+    zeile("Anna", "8,5", "20");
+    zeile("Ben", "7", "");      // an empty task counts 0
+    zeile("Cem", "11", "30");   // above the task's maximum: invalid, left out
+    zeile("Dana", "", "");      // absent
+    zeile("Emil", "0,25", "1"); // 15,75 of 10 → 52,5 %; 21 of 30 → 23,3 %
+    const Kennzahlen k = berechne_kennzahlen(b, bewerte_alle(b), Genehmigungsgrenze::Keine);
+    QCOMPARE(k.benotet, 3);
+    const std::vector<Kennzahl> liste = kennzahlen(b, k, Genehmigungsgrenze::Keine);
+    QStringList tafel;
+    for (const KennzahlZeilenText& z : kennzahl_zeilen(liste, &Kennzahl::fenster))
+        if (z.zeile.startsWith(QLatin1String("lbl_aufgabe")))
+            tafel << z.zeile + u'=' + z.teile.join(u'|');
+    QCOMPARE(tafel, (QStringList{QStringLiteral("lbl_aufgabe1=Bruchrechnung: 5,25 von 10 Punkten "
+                                                "(52,5 %)"),
+                                 QStringLiteral("lbl_aufgabe2=Aufgabe 2: 7,00 von 30 Punkten "
+                                                "(23,3 %)")}));
+    const QString seite = test::woerter(test::pdf_text(
+        klassenarbeit_pdf_bytes(b, Genehmigungsgrenze::Keine, QStringLiteral("16.12.2026"))));
+    QVERIFY2(seite.contains(QStringLiteral("Aufgabenanalyse Bruchrechnung: 5,25 von 10 Punkten "
+                                           "(52,5 %), Aufgabe 2: 7,00 von 30 Punkten (23,3 %)")),
+             qPrintable(seite));
+    // Without a graded row the lines are empty and the page leaves them out.
+    Klassenarbeit leer = b;
+    leer.zeilen.resize(4);
+    leer.zeilen.erase(leer.zeilen.begin(), leer.zeilen.begin() + 3);
+    const Kennzahlen kl = berechne_kennzahlen(leer, bewerte_alle(leer), Genehmigungsgrenze::Keine);
+    for (const Kennzahl& z : kennzahlen(leer, kl, Genehmigungsgrenze::Keine))
+        if (z.schluessel.startsWith(QLatin1String("aufgabe")))
+            QVERIFY(!z.zahl && z.seite.wert.isEmpty());
 }
 
 ZW_TEST_MAIN(TestKlassenarbeitPdf)

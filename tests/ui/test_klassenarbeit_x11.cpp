@@ -52,6 +52,7 @@ private Q_SLOTS:
     void speichern_und_wieder_oeffnen();
     void eintragen_einmal_und_nachfrage();
     void fruehere_und_neue_klassenarbeit();
+    void neues_blatt_nimmt_fach_und_maximum_der_ansicht();
     void klassenliste_und_bildschirmfoto();
     void schluessel_aufgaben_und_kopieren();
     void speichern_fehlgeschlagen();
@@ -326,6 +327,32 @@ void TestKlassenarbeitX11::eintragen_einmal_und_nachfrage() {
                  danach.mid(log.size()).contains(";Jonas;-;klassisches Diktat;4.0;"),
              danach.constData());
     QVERIFY(test::lies_datendatei(EXPORT_FILE) == "<fehlt>"); // the other mode's log untouched
+}
+
+// A new sheet takes the view's subject and maximum, also when the window
+// was open before and is raised again from the view.
+void TestKlassenarbeitX11::neues_blatt_nimmt_fach_und_maximum_der_ansicht() {
+    druecke(QStringLiteral("btn_punkte"));
+    auto* v_fach = m_root->findChild<QLineEdit*>(QStringLiteral("e_fach"));
+    auto* v_max = m_root->findChild<QLineEdit*>(QStringLiteral("e_max"));
+    QVERIFY(v_fach && v_max);
+    v_fach->setText(QStringLiteral("Mathematik"));
+    v_max->setText(QStringLiteral("40"));
+    waehle(EINTRAG_KLASSENARBEIT);
+    KlassenarbeitFenster* f = offene_klassenarbeit(Modus::Punkte);
+    QVERIFY(f);
+    QCOMPARE(f->blatt().fach, QStringLiteral("Mathematik"));
+    QCOMPARE(f->blatt().maximalpunkte, QStringLiteral("40"));
+    f->hide();
+    v_fach->setText(QStringLiteral("Physik"));
+    v_max->setText(QStringLiteral("24"));
+    waehle(EINTRAG_KLASSENARBEIT);
+    QCOMPARE(offene_klassenarbeit(Modus::Punkte), f);
+    QCOMPARE(f->blatt().fach, QStringLiteral("Mathematik")); // the open sheet stays
+    QTest::mouseClick(in<QPushButton>(f, "btn_neu"), Qt::LeftButton);
+    QCOMPARE(f->blatt().fach, QStringLiteral("Physik"));
+    QCOMPARE(f->blatt().maximalpunkte, QStringLiteral("24"));
+    QCOMPARE(in<QLineEdit>(f, "e_fach")->text(), QStringLiteral("Physik"));
 }
 
 void TestKlassenarbeitX11::fruehere_und_neue_klassenarbeit() {

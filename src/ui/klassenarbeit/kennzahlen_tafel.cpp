@@ -138,6 +138,10 @@ Genehmigungsgrenze KennzahlenTafel::grenze() const {
     return Genehmigungsgrenze(cmb_grenze->currentData().toInt());
 }
 
+void KennzahlenTafel::setze_grenze(Genehmigungsgrenze grenze) {
+    cmb_grenze->setCurrentIndex(cmb_grenze->findData(int(grenze)));
+}
+
 void KennzahlenTafel::setze_form(DurchschnittsForm form) {
     cmb_form->setCurrentIndex(cmb_form->findData(int(form)));
 }

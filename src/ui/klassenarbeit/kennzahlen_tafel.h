@@ -35,6 +35,8 @@ public:
 
     Genehmigungsgrenze grenze() const;
     void setze_form(DurchschnittsForm form);
+    // The sheet's own approval limit, shown without a signal.
+    void setze_grenze(Genehmigungsgrenze grenze);
     void setze_nur_lesen(bool nur_lesen);
 
     // The two choices, in the window's keyboard order.

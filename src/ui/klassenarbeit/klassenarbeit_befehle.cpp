@@ -51,14 +51,17 @@ void KlassenarbeitFenster::neue_klassenarbeit() {
     // The tables in force now: a view's table is always the one in its file.
     if (m_vorlage.modus == Modus::Punkte) {
         neu.schluessel = lade_schluessel();
-        neu.maximalpunkte =
-            blatt().aufgaben.empty() ? blatt().maximalpunkte : m_vorlage.maximalpunkte;
-        neu.fach = blatt().fach;
+        // The view's subject and maximum; without them the sheet's.
+        neu.maximalpunkte = !m_vorlage.maximalpunkte.isEmpty() ? m_vorlage.maximalpunkte
+                            : blatt().aufgaben.empty()         ? blatt().maximalpunkte
+                                                               : QString();
+        neu.fach = m_vorlage.fach.isEmpty() ? blatt().fach : m_vorlage.fach;
     } else {
         neu.grenzen = lade_diktat_schluessel();
         neu.art = blatt().art;
     }
     neu.form = blatt().form;
+    neu.grenze = lade_genehmigungsgrenze();
     zeige_blatt(neu);
     e_titel->setFocus();
 }

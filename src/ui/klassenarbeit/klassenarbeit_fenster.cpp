@@ -192,6 +192,7 @@ void KlassenarbeitFenster::_zeige_kopf() {
         e_max->setEnabled(b.aufgaben.empty());
     }
     m_tafel->setze_form(b.form);
+    m_tafel->setze_grenze(b.grenze);
     chk_namensliste->setChecked(b.mit_namensliste);
     _zeige_lerngruppen();
     m_zeigt_kopf = false;
@@ -235,6 +236,10 @@ void KlassenarbeitFenster::_geaendert() {
 }
 
 void KlassenarbeitFenster::_grenze_gewaehlt(Genehmigungsgrenze grenze) {
+    // The sheet keeps its limit; the setting is the default of the next new
+    // sheet.
+    if (blatt().grenze != grenze)
+        m_modell->aendere_kopf([grenze](Klassenarbeit& b) { b.grenze = grenze; }, false);
     try {
         speichere_genehmigungsgrenze(grenze);
     } catch (const Fehler& f) {
@@ -345,6 +350,7 @@ KlassenarbeitFenster* oeffne_klassenarbeit(QWidget* hauptfenster,
                                            const KlassenarbeitVorlage& vorlage) {
     QPointer<KlassenarbeitFenster>& offen = _offene()[vorlage.modus];
     if (offen) {
+        offen->setze_vorlage(vorlage);
         offen->show();
         offen->raise();
         offen->activateWindow();
@@ -362,10 +368,13 @@ KlassenarbeitFenster* oeffne_klassenarbeit(QWidget* hauptfenster,
     }
     if (!blatt) {
         blatt = zw::neue_klassenarbeit(vorlage.modus, jetzt());
+        blatt->grenze = lade_genehmigungsgrenze();
         blatt->schluessel = vorlage.schluessel;
         blatt->grenzen = vorlage.grenzen;
         if (vorlage.modus == Modus::Punkte && !vorlage.maximalpunkte.isEmpty())
             blatt->maximalpunkte = vorlage.maximalpunkte;
+        if (vorlage.modus == Modus::Punkte)
+            blatt->fach = vorlage.fach;
         fenster->zeige_blatt(*blatt);
     }
     offen = fenster;

@@ -38,6 +38,7 @@ struct KlassenarbeitVorlage {
     Schluessel schluessel;
     DiktatGrenzen grenzen;
     QString maximalpunkte;
+    QString fach; // points: the view's subject
 };
 
 // The window "Klassenarbeit" of one mode: a top-level window of the main
@@ -71,6 +72,9 @@ public:
 
     // The commands (klassenarbeit_befehle.cpp).
     void neue_klassenarbeit();
+    // The view's state for the next new sheet (the window is raised again
+    // from the view).
+    void setze_vorlage(const KlassenarbeitVorlage& vorlage) { m_vorlage = vorlage; }
     // "Klassenliste laden…": asks for a file, then klassenliste_laden.
     void klassenliste_waehlen();
     void klassenliste_laden(const QString& pfad);
