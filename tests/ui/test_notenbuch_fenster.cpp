@@ -17,7 +17,9 @@
 #include "ui/notenbuch/notenbuch_fenster.h"
 #include "ui/notenbuch/notenbuch_modell.h"
 #include "ui/notenbuch/notenbuch_tabelle.h"
+#include "ui/papier.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -396,6 +398,122 @@ private Q_SLOTS:
         dokument::male(modell, drucker);
         QCOMPARE(test::woerter(test::pdf_text_der_datei(drucker.outputFileName())),
                  test::woerter(test::pdf_text(pdf)));
+    }
+
+    // The suggested file name keeps the paper's words and drops what no
+    // file system takes; nothing else typed reaches the path.
+    void papier_dateiname_data() {
+        QTest::addColumn<QStringList>("teile");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("woerter") << QStringList{"Konferenzliste", "7b", "Mathematik", "Halbjahr"}
+                                 << QStringLiteral("Konferenzliste 7b Mathematik Halbjahr.pdf");
+        QTest::newRow("schraegstrich_und_leer")
+            << QStringList{"Gewichtung", "", "Deutsch", "2026/27"}
+            << QStringLiteral("Gewichtung Deutsch 2026-27.pdf");
+        QTest::newRow("ordner_und_zeichen")
+            << QStringList{"../../etc", "a:b*c?\"d<e>f|g\\h", "x\ny\tz"}
+            << QStringLiteral("-..-etc a-b-c--d-e-f-g-h x-y-z.pdf");
+        QTest::newRow("punkt_vorn")
+            << QStringList{"..", ".versteckt"} << QStringLiteral("versteckt.pdf");
+        QTest::newRow("nichts") << QStringList{" ", ""} << QStringLiteral("Dokument.pdf");
+        QTest::newRow("steuerzeichen")
+            << QStringList{QStringLiteral("Anna\u202Eevil")} << QStringLiteral("Anna-evil.pdf");
+    }
+    void papier_dateiname() {
+        QFETCH(QStringList, teile);
+        QFETCH(QString, name);
+        QCOMPARE(zw::papier_dateiname(teile), name);
+    }
+
+    // Every paper of the window printed through the print dialog's printer
+    // and saved where the teacher chooses: 0600, the name suggested, the
+    // folder remembered per paper, "Abbrechen" and a failed save writing
+    // nothing; one pupil's Leistungsstand holds no other pupil.
+    void papiere_drucken_und_speichern() {
+        Lerngruppe g = _gruppe();
+        g.leistungen[1].noten.insert(test::schueler_id(1), QStringLiteral("1"));
+        NotenbuchFenster* f = _oeffne(g);
+        QTemporaryDir ordner;
+        QStringList startpfade;
+        std::optional<QString> antwort;
+        setze_papier_speicher_abfang([&](const QString& start) {
+            startpfade << start;
+            return antwort;
+        });
+        int gedruckt = 0;
+        bool drucken = true;
+        setze_papier_druck_abfang([&](QPrinter& drucker) {
+            drucker.setOutputFormat(QPrinter::PdfFormat);
+            drucker.setOutputFileName(
+                ordner.filePath(QStringLiteral("druck%1.pdf").arg(++gedruckt)));
+            return drucken;
+        });
+        const auto text = [](const QString& pfad) {
+            return test::woerter(test::pdf_text_der_datei(pfad));
+        };
+
+        // Saved: the suggestion in the home folder first, then where chosen.
+        antwort = ordner.filePath(QStringLiteral("liste.pdf"));
+        f->act_konferenzliste_pdf->trigger();
+        QCOMPARE(startpfade.value(0), QDir::home().filePath(QStringLiteral(
+                                          "Konferenzliste 7b Mathematik Halbjahr.pdf")));
+        QCOMPARE(QFile(*antwort).permissions() & 0x0077, QFileDevice::Permissions());
+        QVERIFY(text(*antwort).contains(QStringLiteral("Konferenzliste Halbjahr 2026/27")));
+        QVERIFY(f->lbl_status->text().contains(QStringLiteral("Konferenzliste gespeichert")));
+        f->act_konferenzliste_pdf->trigger();
+        QCOMPARE(startpfade.value(1),
+                 ordner.filePath(QStringLiteral("Konferenzliste 7b Mathematik Halbjahr.pdf")));
+        // Each paper remembers its own folder.
+        antwort = ordner.filePath(QStringLiteral("gewichtung.pdf"));
+        f->act_gewichtung_pdf->trigger();
+        QCOMPARE(startpfade.value(2),
+                 QDir::home().filePath(QStringLiteral("Gewichtung 7b Mathematik 2026-27.pdf")));
+        QCOMPARE(QFile(*antwort).permissions() & 0x0077, QFileDevice::Permissions());
+        QVERIFY(text(*antwort).contains(QStringLiteral("Bekanntgegeben am")));
+        QCOMPARE(gemerkter_ordner(QStringLiteral("gewichtung")), ordner.path());
+
+        // "Abbrechen" writes nothing and says nothing.
+        antwort.reset();
+        const QString status = f->lbl_status->text();
+        f->act_leistungsstand_pdf->trigger();
+        QCOMPARE(startpfade.value(3), QDir::home().filePath(QStringLiteral(
+                                          "Leistungsstand 7b Mathematik 2027-01-20.pdf")));
+        QCOMPARE(f->lbl_status->text(), status);
+        // A folder that is not there: the reason in a box, no success.
+        antwort = ordner.filePath(QStringLiteral("fehlt/ls.pdf"));
+        f->act_leistungsstand_pdf->trigger();
+        QCOMPARE(m_meldungen.size(), 1);
+        QVERIFY(m_meldungen[0].contains(QStringLiteral("fehlt")));
+        QVERIFY(!QFile::exists(*antwort));
+        QCOMPARE(f->lbl_status->text(), status);
+
+        // Printed: the same pages on the printer.
+        f->act_konferenzliste_drucken->trigger();
+        QVERIFY(text(ordner.filePath(QStringLiteral("druck1.pdf")))
+                    .contains(QStringLiteral("Berit Lang")));
+        QCOMPARE(f->lbl_status->text(), QStringLiteral("Konferenzliste gedruckt."));
+        f->act_leistungsstand_drucken->trigger();
+        const QString alle = text(ordner.filePath(QStringLiteral("druck2.pdf")));
+        for (const char* name : {"Anton Richter", "Berit Lang", "Cem Arslan"})
+            QVERIFY2(alle.contains(QLatin1String(name)), qPrintable(alle));
+        QVERIFY(alle.contains(QStringLiteral("vorläufig")));
+        // One pupil: the chosen row's, and nobody else's.
+        f->tabelle()->setCurrentIndex(f->modell()->index(1, 1));
+        QCOMPARE(f->gewaehlter_schueler(), 1);
+        f->act_leistungsstand_einer_drucken->trigger();
+        const QString einer = text(ordner.filePath(QStringLiteral("druck3.pdf")));
+        QVERIFY2(einer.contains(QStringLiteral("Berit Lang")), qPrintable(einer));
+        QVERIFY(!einer.contains(QStringLiteral("Anton")) && !einer.contains(QStringLiteral("Cem")));
+        f->act_gewichtung_drucken->trigger();
+        QVERIFY(text(ordner.filePath(QStringLiteral("druck4.pdf")))
+                    .contains(QStringLiteral("Bekanntgegeben am")));
+        // Cancelled in the print dialog: nothing printed.
+        drucken = false;
+        f->act_gewichtung_drucken->trigger();
+        QVERIFY(!QFile::exists(ordner.filePath(QStringLiteral("druck5.pdf"))));
+
+        setze_papier_speicher_abfang({});
+        setze_papier_druck_abfang({});
     }
 
 private:

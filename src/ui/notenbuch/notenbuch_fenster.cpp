@@ -5,23 +5,23 @@
 #include "common/fehler.h"
 #include "common/uhr.h"
 #include "notenbuch/konferenzliste.h"
+#include "notenbuch/notenbuch_papiere.h"
 #include "ui/meldungen.h"
 #include "ui/noten_ausblenden.h"
 #include "ui/notenbuch/leistung_dialog.h"
 #include "ui/notenbuch/lerngruppe_dialog.h"
 #include "ui/notenbuch/notenbuch_modell.h"
 #include "ui/notenbuch/notenbuch_tabelle.h"
+#include "ui/papier.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QPointer>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardItemModel>
@@ -34,6 +34,8 @@ namespace zw {
 namespace {
 
 const QString ZWECK = QStringLiteral("konferenzliste");
+const QString ZWECK_LEISTUNGSSTAND = QStringLiteral("leistungsstand");
+const QString ZWECK_GEWICHTUNG = QStringLiteral("gewichtung");
 
 QPointer<NotenbuchFenster>& _offen() {
     static QPointer<NotenbuchFenster> fenster;
@@ -117,6 +119,8 @@ void NotenbuchFenster::_layout() {
     btn_konferenzliste = _knopf(QStringLiteral("Konferenzliste als PDF speichern…"),
                                 QStringLiteral("btn_konferenzliste"), this);
     btn_drucken = _knopf(QStringLiteral("Drucken…"), QStringLiteral("btn_drucken"), this);
+    btn_papiere = _knopf(QStringLiteral("Papiere"), QStringLiteral("btn_papiere"), this);
+    _baue_papiere();
     btn_schliessen = _knopf(QStringLiteral("Schließen"), QStringLiteral("btn_schliessen"), this);
     lbl_status = new QLabel(this);
     lbl_status->setObjectName(QStringLiteral("lbl_status"));
@@ -124,6 +128,7 @@ void NotenbuchFenster::_layout() {
     unten->addWidget(btn_note);
     unten->addWidget(btn_konferenzliste);
     unten->addWidget(btn_drucken);
+    unten->addWidget(btn_papiere);
     unten->addWidget(lbl_status, 1);
     unten->addWidget(btn_schliessen);
     haupt->addLayout(unten);
@@ -149,9 +154,58 @@ void NotenbuchFenster::_layout() {
     setTabOrder(m_tabelle, btn_note);
     setTabOrder(btn_note, btn_konferenzliste);
     setTabOrder(btn_konferenzliste, btn_drucken);
-    setTabOrder(btn_drucken, btn_schliessen);
+    setTabOrder(btn_drucken, btn_papiere);
+    setTabOrder(btn_papiere, btn_schliessen);
     _fuelle_auswahl({});
     _knoepfe();
+}
+
+// The papers' menu: each paper printed or saved where the teacher chooses.
+void NotenbuchFenster::_baue_papiere() {
+    auto* menue = new QMenu(btn_papiere);
+    menue->setObjectName(QStringLiteral("menue_papiere"));
+    const auto eintrag = [&](const QString& text, const QString& name, auto befehl) {
+        QAction* a = menue->addAction(text);
+        a->setObjectName(name);
+        connect(a, &QAction::triggered, this, befehl);
+        return a;
+    };
+    act_konferenzliste_drucken =
+        eintrag(QStringLiteral("Konferenzliste drucken…"),
+                QStringLiteral("act_konferenzliste_drucken"), [this] { drucken(); });
+    act_konferenzliste_pdf =
+        eintrag(QStringLiteral("Konferenzliste als PDF speichern…"),
+                QStringLiteral("act_konferenzliste_pdf"), [this] { konferenzliste_als_pdf(); });
+    menue->addSeparator();
+    act_leistungsstand_drucken = eintrag(QStringLiteral("Leistungsstand aller Schüler drucken…"),
+                                         QStringLiteral("act_leistungsstand_drucken"),
+                                         [this] { _drucke(papier_leistungsstand(false)); });
+    act_leistungsstand_pdf =
+        eintrag(QStringLiteral("Leistungsstand aller Schüler als PDF speichern…"),
+                QStringLiteral("act_leistungsstand_pdf"),
+                [this] { _speichere(papier_leistungsstand(false)); });
+    act_leistungsstand_einer_drucken =
+        eintrag(QStringLiteral("Leistungsstand des gewählten Schülers drucken…"),
+                QStringLiteral("act_leistungsstand_einer_drucken"),
+                [this] { _drucke(papier_leistungsstand(true)); });
+    act_leistungsstand_einer_pdf =
+        eintrag(QStringLiteral("Leistungsstand des gewählten Schülers als PDF speichern…"),
+                QStringLiteral("act_leistungsstand_einer_pdf"),
+                [this] { _speichere(papier_leistungsstand(true)); });
+    menue->addSeparator();
+    act_gewichtung_drucken =
+        eintrag(QStringLiteral("Gewichtung drucken…"), QStringLiteral("act_gewichtung_drucken"),
+                [this] { _drucke(papier_gewichtung()); });
+    act_gewichtung_pdf =
+        eintrag(QStringLiteral("Gewichtung als PDF speichern…"),
+                QStringLiteral("act_gewichtung_pdf"), [this] { _speichere(papier_gewichtung()); });
+    btn_papiere->setMenu(menue);
+    // One pupil's paper only while a pupil's row is chosen.
+    connect(menue, &QMenu::aboutToShow, this, [this] {
+        const bool einer = gewaehlter_schueler() >= 0;
+        act_leistungsstand_einer_drucken->setEnabled(einer);
+        act_leistungsstand_einer_pdf->setEnabled(einer);
+    });
 }
 
 void NotenbuchFenster::_knoepfe() {
@@ -161,6 +215,7 @@ void NotenbuchFenster::_knoepfe() {
     btn_note->setEnabled(schreiben);
     btn_konferenzliste->setEnabled(da);
     btn_drucken->setEnabled(da);
+    btn_papiere->setEnabled(da);
     lbl_regeln->setText(
         da ? QStringLiteral("Regeln: %1").arg(vorlage_text(m_modell->gruppe().regeln))
            : QStringLiteral("Noch keine Lerngruppe: „Neue Lerngruppe…“ legt eine an."));
@@ -329,65 +384,97 @@ void NotenbuchFenster::closeEvent(QCloseEvent* ereignis) {
 
 namespace {
 
-dokument::Seitenmodell _konferenzliste(const NotenbuchModell& m) {
-    KonferenzKopf kopf;
-    kopf.lehrkraft = einstellung(EINSTELLUNG_LEHRKRAFT);
-    kopf.schule = einstellung(EINSTELLUNG_SCHULE);
-    kopf.stempel = zeitstempel(jetzt());
-    return konferenzliste_seiten(m.gruppe(), m.zeitpunkt(), kopf);
+QString _zeitpunkt_text(Zeitpunkt z) {
+    return z == Zeitpunkt::Halbjahr ? QStringLiteral("Halbjahr") : QStringLiteral("Schuljahr");
 }
 
 } // namespace
 
-void NotenbuchFenster::konferenzliste_als_pdf() {
+Papier NotenbuchFenster::papier_konferenzliste() const {
+    const Lerngruppe g = m_modell->gruppe();
+    const Zeitpunkt z = m_modell->zeitpunkt();
+    Papier p;
+    p.titel = QStringLiteral("Konferenzliste");
+    p.zweck = ZWECK;
+    p.dateiname = papier_dateiname({p.titel, g.klasse, g.fach, _zeitpunkt_text(z)});
+    p.seiten = [g, z] {
+        KonferenzKopf kopf;
+        kopf.lehrkraft = einstellung(EINSTELLUNG_LEHRKRAFT);
+        kopf.schule = einstellung(EINSTELLUNG_SCHULE);
+        kopf.stempel = zeitstempel(jetzt());
+        return konferenzliste_seiten(g, z, kopf);
+    };
+    return p;
+}
+
+int NotenbuchFenster::gewaehlter_schueler() const {
+    const QModelIndex i = m_tabelle->currentIndex();
+    if (!i.isValid() || i.row() >= m_modell->rowCount())
+        return -1;
+    return m_modell->schueler_der_zeile(i.row());
+}
+
+Papier NotenbuchFenster::papier_leistungsstand(bool nur_gewaehlter) const {
+    const Lerngruppe g = m_modell->gruppe();
+    const Zeitpunkt z = m_modell->zeitpunkt();
+    const QDate heute = jetzt().date();
+    std::vector<int> schueler;
+    if (nur_gewaehlter) {
+        const int s = gewaehlter_schueler();
+        if (s >= 0)
+            schueler.push_back(s);
+    }
+    Papier p;
+    p.titel = QStringLiteral("Leistungsstand");
+    p.zweck = ZWECK_LEISTUNGSSTAND;
+    // The pupil's name stays out of the path: only the group's words and the date.
+    p.dateiname =
+        papier_dateiname({p.titel, g.klasse, g.fach, heute.toString(QStringLiteral("yyyy-MM-dd"))});
+    p.seiten = [g, z, heute, schueler] { return leistungsstand_seiten(g, z, heute, schueler); };
+    return p;
+}
+
+Papier NotenbuchFenster::papier_gewichtung() const {
+    const Lerngruppe g = m_modell->gruppe();
+    Papier p;
+    p.titel = QStringLiteral("Gewichtung");
+    p.zweck = ZWECK_GEWICHTUNG;
+    p.dateiname = papier_dateiname({p.titel, g.klasse, g.fach, g.schuljahr});
+    // The date of announcement is written by hand on the line the page leaves.
+    p.seiten = [g] { return gewichtung_seiten(g, std::nullopt); };
+    return p;
+}
+
+void NotenbuchFenster::_speichere(const Papier& papier) {
     if (!m_modell->hat_gruppe())
         return;
-    const Lerngruppe& g = m_modell->gruppe();
-    QString ordner = gemerkter_ordner(ZWECK);
-    if (ordner.isEmpty() || !QFileInfo(ordner).isDir())
-        ordner = QDir::homePath();
-    const QString name =
-        QStringLiteral("Konferenzliste %1 %2 %3.pdf")
-            .arg(g.klasse, g.fach,
-                 m_modell->zeitpunkt() == Zeitpunkt::Halbjahr ? QStringLiteral("Halbjahr")
-                                                              : QStringLiteral("Schuljahr"))
-            .replace(QLatin1Char('/'), QLatin1Char('-'));
-    const QString pfad = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Konferenzliste als PDF speichern"), QDir(ordner).filePath(name),
-        QStringLiteral("PDF-Dokumente (*.pdf)"));
-    if (!pfad.isEmpty())
-        speichere_konferenzliste(pfad);
+    if (const auto pfad = papier_als_pdf(this, papier))
+        lbl_status->setText(QStringLiteral("%1 gespeichert: %2")
+                                .arg(papier.titel, QDir::toNativeSeparators(*pfad)));
+}
+
+void NotenbuchFenster::_drucke(const Papier& papier) {
+    if (!m_modell->hat_gruppe())
+        return;
+    if (drucke_papier(this, papier))
+        lbl_status->setText(QStringLiteral("%1 gedruckt.").arg(papier.titel));
+}
+
+void NotenbuchFenster::konferenzliste_als_pdf() {
+    _speichere(papier_konferenzliste());
 }
 
 bool NotenbuchFenster::speichere_konferenzliste(const QString& pfad) {
-    try {
-        schreibe_datei(pfad, dokument::pdf_bytes(_konferenzliste(*m_modell)));
-    } catch (const Fehler& f) {
-        zeige_fehler(this, f.beschreibung() + QStringLiteral("\n\nEine frühere Datei dieses "
-                                                             "Namens bleibt unverändert."));
+    const Papier p = papier_konferenzliste();
+    if (!speichere_papier(this, p, pfad))
         return false;
-    }
-    try {
-        merke_ordner(ZWECK, QFileInfo(pfad).absolutePath());
-    } catch (const Fehler& f) {
-        // The list is saved; only the folder is not remembered.
-        QTextStream(stderr) << f.beschreibung() << Qt::endl;
-    }
     lbl_status->setText(
         QStringLiteral("Konferenzliste gespeichert: %1").arg(QDir::toNativeSeparators(pfad)));
     return true;
 }
 
 void NotenbuchFenster::drucken() {
-    if (!m_modell->hat_gruppe())
-        return;
-    QPrinter drucker(QPrinter::HighResolution);
-    QPrintDialog dialog(&drucker, this);
-    dialog.setWindowTitle(QStringLiteral("Konferenzliste drucken"));
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    dokument::male(_konferenzliste(*m_modell), drucker);
-    lbl_status->setText(QStringLiteral("Konferenzliste gedruckt."));
+    _drucke(papier_konferenzliste());
 }
 
 NotenbuchFenster* oeffne_notenbuch(QWidget* hauptfenster) {

@@ -3,8 +3,11 @@
 #include "notenbuch/notenbuch.h"
 #include "notenbuch/notenbuch_datei.h"
 
+#include "ui/papier.h"
+
 #include <QWidget>
 
+class QAction;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -46,6 +49,15 @@ public:
     // the atomic replace); false with the reason in a box.
     bool speichere_konferenzliste(const QString& pfad);
     void drucken();
+    // The papers as the window's commands print or save them: the
+    // Konferenzliste of the moment shown, the Leistungsstand of every pupil
+    // (or of the pupil whose row is chosen), the group's Gewichtung.
+    Papier papier_konferenzliste() const;
+    Papier papier_leistungsstand(bool nur_gewaehlter) const;
+    Papier papier_gewichtung() const;
+    // The pupil (index into the group's pupils) of the table's current row,
+    // or -1.
+    int gewaehlter_schueler() const;
 
     // Writes the group now if it has unsaved changes; false when that failed
     // (the reason is shown in the window's status line).
@@ -58,7 +70,16 @@ public:
     QPushButton* btn_note = nullptr;
     QPushButton* btn_konferenzliste = nullptr;
     QPushButton* btn_drucken = nullptr;
+    QPushButton* btn_papiere = nullptr;
     QPushButton* btn_schliessen = nullptr;
+    QAction* act_konferenzliste_drucken = nullptr;
+    QAction* act_konferenzliste_pdf = nullptr;
+    QAction* act_leistungsstand_drucken = nullptr;
+    QAction* act_leistungsstand_pdf = nullptr;
+    QAction* act_leistungsstand_einer_drucken = nullptr;
+    QAction* act_leistungsstand_einer_pdf = nullptr;
+    QAction* act_gewichtung_drucken = nullptr;
+    QAction* act_gewichtung_pdf = nullptr;
     QLabel* lbl_status = nullptr;
     QLabel* lbl_regeln = nullptr;
 
@@ -71,6 +92,9 @@ private:
     void _zeige(const Lerngruppe& gruppe, bool nur_lesen, const QString& meldung);
     void _geaendert();
     void _knoepfe();
+    void _baue_papiere();
+    void _speichere(const Papier& papier);
+    void _drucke(const Papier& papier);
 
     NotenbuchModell* m_modell = nullptr;
     NotenbuchTabelle* m_tabelle = nullptr;
