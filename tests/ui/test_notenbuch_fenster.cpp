@@ -10,6 +10,7 @@
 #include "notenbuch/notenbuch_aufbau.h"
 #include "notenbuch/notenbuch_datei.h"
 #include "pdf_lesen.h"
+#include "storage/result_logs.h"
 #include "test_umgebung.h"
 #include "ui/meldungen.h"
 #include "ui/noten_ausblenden.h"
@@ -17,6 +18,7 @@
 #include "ui/notenbuch/notenbuch_fenster.h"
 #include "ui/notenbuch/notenbuch_modell.h"
 #include "ui/notenbuch/notenbuch_tabelle.h"
+#include "ui/notenbuch/protokoll_dialog.h"
 #include "ui/papier.h"
 
 #include <QAction>
@@ -398,6 +400,61 @@ private Q_SLOTS:
         dokument::male(modell, drucker);
         QCOMPARE(test::woerter(test::pdf_text_der_datei(drucker.outputFileName())),
                  test::woerter(test::pdf_text(pdf)));
+    }
+
+    // "Aus den Protokollen übernehmen…": a make-up result of the points view
+    // for a pupil of the group is offered (a dictation and another subject's
+    // record are not), "Abbrechen" changes nothing, taken it becomes a grade
+    // of the chosen area, is saved, and is never offered again.
+    void aus_den_protokollen() {
+        schreibe_csv_zeile(QStringLiteral("anton  richter"), QStringLiteral("Mathematik"), 31,
+                           QStringLiteral("2+"), QStringLiteral("gut"));
+        schreibe_csv_zeile(QStringLiteral("Berit Lang"), QStringLiteral("Physik"), 20,
+                           QStringLiteral("3"), QStringLiteral("befriedigend"));
+        diktat_csv_zeile(QStringLiteral("Cem Arslan"), QStringLiteral("Herbst"),
+                         QStringLiteral("Laufdiktat"), 3, QStringLiteral("2"),
+                         QStringLiteral("gut"));
+        NotenbuchFenster* f = _oeffne(_gruppe());
+        const std::size_t vorher = f->modell()->gruppe().leistungen.size();
+        int gezeigt = 0;
+        bool annehmen = false;
+        setze_protokoll_dialog_abfang([&](ProtokollDialog& d) {
+            ++gezeigt;
+            if (d.tbl_ergebnisse->rowCount() != 1)
+                return false;
+            [&] {
+                QCOMPARE(d.tbl_ergebnisse->item(0, 0)->text(),
+                         QStringLiteral("Anton Richter („anton  richter“)"));
+                QCOMPARE(d.tbl_ergebnisse->item(0, 4)->text(), QStringLiteral("2+"));
+                QCOMPARE(d.tbl_ergebnisse->item(0, 0)->checkState(), Qt::Checked);
+                QCOMPARE(d.cmb_bereich->count(), 2);
+            }();
+            d.cmb_bereich->setCurrentIndex(1);
+            return annehmen;
+        });
+        QVERIFY(f->btn_protokolle->isEnabled());
+        f->btn_protokolle->click();
+        QCOMPARE(gezeigt, 1);
+        QCOMPARE(f->modell()->gruppe().leistungen.size(), vorher);
+
+        annehmen = true;
+        f->btn_protokolle->click();
+        QCOMPARE(gezeigt, 2);
+        const Lerngruppe g = lade_notenbuch(notenbuch_pfad(f->modell()->gruppe()));
+        QCOMPARE(g.leistungen.size(), vorher + 1);
+        const Leistung& neu = g.leistungen.back();
+        QCOMPARE(neu.bereich, 1);
+        QCOMPARE(neu.art, QStringLiteral("Lernzielkontrolle"));
+        QCOMPARE(neu.noten.value(test::schueler_id(0)), QStringLiteral("2+"));
+        QCOMPARE(neu.herkunft.value(test::schueler_id(0)).name, QStringLiteral("anton  richter"));
+        QVERIFY(f->lbl_status->text().startsWith(QStringLiteral("1 Ergebnisse übernommen")));
+
+        // Held: the next time nothing is offered, and a box says so.
+        f->btn_protokolle->click();
+        QCOMPARE(gezeigt, 2);
+        QCOMPARE(m_meldungen.size(), 1);
+        QVERIFY(m_meldungen[0].contains(QStringLiteral("keine Ergebnisse")));
+        setze_protokoll_dialog_abfang({});
     }
 
     // The suggested file name keeps the paper's words and drops what no

@@ -6,12 +6,14 @@
 #include "common/uhr.h"
 #include "notenbuch/konferenzliste.h"
 #include "notenbuch/notenbuch_papiere.h"
+#include "notenbuch/notenbuch_protokolle.h"
 #include "ui/meldungen.h"
 #include "ui/noten_ausblenden.h"
 #include "ui/notenbuch/leistung_dialog.h"
 #include "ui/notenbuch/lerngruppe_dialog.h"
 #include "ui/notenbuch/notenbuch_modell.h"
 #include "ui/notenbuch/notenbuch_tabelle.h"
+#include "ui/notenbuch/protokoll_dialog.h"
 #include "ui/papier.h"
 
 #include <QCloseEvent>
@@ -116,6 +118,8 @@ void NotenbuchFenster::_layout() {
 
     auto* unten = new QHBoxLayout;
     btn_note = _knopf(QStringLiteral("+ Note"), QStringLiteral("btn_note"), this);
+    btn_protokolle = _knopf(QStringLiteral("Aus den Protokollen übernehmen…"),
+                            QStringLiteral("btn_protokolle"), this);
     btn_konferenzliste = _knopf(QStringLiteral("Konferenzliste als PDF speichern…"),
                                 QStringLiteral("btn_konferenzliste"), this);
     btn_drucken = _knopf(QStringLiteral("Drucken…"), QStringLiteral("btn_drucken"), this);
@@ -126,6 +130,7 @@ void NotenbuchFenster::_layout() {
     lbl_status->setObjectName(QStringLiteral("lbl_status"));
     lbl_status->setWordWrap(true);
     unten->addWidget(btn_note);
+    unten->addWidget(btn_protokolle);
     unten->addWidget(btn_konferenzliste);
     unten->addWidget(btn_drucken);
     unten->addWidget(btn_papiere);
@@ -144,6 +149,7 @@ void NotenbuchFenster::_layout() {
     connect(btn_lerngruppe_bearbeiten, &QPushButton::clicked, this,
             [this] { lerngruppe_bearbeiten(); });
     connect(btn_note, &QPushButton::clicked, this, [this] { note_hinzufuegen(); });
+    connect(btn_protokolle, &QPushButton::clicked, this, [this] { aus_protokollen_uebernehmen(); });
     connect(btn_konferenzliste, &QPushButton::clicked, this, [this] { konferenzliste_als_pdf(); });
     connect(btn_drucken, &QPushButton::clicked, this, [this] { drucken(); });
     connect(btn_schliessen, &QPushButton::clicked, this, &QWidget::close);
@@ -152,7 +158,8 @@ void NotenbuchFenster::_layout() {
     setTabOrder(btn_lerngruppe_bearbeiten, cmb_zeitpunkt);
     setTabOrder(cmb_zeitpunkt, m_tabelle);
     setTabOrder(m_tabelle, btn_note);
-    setTabOrder(btn_note, btn_konferenzliste);
+    setTabOrder(btn_note, btn_protokolle);
+    setTabOrder(btn_protokolle, btn_konferenzliste);
     setTabOrder(btn_konferenzliste, btn_drucken);
     setTabOrder(btn_drucken, btn_papiere);
     setTabOrder(btn_papiere, btn_schliessen);
@@ -213,6 +220,7 @@ void NotenbuchFenster::_knoepfe() {
     const bool schreiben = da && !m_modell->nur_lesen();
     btn_lerngruppe_bearbeiten->setEnabled(schreiben);
     btn_note->setEnabled(schreiben);
+    btn_protokolle->setEnabled(schreiben);
     btn_konferenzliste->setEnabled(da);
     btn_drucken->setEnabled(da);
     btn_papiere->setEnabled(da);
@@ -330,6 +338,50 @@ void NotenbuchFenster::note_hinzufuegen() {
     LeistungDialog dialog(m_modell->gruppe(), jetzt().date(), this);
     if (dialog.exec() == QDialog::Accepted)
         fuege_leistung_hinzu(dialog.leistung());
+}
+
+QSet<Herkunft> NotenbuchFenster::von_klassenarbeiten_gehalten() const {
+    // The records the group's linked class sheets hold as their own; none
+    // while no sheet is linked to a group.
+    return {};
+}
+
+void NotenbuchFenster::aus_protokollen_uebernehmen() {
+    if (!m_modell->hat_gruppe() || m_modell->nur_lesen())
+        return;
+    std::vector<ProtokollErgebnis> angebot;
+    try {
+        angebot =
+            lies_offene_protokoll_ergebnisse(m_modell->gruppe(), von_klassenarbeiten_gehalten());
+    } catch (const Fehler& f) {
+        zeige_fehler(this, f.beschreibung());
+        return;
+    }
+    if (angebot.empty()) {
+        zeige_info(this, QStringLiteral("Aus den Protokollen übernehmen"),
+                   QStringLiteral("Die Protokolle haben keine Ergebnisse für diese Lerngruppe, "
+                                  "die sie noch nicht hat."));
+        return;
+    }
+    ProtokollDialog dialog(m_modell->gruppe(), std::move(angebot), this);
+    if (!zeige_protokoll_dialog(dialog))
+        return;
+    const std::vector<ProtokollErgebnis> gewaehlt = dialog.gewaehlt();
+    if (gewaehlt.empty())
+        return;
+    Lerngruppe g = m_modell->gruppe();
+    int spalten = 0;
+    try {
+        spalten = uebernimm_protokoll_ergebnisse(g, gewaehlt, dialog.bereich());
+    } catch (const Fehler& f) {
+        zeige_fehler(this, f.beschreibung());
+        return;
+    }
+    uebernimm_gruppe(g);
+    lbl_status->setText(QStringLiteral("%1 Ergebnisse übernommen (%2 neue Spalten). %3")
+                            .arg(gewaehlt.size())
+                            .arg(spalten)
+                            .arg(lbl_status->text()));
 }
 
 void NotenbuchFenster::fuege_leistung_hinzu(const Leistung& leistung) {

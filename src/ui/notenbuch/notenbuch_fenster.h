@@ -5,6 +5,7 @@
 
 #include "ui/papier.h"
 
+#include <QSet>
 #include <QWidget>
 
 class QAction;
@@ -44,6 +45,12 @@ public:
     void lerngruppe_bearbeiten();
     void note_hinzufuegen();
     void fuege_leistung_hinzu(const Leistung& leistung);
+    // "Aus den Protokollen übernehmen…": the logged results the group does
+    // not hold yet, ticked in a dialog, taken as grades of the chosen area
+    // and saved.
+    void aus_protokollen_uebernehmen();
+    // The log records that linked class sheets hold as their own; never offered.
+    QSet<Herkunft> von_klassenarbeiten_gehalten() const;
     void konferenzliste_als_pdf();
     // Writes the Konferenzliste of the moment shown to `pfad` (0600, through
     // the atomic replace); false with the reason in a box.
@@ -68,6 +75,7 @@ public:
     QPushButton* btn_neue_lerngruppe = nullptr;
     QPushButton* btn_lerngruppe_bearbeiten = nullptr;
     QPushButton* btn_note = nullptr;
+    QPushButton* btn_protokolle = nullptr;
     QPushButton* btn_konferenzliste = nullptr;
     QPushButton* btn_drucken = nullptr;
     QPushButton* btn_papiere = nullptr;
