@@ -27,7 +27,7 @@ bool _verboten(QChar c) {
 
 } // namespace
 
-QString papier_dateiname(const QStringList& teile) {
+QString papier_dateiname(const QStringList& teile, const QString& endung) {
     QStringList sauber;
     for (const QString& teil : teile) {
         QString t;
@@ -47,7 +47,7 @@ QString papier_dateiname(const QStringList& teile) {
         name = name.left(120).trimmed();
     if (name.isEmpty())
         name = QStringLiteral("Dokument");
-    return name + QStringLiteral(".pdf");
+    return name + QLatin1Char('.') + endung;
 }
 
 QString papier_startpfad(const QString& zweck, const QString& dateiname) {
@@ -57,21 +57,49 @@ QString papier_startpfad(const QString& zweck, const QString& dateiname) {
     return QDir(ordner).filePath(dateiname);
 }
 
-std::optional<QString> papier_als_pdf(QWidget* eltern, const Papier& papier) {
-    const QString start = papier_startpfad(papier.zweck, papier.dateiname);
-    QString pfad;
-    if (g_speicher_abfang) {
-        pfad = g_speicher_abfang(start).value_or(QString());
-    } else {
-        pfad = QFileDialog::getSaveFileName(
-            eltern, QStringLiteral("%1 als PDF speichern").arg(papier.titel), start,
-            QStringLiteral("PDF-Dokumente (*.pdf)"));
+std::optional<QString> speichere_wo_gewaehlt(QWidget* eltern, const QString& titel,
+                                             const QString& zweck, const QString& dateiname,
+                                             const QString& filter,
+                                             const std::function<void(const QString&)>& schreiben) {
+    const QString start = papier_startpfad(zweck, dateiname);
+    QString gewaehlt;
+    if (g_speicher_abfang)
+        gewaehlt = g_speicher_abfang(start).value_or(QString());
+    else
+        gewaehlt = QFileDialog::getSaveFileName(eltern, titel, start, filter);
+    if (gewaehlt.isEmpty())
+        return std::nullopt;
+    QString pfad = gewaehlt;
+    const QString endung = QLatin1Char('.') + QFileInfo(dateiname).suffix();
+    if (endung.size() > 1 && !pfad.endsWith(endung, Qt::CaseInsensitive))
+        pfad += endung;
+    // The dialog asked about the name as typed, not about the one with the ending.
+    if (pfad != gewaehlt && QFileInfo::exists(pfad) &&
+        !frage_ja_nein(eltern, titel,
+                       QStringLiteral("Die Datei „%1“ gibt es schon. Ersetzen?")
+                           .arg(QDir::toNativeSeparators(pfad))))
+        return std::nullopt;
+    try {
+        schreiben(pfad);
+    } catch (const Fehler& f) {
+        zeige_fehler(eltern, f.beschreibung() + QStringLiteral("\n\nEine frühere Datei dieses "
+                                                               "Namens bleibt unverändert."));
+        return std::nullopt;
     }
-    if (pfad.isEmpty())
-        return std::nullopt;
-    if (!speichere_papier(eltern, papier, pfad))
-        return std::nullopt;
+    try {
+        merke_ordner(zweck, QFileInfo(pfad).absolutePath());
+    } catch (const Fehler& f) {
+        // The file is saved; only the folder is not remembered.
+        QTextStream(stderr) << f.beschreibung() << Qt::endl;
+    }
     return pfad;
+}
+
+std::optional<QString> papier_als_pdf(QWidget* eltern, const Papier& papier) {
+    return speichere_wo_gewaehlt(
+        eltern, QStringLiteral("%1 als PDF speichern").arg(papier.titel), papier.zweck,
+        papier.dateiname, QStringLiteral("PDF-Dokumente (*.pdf)"),
+        [&](const QString& pfad) { schreibe_datei(pfad, dokument::pdf_bytes(papier.seiten())); });
 }
 
 bool speichere_papier(QWidget* eltern, const Papier& papier, const QString& pfad) {
@@ -85,7 +113,6 @@ bool speichere_papier(QWidget* eltern, const Papier& papier, const QString& pfad
     try {
         merke_ordner(papier.zweck, QFileInfo(pfad).absolutePath());
     } catch (const Fehler& f) {
-        // The paper is saved; only the folder is not remembered.
         QTextStream(stderr) << f.beschreibung() << Qt::endl;
     }
     return true;

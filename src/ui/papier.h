@@ -30,10 +30,10 @@ struct Papier {
     std::function<dokument::Seitenmodell()> seiten; // laid out when needed
 };
 
-// "<teile joined by spaces>.pdf" with the parts' characters that no file name
+// "<teile joined by spaces>.<endung>" with the parts' characters that no file name
 // on any system takes (/ \ : * ? " < > | and control characters) replaced by
 // "-", empty parts left out, runs of spaces made one.
-QString papier_dateiname(const QStringList& teile);
+QString papier_dateiname(const QStringList& teile, const QString& endung = QStringLiteral("pdf"));
 
 // The path the dialog starts with: the remembered folder of `zweck` (or the
 // home folder when none or it is gone) joined with `dateiname`.
@@ -46,6 +46,18 @@ std::optional<QString> papier_als_pdf(QWidget* eltern, const Papier& papier);
 // Saves to `pfad` without asking and remembers its folder; false with the
 // reason in a box.
 bool speichere_papier(QWidget* eltern, const Papier& papier, const QString& pfad);
+
+// The same road for any file the teacher saves: asks where (the dialog
+// titled `titel`, filtered by `filter`, e.g. "PDF-Dokumente (*.pdf)"),
+// gives a name typed without it the ending of `dateiname` (asking before it
+// replaces a file the dialog did not ask about), calls `schreiben` with the
+// path (it throws Fehler naming the file; an earlier file stays as it was)
+// and remembers the folder under `zweck`. The path written, or nullopt
+// (cancelled, or the reason shown in a box).
+std::optional<QString> speichere_wo_gewaehlt(QWidget* eltern, const QString& titel,
+                                             const QString& zweck, const QString& dateiname,
+                                             const QString& filter,
+                                             const std::function<void(const QString&)>& schreiben);
 
 // Shows the print dialog and prints; false when cancelled.
 bool drucke_papier(QWidget* eltern, const Papier& papier);

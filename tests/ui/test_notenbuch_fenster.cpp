@@ -28,6 +28,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
@@ -455,6 +456,39 @@ private Q_SLOTS:
         QCOMPARE(m_meldungen.size(), 1);
         QVERIFY(m_meldungen[0].contains(QStringLiteral("keine Ergebnisse")));
         setze_protokoll_dialog_abfang({});
+    }
+
+    // "Kopieren" of the report table stays text in a spreadsheet (a reason
+    // typed as a formula gets its apostrophe); the workbook is saved where
+    // chosen, 0600, with ".xlsx" added to a name typed without it.
+    void kopieren_und_mappe() {
+        Lerngruppe g = _gruppe();
+        entscheide(g, 0, Zeitpunkt::Halbjahr, 2, QDate(2027, 1, 20));
+        begruende(g, 0, Zeitpunkt::Halbjahr, QStringLiteral("=HYPERLINK(\"x\")"));
+        NotenbuchFenster* f = _oeffne(g);
+        f->act_kopieren->trigger();
+        const QMimeData* daten = QGuiApplication::clipboard()->mimeData();
+        QVERIFY(daten->text().contains(QStringLiteral("'=HYPERLINK")));
+        QVERIFY(!daten->text().contains(QStringLiteral("\t=HYPERLINK")));
+        QVERIFY(daten->text().contains(QStringLiteral("Anton Richter")));
+        QVERIFY(daten->html().contains(QStringLiteral("'=HYPERLINK")));
+
+        QTemporaryDir ordner;
+        QString start;
+        setze_papier_speicher_abfang([&](const QString& s) -> std::optional<QString> {
+            start = s;
+            return ordner.filePath(QStringLiteral("mappe"));
+        });
+        f->act_excel->trigger();
+        setze_papier_speicher_abfang({});
+        QCOMPARE(start,
+                 QDir::home().filePath(QStringLiteral("Notenbuch 7b Mathematik 2026-27.xlsx")));
+        QFile mappe(ordner.filePath(QStringLiteral("mappe.xlsx")));
+        QVERIFY(mappe.open(QIODevice::ReadOnly));
+        QCOMPARE(mappe.read(2), QByteArray("PK"));
+        QCOMPARE(mappe.permissions() & 0x0077, QFileDevice::Permissions());
+        QCOMPARE(gemerkter_ordner(QStringLiteral("notenbuch_mappe")), ordner.path());
+        QVERIFY(m_meldungen.isEmpty());
     }
 
     // The suggested file name keeps the paper's words and drops what no

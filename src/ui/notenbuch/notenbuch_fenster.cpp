@@ -5,6 +5,7 @@
 #include "common/fehler.h"
 #include "common/uhr.h"
 #include "notenbuch/konferenzliste.h"
+#include "notenbuch/notenbuch_mappe.h"
 #include "notenbuch/notenbuch_papiere.h"
 #include "notenbuch/notenbuch_protokolle.h"
 #include "ui/meldungen.h"
@@ -16,13 +17,16 @@
 #include "ui/notenbuch/protokoll_dialog.h"
 #include "ui/papier.h"
 
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -38,6 +42,7 @@ namespace {
 const QString ZWECK = QStringLiteral("konferenzliste");
 const QString ZWECK_LEISTUNGSSTAND = QStringLiteral("leistungsstand");
 const QString ZWECK_GEWICHTUNG = QStringLiteral("gewichtung");
+const QString ZWECK_MAPPE = QStringLiteral("notenbuch_mappe");
 
 QPointer<NotenbuchFenster>& _offen() {
     static QPointer<NotenbuchFenster> fenster;
@@ -206,6 +211,11 @@ void NotenbuchFenster::_baue_papiere() {
     act_gewichtung_pdf =
         eintrag(QStringLiteral("Gewichtung als PDF speichern…"),
                 QStringLiteral("act_gewichtung_pdf"), [this] { _speichere(papier_gewichtung()); });
+    menue->addSeparator();
+    act_kopieren =
+        eintrag(QStringLiteral("Kopieren"), QStringLiteral("act_kopieren"), [this] { kopieren(); });
+    act_excel = eintrag(QStringLiteral("Als Excel-Datei speichern…"), QStringLiteral("act_excel"),
+                        [this] { als_excel_speichern(); });
     btn_papiere->setMenu(menue);
     // One pupil's paper only while a pupil's row is chosen.
     connect(menue, &QMenu::aboutToShow, this, [this] {
@@ -510,6 +520,44 @@ void NotenbuchFenster::_drucke(const Papier& papier) {
         return;
     if (drucke_papier(this, papier))
         lbl_status->setText(QStringLiteral("%1 gedruckt.").arg(papier.titel));
+}
+
+void NotenbuchFenster::kopieren() {
+    if (!m_modell->hat_gruppe())
+        return;
+    const SchluesselTabelle t =
+        notenbuch_bericht_tabelle(m_modell->gruppe(), m_modell->zeitpunkt());
+    auto* daten = new QMimeData;
+    daten->setHtml(notenbuch_kopie_html(t));
+    daten->setText(notenbuch_kopie_tsv(t));
+    QGuiApplication::clipboard()->setMimeData(daten);
+    lbl_status->setText(
+        QStringLiteral("%1 Zeilen in die Zwischenablage kopiert.").arg(t.zeilen.size()));
+}
+
+void NotenbuchFenster::als_excel_speichern() {
+    if (!m_modell->hat_gruppe())
+        return;
+    const Lerngruppe g = m_modell->gruppe();
+    std::vector<mappe::Kuerzung> gekuerzt;
+    const auto pfad = speichere_wo_gewaehlt(
+        this, QStringLiteral("Als Excel-Datei speichern"), ZWECK_MAPPE,
+        papier_dateiname({QStringLiteral("Notenbuch"), g.klasse, g.fach, g.schuljahr},
+                         QStringLiteral("xlsx")),
+        QStringLiteral("Excel-Arbeitsmappe (*.xlsx)"),
+        [&](const QString& ziel) { gekuerzt = speichere_notenbuch_mappe(ziel, g); });
+    if (!pfad)
+        return;
+    lbl_status->setText(QStringLiteral("Als Excel-Arbeitsmappe gespeichert: %1")
+                            .arg(QDir::toNativeSeparators(*pfad)));
+    if (!gekuerzt.empty())
+        zeige_info(this, QStringLiteral("Als Excel-Datei gespeichert"),
+                   QStringLiteral("Hinweis: %1 Texte mit „…“ gekürzt, weil eine Zelle höchstens "
+                                  "%2 Zeichen fasst (das Notenbuch selbst behält den ganzen "
+                                  "Text): %3.")
+                       .arg(gekuerzt.size())
+                       .arg(mappe::HOECHSTE_TEXTLAENGE)
+                       .arg(mappe::kuerzungen_text(gekuerzt)));
 }
 
 void NotenbuchFenster::konferenzliste_als_pdf() {

@@ -51,6 +51,11 @@ public:
     void aus_protokollen_uebernehmen();
     // The log records that linked class sheets hold as their own; never offered.
     QSet<Herkunft> von_klassenarbeiten_gehalten() const;
+    // "Kopieren": the report table of the moment shown, formula-safe, as
+    // HTML and tab-separated text.
+    void kopieren();
+    // "Als Excel-Datei speichern…": the gradebook's workbook where chosen.
+    void als_excel_speichern();
     void konferenzliste_als_pdf();
     // Writes the Konferenzliste of the moment shown to `pfad` (0600, through
     // the atomic replace); false with the reason in a box.
@@ -88,6 +93,8 @@ public:
     QAction* act_leistungsstand_einer_pdf = nullptr;
     QAction* act_gewichtung_drucken = nullptr;
     QAction* act_gewichtung_pdf = nullptr;
+    QAction* act_kopieren = nullptr;
+    QAction* act_excel = nullptr;
     QLabel* lbl_status = nullptr;
     QLabel* lbl_regeln = nullptr;
 
