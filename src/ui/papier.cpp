@@ -119,6 +119,14 @@ bool speichere_papier(QWidget* eltern, const Papier& papier, const QString& pfad
 }
 
 bool drucke_papier(QWidget* eltern, const Papier& papier) {
+    // Laid out first: a paper that can't be made is said before the dialog.
+    std::optional<dokument::Seitenmodell> seiten;
+    try {
+        seiten.emplace(papier.seiten());
+    } catch (const Fehler& f) {
+        zeige_fehler(eltern, f.beschreibung());
+        return false;
+    }
     QPrinter drucker(QPrinter::HighResolution);
     drucker.setDocName(papier.titel);
     if (g_druck_abfang) {
@@ -130,7 +138,7 @@ bool drucke_papier(QWidget* eltern, const Papier& papier) {
         if (dialog.exec() != QDialog::Accepted)
             return false;
     }
-    dokument::male(papier.seiten(), drucker);
+    dokument::male(*seiten, drucker);
     return true;
 }
 
