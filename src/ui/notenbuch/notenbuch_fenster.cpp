@@ -198,12 +198,16 @@ void NotenbuchFenster::_baue_papiere() {
                 [this] { _speichere(papier_leistungsstand(false)); });
     act_leistungsstand_einer_drucken =
         eintrag(QStringLiteral("Leistungsstand des gewählten Schülers drucken…"),
-                QStringLiteral("act_leistungsstand_einer_drucken"),
-                [this] { _drucke(papier_leistungsstand(true)); });
+                QStringLiteral("act_leistungsstand_einer_drucken"), [this] {
+                    if (gewaehlter_schueler() >= 0)
+                        _drucke(papier_leistungsstand(true));
+                });
     act_leistungsstand_einer_pdf =
         eintrag(QStringLiteral("Leistungsstand des gewählten Schülers als PDF speichern…"),
-                QStringLiteral("act_leistungsstand_einer_pdf"),
-                [this] { _speichere(papier_leistungsstand(true)); });
+                QStringLiteral("act_leistungsstand_einer_pdf"), [this] {
+                    if (gewaehlter_schueler() >= 0)
+                        _speichere(papier_leistungsstand(true));
+                });
     menue->addSeparator();
     act_gewichtung_drucken =
         eintrag(QStringLiteral("Gewichtung drucken…"), QStringLiteral("act_gewichtung_drucken"),
