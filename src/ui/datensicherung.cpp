@@ -10,8 +10,8 @@
 #include "plattform/plattform.h"
 #include "sicherung/datenordner_sicherung.h"
 #include "ui/klassenarbeit/klassenarbeit_fenster.h"
-#include "ui/notenbuch/notenbuch_fenster.h"
 #include "ui/meldungen.h"
+#include "ui/notenbuch/notenbuch_fenster.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -132,14 +132,21 @@ bool _hat_ergebnisse() {
 // Saves and closes every window that shows the data folder's files; false
 // when one stayed open.
 bool _schliesse_fenster() {
+    // Chosen first: deleting a window deletes its own top-level children
+    // (its menus), so the list of top-level widgets is stale after one.
+    QList<QPointer<QWidget>> fenster;
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (qobject_cast<KlassenarbeitFenster*>(w) || qobject_cast<NotenbuchFenster*>(w)) {
-            // Its close path saves; gone at once, so nothing of it writes
-            // into the folder that comes.
-            if (w->isVisible() && !w->close())
-                return false;
-            delete w;
-        }
+        if (qobject_cast<KlassenarbeitFenster*>(w) || qobject_cast<NotenbuchFenster*>(w))
+            fenster << w;
+    for (const QPointer<QWidget>& w : fenster) {
+        if (!w)
+            continue;
+        // Its close path saves; gone at once, so nothing of it writes
+        // into the folder that comes.
+        if (w->isVisible() && !w->close())
+            return false;
+        delete w.data();
+    }
     return true;
 }
 
