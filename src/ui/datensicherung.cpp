@@ -10,8 +10,8 @@
 #include "plattform/plattform.h"
 #include "sicherung/datenordner_sicherung.h"
 #include "ui/klassenarbeit/klassenarbeit_fenster.h"
-#include "ui/notenbuch/notenbuch_fenster.h"
 #include "ui/meldungen.h"
+#include "ui/notenbuch/notenbuch_fenster.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -10,6 +10,7 @@
 #include "notenbuch/notenbuch_aufbau.h"
 #include "notenbuch/notenbuch_datei.h"
 #include "pdf_lesen.h"
+#include "storage/result_logs.h"
 #include "test_umgebung.h"
 #include "ui/meldungen.h"
 #include "ui/noten_ausblenden.h"
@@ -17,13 +18,17 @@
 #include "ui/notenbuch/notenbuch_fenster.h"
 #include "ui/notenbuch/notenbuch_modell.h"
 #include "ui/notenbuch/notenbuch_tabelle.h"
+#include "ui/notenbuch/protokoll_dialog.h"
+#include "ui/papier.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
@@ -396,6 +401,210 @@ private Q_SLOTS:
         dokument::male(modell, drucker);
         QCOMPARE(test::woerter(test::pdf_text_der_datei(drucker.outputFileName())),
                  test::woerter(test::pdf_text(pdf)));
+    }
+
+    // "Aus den Protokollen übernehmen…": a make-up result of the points view
+    // for a pupil of the group is offered (a dictation and another subject's
+    // record are not), "Abbrechen" changes nothing, taken it becomes a grade
+    // of the chosen area, is saved, and is never offered again.
+    void aus_den_protokollen() {
+        schreibe_csv_zeile(QStringLiteral("anton  richter"), QStringLiteral("Mathematik"), 31,
+                           QStringLiteral("2+"), QStringLiteral("gut"));
+        schreibe_csv_zeile(QStringLiteral("Berit Lang"), QStringLiteral("Physik"), 20,
+                           QStringLiteral("3"), QStringLiteral("befriedigend"));
+        diktat_csv_zeile(QStringLiteral("Cem Arslan"), QStringLiteral("Herbst"),
+                         QStringLiteral("Laufdiktat"), 3, QStringLiteral("2"),
+                         QStringLiteral("gut"));
+        NotenbuchFenster* f = _oeffne(_gruppe());
+        const std::size_t vorher = f->modell()->gruppe().leistungen.size();
+        int gezeigt = 0;
+        bool annehmen = false;
+        setze_protokoll_dialog_abfang([&](ProtokollDialog& d) {
+            ++gezeigt;
+            if (d.tbl_ergebnisse->rowCount() != 1)
+                return false;
+            [&] {
+                QCOMPARE(d.tbl_ergebnisse->item(0, 0)->text(),
+                         QStringLiteral("Anton Richter („anton  richter“)"));
+                QCOMPARE(d.tbl_ergebnisse->item(0, 4)->text(), QStringLiteral("2+"));
+                QCOMPARE(d.tbl_ergebnisse->item(0, 0)->checkState(), Qt::Checked);
+                QCOMPARE(d.cmb_bereich->count(), 2);
+            }();
+            d.cmb_bereich->setCurrentIndex(1);
+            return annehmen;
+        });
+        QVERIFY(f->btn_protokolle->isEnabled());
+        f->btn_protokolle->click();
+        QCOMPARE(gezeigt, 1);
+        QCOMPARE(f->modell()->gruppe().leistungen.size(), vorher);
+
+        annehmen = true;
+        f->btn_protokolle->click();
+        QCOMPARE(gezeigt, 2);
+        const Lerngruppe g = lade_notenbuch(notenbuch_pfad(f->modell()->gruppe()));
+        QCOMPARE(g.leistungen.size(), vorher + 1);
+        const Leistung& neu = g.leistungen.back();
+        QCOMPARE(neu.bereich, 1);
+        QCOMPARE(neu.art, QStringLiteral("Lernzielkontrolle"));
+        QCOMPARE(neu.noten.value(test::schueler_id(0)), QStringLiteral("2+"));
+        QCOMPARE(neu.herkunft.value(test::schueler_id(0)).name, QStringLiteral("anton  richter"));
+        QVERIFY(f->lbl_status->text().startsWith(QStringLiteral("1 Ergebnisse übernommen")));
+
+        // Held: the next time nothing is offered, and a box says so.
+        f->btn_protokolle->click();
+        QCOMPARE(gezeigt, 2);
+        QCOMPARE(m_meldungen.size(), 1);
+        QVERIFY(m_meldungen[0].contains(QStringLiteral("keine Ergebnisse")));
+        setze_protokoll_dialog_abfang({});
+    }
+
+    // "Kopieren" of the report table stays text in a spreadsheet (a reason
+    // typed as a formula gets its apostrophe); the workbook is saved where
+    // chosen, 0600, with ".xlsx" added to a name typed without it.
+    void kopieren_und_mappe() {
+        Lerngruppe g = _gruppe();
+        entscheide(g, 0, Zeitpunkt::Halbjahr, 2, QDate(2027, 1, 20));
+        begruende(g, 0, Zeitpunkt::Halbjahr, QStringLiteral("=HYPERLINK(\"x\")"));
+        NotenbuchFenster* f = _oeffne(g);
+        f->act_kopieren->trigger();
+        const QMimeData* daten = QGuiApplication::clipboard()->mimeData();
+        QVERIFY(daten->text().contains(QStringLiteral("'=HYPERLINK")));
+        QVERIFY(!daten->text().contains(QStringLiteral("\t=HYPERLINK")));
+        QVERIFY(daten->text().contains(QStringLiteral("Anton Richter")));
+        QVERIFY(daten->html().contains(QStringLiteral("'=HYPERLINK")));
+
+        QTemporaryDir ordner;
+        QString start;
+        setze_papier_speicher_abfang([&](const QString& s) -> std::optional<QString> {
+            start = s;
+            return ordner.filePath(QStringLiteral("mappe"));
+        });
+        f->act_excel->trigger();
+        setze_papier_speicher_abfang({});
+        QCOMPARE(start,
+                 QDir::home().filePath(QStringLiteral("Notenbuch 7b Mathematik 2026-27.xlsx")));
+        QFile mappe(ordner.filePath(QStringLiteral("mappe.xlsx")));
+        QVERIFY(mappe.open(QIODevice::ReadOnly));
+        QCOMPARE(mappe.read(2), QByteArray("PK"));
+        QCOMPARE(mappe.permissions() & 0x0077, QFileDevice::Permissions());
+        QCOMPARE(gemerkter_ordner(QStringLiteral("notenbuch_mappe")), ordner.path());
+        QVERIFY(m_meldungen.isEmpty());
+    }
+
+    // The suggested file name keeps the paper's words and drops what no
+    // file system takes; nothing else typed reaches the path.
+    void papier_dateiname_data() {
+        QTest::addColumn<QStringList>("teile");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("woerter") << QStringList{"Konferenzliste", "7b", "Mathematik", "Halbjahr"}
+                                 << QStringLiteral("Konferenzliste 7b Mathematik Halbjahr.pdf");
+        QTest::newRow("schraegstrich_und_leer")
+            << QStringList{"Gewichtung", "", "Deutsch", "2026/27"}
+            << QStringLiteral("Gewichtung Deutsch 2026-27.pdf");
+        QTest::newRow("ordner_und_zeichen")
+            << QStringList{"../../etc", "a:b*c?\"d<e>f|g\\h", "x\ny\tz"}
+            << QStringLiteral("-..-etc a-b-c--d-e-f-g-h x-y-z.pdf");
+        QTest::newRow("punkt_vorn")
+            << QStringList{"..", ".versteckt"} << QStringLiteral("versteckt.pdf");
+        QTest::newRow("nichts") << QStringList{" ", ""} << QStringLiteral("Dokument.pdf");
+        QTest::newRow("steuerzeichen")
+            << QStringList{QStringLiteral("Anna\u202Eevil")} << QStringLiteral("Anna-evil.pdf");
+    }
+    void papier_dateiname() {
+        QFETCH(QStringList, teile);
+        QFETCH(QString, name);
+        QCOMPARE(zw::papier_dateiname(teile), name);
+    }
+
+    // Every paper of the window printed through the print dialog's printer
+    // and saved where the teacher chooses: 0600, the name suggested, the
+    // folder remembered per paper, "Abbrechen" and a failed save writing
+    // nothing; one pupil's Leistungsstand holds no other pupil.
+    void papiere_drucken_und_speichern() {
+        Lerngruppe g = _gruppe();
+        g.leistungen[1].noten.insert(test::schueler_id(1), QStringLiteral("1"));
+        NotenbuchFenster* f = _oeffne(g);
+        QTemporaryDir ordner;
+        QStringList startpfade;
+        std::optional<QString> antwort;
+        setze_papier_speicher_abfang([&](const QString& start) {
+            startpfade << start;
+            return antwort;
+        });
+        int gedruckt = 0;
+        bool drucken = true;
+        setze_papier_druck_abfang([&](QPrinter& drucker) {
+            drucker.setOutputFormat(QPrinter::PdfFormat);
+            drucker.setOutputFileName(
+                ordner.filePath(QStringLiteral("druck%1.pdf").arg(++gedruckt)));
+            return drucken;
+        });
+        const auto text = [](const QString& pfad) {
+            return test::woerter(test::pdf_text_der_datei(pfad));
+        };
+
+        // Saved: the suggestion in the home folder first, then where chosen.
+        antwort = ordner.filePath(QStringLiteral("liste.pdf"));
+        f->act_konferenzliste_pdf->trigger();
+        QCOMPARE(startpfade.value(0), QDir::home().filePath(QStringLiteral(
+                                          "Konferenzliste 7b Mathematik Halbjahr.pdf")));
+        QCOMPARE(QFile(*antwort).permissions() & 0x0077, QFileDevice::Permissions());
+        QVERIFY(text(*antwort).contains(QStringLiteral("Konferenzliste Halbjahr 2026/27")));
+        QVERIFY(f->lbl_status->text().contains(QStringLiteral("Konferenzliste gespeichert")));
+        f->act_konferenzliste_pdf->trigger();
+        QCOMPARE(startpfade.value(1),
+                 ordner.filePath(QStringLiteral("Konferenzliste 7b Mathematik Halbjahr.pdf")));
+        // Each paper remembers its own folder.
+        antwort = ordner.filePath(QStringLiteral("gewichtung.pdf"));
+        f->act_gewichtung_pdf->trigger();
+        QCOMPARE(startpfade.value(2),
+                 QDir::home().filePath(QStringLiteral("Gewichtung 7b Mathematik 2026-27.pdf")));
+        QCOMPARE(QFile(*antwort).permissions() & 0x0077, QFileDevice::Permissions());
+        QVERIFY(text(*antwort).contains(QStringLiteral("Bekanntgegeben am")));
+        QCOMPARE(gemerkter_ordner(QStringLiteral("gewichtung")), ordner.path());
+
+        // "Abbrechen" writes nothing and says nothing.
+        antwort.reset();
+        const QString status = f->lbl_status->text();
+        f->act_leistungsstand_pdf->trigger();
+        QCOMPARE(startpfade.value(3), QDir::home().filePath(QStringLiteral(
+                                          "Leistungsstand 7b Mathematik 2027-01-20.pdf")));
+        QCOMPARE(f->lbl_status->text(), status);
+        // A folder that is not there: the reason in a box, no success.
+        antwort = ordner.filePath(QStringLiteral("fehlt/ls.pdf"));
+        f->act_leistungsstand_pdf->trigger();
+        QCOMPARE(m_meldungen.size(), 1);
+        QVERIFY(m_meldungen[0].contains(QStringLiteral("fehlt")));
+        QVERIFY(!QFile::exists(*antwort));
+        QCOMPARE(f->lbl_status->text(), status);
+
+        // Printed: the same pages on the printer.
+        f->act_konferenzliste_drucken->trigger();
+        QVERIFY(text(ordner.filePath(QStringLiteral("druck1.pdf")))
+                    .contains(QStringLiteral("Berit Lang")));
+        QCOMPARE(f->lbl_status->text(), QStringLiteral("Konferenzliste gedruckt."));
+        f->act_leistungsstand_drucken->trigger();
+        const QString alle = text(ordner.filePath(QStringLiteral("druck2.pdf")));
+        for (const char* name : {"Anton Richter", "Berit Lang", "Cem Arslan"})
+            QVERIFY2(alle.contains(QLatin1String(name)), qPrintable(alle));
+        QVERIFY(alle.contains(QStringLiteral("vorläufig")));
+        // One pupil: the chosen row's, and nobody else's.
+        f->tabelle()->setCurrentIndex(f->modell()->index(1, 1));
+        QCOMPARE(f->gewaehlter_schueler(), 1);
+        f->act_leistungsstand_einer_drucken->trigger();
+        const QString einer = text(ordner.filePath(QStringLiteral("druck3.pdf")));
+        QVERIFY2(einer.contains(QStringLiteral("Berit Lang")), qPrintable(einer));
+        QVERIFY(!einer.contains(QStringLiteral("Anton")) && !einer.contains(QStringLiteral("Cem")));
+        f->act_gewichtung_drucken->trigger();
+        QVERIFY(text(ordner.filePath(QStringLiteral("druck4.pdf")))
+                    .contains(QStringLiteral("Bekanntgegeben am")));
+        // Cancelled in the print dialog: nothing printed.
+        drucken = false;
+        f->act_gewichtung_drucken->trigger();
+        QVERIFY(!QFile::exists(ordner.filePath(QStringLiteral("druck5.pdf"))));
+
+        setze_papier_speicher_abfang({});
+        setze_papier_druck_abfang({});
     }
 
 private:

@@ -22,6 +22,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrintDialog>
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
@@ -252,6 +253,38 @@ void TestNotenbuchX11::klassenliste_noten_entscheidung_konferenzliste() {
           QStringLiteral("Durchschnitt: 1,00 (1 von 3 entschieden)"),
           QStringLiteral("Seite 1 von 1")})
         QVERIFY2(text.contains(teil), qPrintable(teil + QStringLiteral("\n") + text));
+
+    // "Drucken…" through the print dialog into a PDF file, by keyboard; then
+    // the chosen pupil's Leistungsstand the same way.
+    const auto drucke_in = [&](const QString& ziel, const std::function<void()>& ausloesen) {
+        QFile::remove(ziel);
+        mit_dialog<QPrintDialog>(ausloesen, [&](QPrintDialog* dialog) {
+            auto* datei = dialog->findChild<QLineEdit*>(QStringLiteral("filename"));
+            QVERIFY(datei);
+            QTRY_VERIFY(datei->isEnabled());
+            datei->setFocus();
+            QTRY_VERIFY(fokus_ist(datei));
+            datei->selectAll();
+            tippe(ziel);
+            taste(Qt::Key_Return);
+        });
+        QTRY_VERIFY(QFile::exists(ziel));
+    };
+    f->btn_drucken->setFocus();
+    QTRY_VERIFY(fokus_ist(f->btn_drucken));
+    const QString gedruckt_pdf = QDir::homePath() + QStringLiteral("/gedruckt.pdf");
+    drucke_in(gedruckt_pdf, [] { taste(Qt::Key_Space); });
+    const QString gedruckt = test::woerter(test::pdf_text_der_datei(gedruckt_pdf));
+    QVERIFY2(gedruckt.contains(QStringLiteral("Konferenzliste Halbjahr 2026/27")),
+             qPrintable(gedruckt));
+    f->tabelle()->setCurrentIndex(f->modell()->index(0, 1));
+    const QString ein_name = f->modell()->data(f->modell()->index(0, 0)).toString();
+    // The menu's command itself; its print dialog by keyboard as above.
+    const QString stand_pdf = QDir::homePath() + QStringLiteral("/stand.pdf");
+    drucke_in(stand_pdf, [&] { f->act_leistungsstand_einer_drucken->trigger(); });
+    const QString stand = test::woerter(test::pdf_text_der_datei(stand_pdf));
+    QVERIFY2(stand.contains(ein_name) && stand.contains(QStringLiteral("vorläufig")),
+             qPrintable(stand));
 
     // Escape in the table does not close the window; "Schließen" does.
     taste(Qt::Key_Escape);

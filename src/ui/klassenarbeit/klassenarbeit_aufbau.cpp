@@ -16,10 +16,12 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -226,6 +228,44 @@ void KlassenarbeitFenster::_baue_knoepfe_unten(QVBoxLayout* haupt) {
     unten->addWidget(chk_namensliste);
     btn_einleger = _knopf(act_einleger, QStringLiteral("btn_einleger"));
     unten->addWidget(btn_einleger);
+    // The papers printed or saved where the teacher chooses.
+    const auto papier_menue = [this](const QString& text, const QString& name, bool drucken) {
+        auto* k = new QPushButton(text, this);
+        k->setObjectName(name);
+        k->setAutoDefault(false);
+        auto* menue = new QMenu(k);
+        const auto eintrag = [&](const QString& was, const QString& wer,
+                                 Papier (KlassenarbeitFenster::*papier)()) {
+            QAction* a =
+                menue->addAction(drucken ? QStringLiteral("%1 drucken…").arg(was)
+                                         : QStringLiteral("%1 als PDF speichern…").arg(was));
+            a->setObjectName(
+                QStringLiteral("act_%1_%2")
+                    .arg(wer, drucken ? QStringLiteral("drucken") : QStringLiteral("pdf")));
+            connect(a, &QAction::triggered, this, [this, drucken, papier] {
+                speichere_jetzt();
+                const Papier p = (this->*papier)();
+                if (drucken) {
+                    if (drucke_papier(this, p))
+                        lbl_status->setText(QStringLiteral("%1 gedruckt.").arg(p.titel));
+                } else if (const auto pfad = papier_als_pdf(this, p)) {
+                    lbl_status->setText(QStringLiteral("%1 gespeichert: %2")
+                                            .arg(p.titel, QDir::toNativeSeparators(*pfad)));
+                }
+            });
+        };
+        eintrag(QStringLiteral("Klassenarbeit"), QStringLiteral("seite"),
+                &KlassenarbeitFenster::papier_seite);
+        eintrag(QStringLiteral("Einleger"), QStringLiteral("einleger"),
+                &KlassenarbeitFenster::papier_einleger);
+        k->setMenu(menue);
+        return k;
+    };
+    btn_drucken = papier_menue(QStringLiteral("Drucken…"), QStringLiteral("btn_drucken"), true);
+    unten->addWidget(btn_drucken);
+    btn_pdf_speichern = papier_menue(QStringLiteral("Als PDF speichern…"),
+                                     QStringLiteral("btn_pdf_speichern"), false);
+    unten->addWidget(btn_pdf_speichern);
     btn_kopieren = _knopf(act_kopieren, QStringLiteral("btn_kopieren"));
     unten->addWidget(btn_kopieren);
     btn_excel = _knopf(act_excel, QStringLiteral("btn_excel"));
@@ -252,8 +292,8 @@ void KlassenarbeitFenster::_setze_tastaturfolge() {
     if (punkte)
         folge << btn_aufgabe;
     folge << btn_neu << btn_frueher << m_tabelle << m_tafel->form_wahl() << m_tafel->grenze_wahl()
-          << btn_eintragen << btn_pdf << chk_namensliste << btn_einleger << btn_kopieren
-          << btn_excel << btn_schliessen;
+          << btn_eintragen << btn_pdf << chk_namensliste << btn_einleger << btn_drucken
+          << btn_pdf_speichern << btn_kopieren << btn_excel << btn_schliessen;
     for (qsizetype i = 0; i + 1 < folge.size(); ++i)
         QWidget::setTabOrder(folge[i], folge[i + 1]);
 }

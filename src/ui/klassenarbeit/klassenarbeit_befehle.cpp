@@ -356,11 +356,36 @@ void KlassenarbeitFenster::fruehere_klassenarbeiten() {
     dialog->open();
 }
 
+namespace {
+
+// Opens a saved paper in the desktop's viewer; without one a box says where it is.
+void _zeige_pdf(QWidget* eltern, const QString& titel, const QString& pfad) {
+    if (QDesktopServices::openUrl(QUrl::fromLocalFile(pfad)))
+        return;
+    zeige_info(eltern, titel,
+               QStringLiteral("Kein Programm hat die PDF-Datei geöffnet. Sie liegt hier:\n%1")
+                   .arg(QDir::toNativeSeparators(pfad)));
+}
+
+// The suggested name: the paper, the sheet's title, its class and date.
+QStringList _namensteile(const QString& was, const Klassenarbeit& b) {
+    const QString titel = trimme(b.titel);
+    QStringList teile{was};
+    if (!titel.isEmpty() && titel != was)
+        teile << titel;
+    teile << trimme(b.klasse);
+    if (b.datum.isValid())
+        teile << b.datum.toString(QStringLiteral("yyyy-MM-dd"));
+    return teile;
+}
+
+} // namespace
+
 void KlassenarbeitFenster::als_pdf_oeffnen() {
     speichere_jetzt();
     try {
-        const QString pfad = speichere_klassenarbeit_pdf(blatt(), m_tafel->grenze());
-        QDesktopServices::openUrl(QUrl::fromLocalFile(pfad));
+        _zeige_pdf(this, QStringLiteral("Als PDF öffnen"),
+                   speichere_klassenarbeit_pdf(blatt(), m_tafel->grenze()));
     } catch (const Fehler& f) {
         zeige_fehler(this, f.beschreibung());
     }
@@ -369,11 +394,31 @@ void KlassenarbeitFenster::als_pdf_oeffnen() {
 void KlassenarbeitFenster::einleger() {
     speichere_jetzt();
     try {
-        const QString pfad = speichere_einleger_pdf(blatt());
-        QDesktopServices::openUrl(QUrl::fromLocalFile(pfad));
+        _zeige_pdf(this, QStringLiteral("Einleger"), speichere_einleger_pdf(blatt()));
     } catch (const Fehler& f) {
         zeige_fehler(this, f.beschreibung());
     }
+}
+
+Papier KlassenarbeitFenster::papier_seite() {
+    const Klassenarbeit b = blatt();
+    const Genehmigungsgrenze grenze = m_tafel->grenze();
+    Papier p;
+    p.titel = QStringLiteral("Klassenarbeit");
+    p.zweck = QStringLiteral("klassenarbeit_pdf");
+    p.dateiname = papier_dateiname(_namensteile(p.titel, b));
+    p.seiten = [b, grenze] { return klassenarbeit_seiten(b, grenze, zeitstempel(jetzt())); };
+    return p;
+}
+
+Papier KlassenarbeitFenster::papier_einleger() {
+    const Klassenarbeit b = blatt();
+    Papier p;
+    p.titel = QStringLiteral("Einleger");
+    p.zweck = QStringLiteral("klassenarbeit_pdf");
+    p.dateiname = papier_dateiname(_namensteile(p.titel, b));
+    p.seiten = [b] { return einleger_seiten(b, zeitstempel(jetzt())); };
+    return p;
 }
 
 void KlassenarbeitFenster::kopieren() {

@@ -3,6 +3,7 @@
 #include "klassenarbeit/klassenarbeit.h"
 #include "klassenarbeit/klassenarbeit_datei.h"
 #include "ui/klassenarbeit/klassen_tabelle.h"
+#include "ui/papier.h"
 
 #include <QWidget>
 
@@ -84,7 +85,13 @@ public:
     void ergebnisse_eintragen();
     void zeige_schluessel();
     void fruehere_klassenarbeiten();
+    // Saves the page in the data folder and opens it; when no viewer opens
+    // it, a box says where the file is (the same for the slips).
     void als_pdf_oeffnen();
+    // The sheet's papers as "Drucken…" and "Als PDF speichern…" make them:
+    // the page (with the name list when ticked) and the slips.
+    Papier papier_seite();
+    Papier papier_einleger();
     void einleger();
     void kopieren();
     // Asks for a file name and writes the rows and figures as a workbook.
@@ -205,6 +212,8 @@ private:
     QPushButton* btn_eintragen = nullptr;
     QPushButton* btn_pdf = nullptr;
     QPushButton* btn_einleger = nullptr;
+    QPushButton* btn_drucken = nullptr;       // a menu: the page, the slips
+    QPushButton* btn_pdf_speichern = nullptr; // a menu: the page, the slips
     QPushButton* btn_kopieren = nullptr;
     QPushButton* btn_excel = nullptr;
     QPushButton* btn_schliessen = nullptr;

@@ -5,23 +5,30 @@
 #include "common/fehler.h"
 #include "common/uhr.h"
 #include "notenbuch/konferenzliste.h"
+#include "notenbuch/notenbuch_mappe.h"
+#include "notenbuch/notenbuch_papiere.h"
+#include "notenbuch/notenbuch_protokolle.h"
+#include "notenbuch/notenbuch_verknuepfung.h"
 #include "ui/meldungen.h"
 #include "ui/noten_ausblenden.h"
 #include "ui/notenbuch/leistung_dialog.h"
 #include "ui/notenbuch/lerngruppe_dialog.h"
 #include "ui/notenbuch/notenbuch_modell.h"
 #include "ui/notenbuch/notenbuch_tabelle.h"
+#include "ui/notenbuch/protokoll_dialog.h"
+#include "ui/papier.h"
 
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
+#include <QMimeData>
 #include <QPointer>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardItemModel>
@@ -34,6 +41,9 @@ namespace zw {
 namespace {
 
 const QString ZWECK = QStringLiteral("konferenzliste");
+const QString ZWECK_LEISTUNGSSTAND = QStringLiteral("leistungsstand");
+const QString ZWECK_GEWICHTUNG = QStringLiteral("gewichtung");
+const QString ZWECK_MAPPE = QStringLiteral("notenbuch_mappe");
 
 QPointer<NotenbuchFenster>& _offen() {
     static QPointer<NotenbuchFenster> fenster;
@@ -114,16 +124,22 @@ void NotenbuchFenster::_layout() {
 
     auto* unten = new QHBoxLayout;
     btn_note = _knopf(QStringLiteral("+ Note"), QStringLiteral("btn_note"), this);
+    btn_protokolle = _knopf(QStringLiteral("Aus den Protokollen übernehmen…"),
+                            QStringLiteral("btn_protokolle"), this);
     btn_konferenzliste = _knopf(QStringLiteral("Konferenzliste als PDF speichern…"),
                                 QStringLiteral("btn_konferenzliste"), this);
     btn_drucken = _knopf(QStringLiteral("Drucken…"), QStringLiteral("btn_drucken"), this);
+    btn_papiere = _knopf(QStringLiteral("Papiere"), QStringLiteral("btn_papiere"), this);
+    _baue_papiere();
     btn_schliessen = _knopf(QStringLiteral("Schließen"), QStringLiteral("btn_schliessen"), this);
     lbl_status = new QLabel(this);
     lbl_status->setObjectName(QStringLiteral("lbl_status"));
     lbl_status->setWordWrap(true);
     unten->addWidget(btn_note);
+    unten->addWidget(btn_protokolle);
     unten->addWidget(btn_konferenzliste);
     unten->addWidget(btn_drucken);
+    unten->addWidget(btn_papiere);
     unten->addWidget(lbl_status, 1);
     unten->addWidget(btn_schliessen);
     haupt->addLayout(unten);
@@ -139,6 +155,7 @@ void NotenbuchFenster::_layout() {
     connect(btn_lerngruppe_bearbeiten, &QPushButton::clicked, this,
             [this] { lerngruppe_bearbeiten(); });
     connect(btn_note, &QPushButton::clicked, this, [this] { note_hinzufuegen(); });
+    connect(btn_protokolle, &QPushButton::clicked, this, [this] { aus_protokollen_uebernehmen(); });
     connect(btn_konferenzliste, &QPushButton::clicked, this, [this] { konferenzliste_als_pdf(); });
     connect(btn_drucken, &QPushButton::clicked, this, [this] { drucken(); });
     connect(btn_schliessen, &QPushButton::clicked, this, &QWidget::close);
@@ -147,11 +164,70 @@ void NotenbuchFenster::_layout() {
     setTabOrder(btn_lerngruppe_bearbeiten, cmb_zeitpunkt);
     setTabOrder(cmb_zeitpunkt, m_tabelle);
     setTabOrder(m_tabelle, btn_note);
-    setTabOrder(btn_note, btn_konferenzliste);
+    setTabOrder(btn_note, btn_protokolle);
+    setTabOrder(btn_protokolle, btn_konferenzliste);
     setTabOrder(btn_konferenzliste, btn_drucken);
-    setTabOrder(btn_drucken, btn_schliessen);
+    setTabOrder(btn_drucken, btn_papiere);
+    setTabOrder(btn_papiere, btn_schliessen);
     _fuelle_auswahl({});
     _knoepfe();
+}
+
+// The papers' menu: each paper printed or saved where the teacher chooses.
+void NotenbuchFenster::_baue_papiere() {
+    auto* menue = new QMenu(btn_papiere);
+    menue->setObjectName(QStringLiteral("menue_papiere"));
+    const auto eintrag = [&](const QString& text, const QString& name, auto befehl) {
+        QAction* a = menue->addAction(text);
+        a->setObjectName(name);
+        connect(a, &QAction::triggered, this, befehl);
+        return a;
+    };
+    act_konferenzliste_drucken =
+        eintrag(QStringLiteral("Konferenzliste drucken…"),
+                QStringLiteral("act_konferenzliste_drucken"), [this] { drucken(); });
+    act_konferenzliste_pdf =
+        eintrag(QStringLiteral("Konferenzliste als PDF speichern…"),
+                QStringLiteral("act_konferenzliste_pdf"), [this] { konferenzliste_als_pdf(); });
+    menue->addSeparator();
+    act_leistungsstand_drucken = eintrag(QStringLiteral("Leistungsstand aller Schüler drucken…"),
+                                         QStringLiteral("act_leistungsstand_drucken"),
+                                         [this] { _drucke(papier_leistungsstand(false)); });
+    act_leistungsstand_pdf =
+        eintrag(QStringLiteral("Leistungsstand aller Schüler als PDF speichern…"),
+                QStringLiteral("act_leistungsstand_pdf"),
+                [this] { _speichere(papier_leistungsstand(false)); });
+    act_leistungsstand_einer_drucken =
+        eintrag(QStringLiteral("Leistungsstand des gewählten Schülers drucken…"),
+                QStringLiteral("act_leistungsstand_einer_drucken"), [this] {
+                    if (gewaehlter_schueler() >= 0)
+                        _drucke(papier_leistungsstand(true));
+                });
+    act_leistungsstand_einer_pdf =
+        eintrag(QStringLiteral("Leistungsstand des gewählten Schülers als PDF speichern…"),
+                QStringLiteral("act_leistungsstand_einer_pdf"), [this] {
+                    if (gewaehlter_schueler() >= 0)
+                        _speichere(papier_leistungsstand(true));
+                });
+    menue->addSeparator();
+    act_gewichtung_drucken =
+        eintrag(QStringLiteral("Gewichtung drucken…"), QStringLiteral("act_gewichtung_drucken"),
+                [this] { _drucke(papier_gewichtung()); });
+    act_gewichtung_pdf =
+        eintrag(QStringLiteral("Gewichtung als PDF speichern…"),
+                QStringLiteral("act_gewichtung_pdf"), [this] { _speichere(papier_gewichtung()); });
+    menue->addSeparator();
+    act_kopieren =
+        eintrag(QStringLiteral("Kopieren"), QStringLiteral("act_kopieren"), [this] { kopieren(); });
+    act_excel = eintrag(QStringLiteral("Als Excel-Datei speichern…"), QStringLiteral("act_excel"),
+                        [this] { als_excel_speichern(); });
+    btn_papiere->setMenu(menue);
+    // One pupil's paper only while a pupil's row is chosen.
+    connect(menue, &QMenu::aboutToShow, this, [this] {
+        const bool einer = gewaehlter_schueler() >= 0;
+        act_leistungsstand_einer_drucken->setEnabled(einer);
+        act_leistungsstand_einer_pdf->setEnabled(einer);
+    });
 }
 
 void NotenbuchFenster::_knoepfe() {
@@ -159,8 +235,10 @@ void NotenbuchFenster::_knoepfe() {
     const bool schreiben = da && !m_modell->nur_lesen();
     btn_lerngruppe_bearbeiten->setEnabled(schreiben);
     btn_note->setEnabled(schreiben);
+    btn_protokolle->setEnabled(schreiben);
     btn_konferenzliste->setEnabled(da);
     btn_drucken->setEnabled(da);
+    btn_papiere->setEnabled(da);
     lbl_regeln->setText(
         da ? QStringLiteral("Regeln: %1").arg(vorlage_text(m_modell->gruppe().regeln))
            : QStringLiteral("Noch keine Lerngruppe: „Neue Lerngruppe…“ legt eine an."));
@@ -277,6 +355,49 @@ void NotenbuchFenster::note_hinzufuegen() {
         fuege_leistung_hinzu(dialog.leistung());
 }
 
+QSet<Herkunft> NotenbuchFenster::von_klassenarbeiten_gehalten() const {
+    // The records the group's linked class sheets hold as their own.
+    return verknuepfte_protokoll_schluessel(m_modell->gruppe(), klassenarbeiten_im_ordner());
+}
+
+void NotenbuchFenster::aus_protokollen_uebernehmen() {
+    if (!m_modell->hat_gruppe() || m_modell->nur_lesen())
+        return;
+    std::vector<ProtokollErgebnis> angebot;
+    try {
+        angebot =
+            lies_offene_protokoll_ergebnisse(m_modell->gruppe(), von_klassenarbeiten_gehalten());
+    } catch (const Fehler& f) {
+        zeige_fehler(this, f.beschreibung());
+        return;
+    }
+    if (angebot.empty()) {
+        zeige_info(this, QStringLiteral("Aus den Protokollen übernehmen"),
+                   QStringLiteral("Die Protokolle haben keine Ergebnisse für diese Lerngruppe, "
+                                  "die sie noch nicht hat."));
+        return;
+    }
+    ProtokollDialog dialog(m_modell->gruppe(), std::move(angebot), this);
+    if (!zeige_protokoll_dialog(dialog))
+        return;
+    const std::vector<ProtokollErgebnis> gewaehlt = dialog.gewaehlt();
+    if (gewaehlt.empty())
+        return;
+    Lerngruppe g = m_modell->gruppe();
+    int spalten = 0;
+    try {
+        spalten = uebernimm_protokoll_ergebnisse(g, gewaehlt, dialog.bereich());
+    } catch (const Fehler& f) {
+        zeige_fehler(this, f.beschreibung());
+        return;
+    }
+    uebernimm_gruppe(g);
+    lbl_status->setText(QStringLiteral("%1 Ergebnisse übernommen (%2 neue Spalten). %3")
+                            .arg(gewaehlt.size())
+                            .arg(spalten)
+                            .arg(lbl_status->text()));
+}
+
 void NotenbuchFenster::fuege_leistung_hinzu(const Leistung& leistung) {
     if (int(m_modell->gruppe().leistungen.size()) >= NOTENBUCH_HOECHSTENS_LEISTUNGEN) {
         zeige_fehler(this, QStringLiteral("Eine Lerngruppe hat höchstens %1 Noten-Spalten.")
@@ -335,65 +456,135 @@ void NotenbuchFenster::closeEvent(QCloseEvent* ereignis) {
 
 namespace {
 
-dokument::Seitenmodell _konferenzliste(const NotenbuchModell& m) {
-    KonferenzKopf kopf;
-    kopf.lehrkraft = einstellung(EINSTELLUNG_LEHRKRAFT);
-    kopf.schule = einstellung(EINSTELLUNG_SCHULE);
-    kopf.stempel = zeitstempel(jetzt());
-    return konferenzliste_seiten(m.gruppe(), m.zeitpunkt(), kopf);
+QString _zeitpunkt_text(Zeitpunkt z) {
+    return z == Zeitpunkt::Halbjahr ? QStringLiteral("Halbjahr") : QStringLiteral("Schuljahr");
 }
 
 } // namespace
 
-void NotenbuchFenster::konferenzliste_als_pdf() {
+Papier NotenbuchFenster::papier_konferenzliste() const {
+    const Lerngruppe g = m_modell->gruppe();
+    const Zeitpunkt z = m_modell->zeitpunkt();
+    Papier p;
+    p.titel = QStringLiteral("Konferenzliste");
+    p.zweck = ZWECK;
+    p.dateiname = papier_dateiname({p.titel, g.klasse, g.fach, _zeitpunkt_text(z)});
+    p.seiten = [g, z] {
+        KonferenzKopf kopf;
+        kopf.lehrkraft = einstellung(EINSTELLUNG_LEHRKRAFT);
+        kopf.schule = einstellung(EINSTELLUNG_SCHULE);
+        kopf.stempel = zeitstempel(jetzt());
+        return konferenzliste_seiten(g, z, kopf);
+    };
+    return p;
+}
+
+int NotenbuchFenster::gewaehlter_schueler() const {
+    const QModelIndex i = m_tabelle->currentIndex();
+    if (!i.isValid() || i.row() >= m_modell->rowCount())
+        return -1;
+    return m_modell->schueler_der_zeile(i.row());
+}
+
+Papier NotenbuchFenster::papier_leistungsstand(bool nur_gewaehlter) const {
+    const Lerngruppe g = m_modell->gruppe();
+    const Zeitpunkt z = m_modell->zeitpunkt();
+    const QDate heute = jetzt().date();
+    std::vector<int> schueler;
+    if (nur_gewaehlter) {
+        const int s = gewaehlter_schueler();
+        if (s >= 0)
+            schueler.push_back(s);
+    }
+    Papier p;
+    p.titel = QStringLiteral("Leistungsstand");
+    p.zweck = ZWECK_LEISTUNGSSTAND;
+    // The pupil's name stays out of the path: only the group's words and the date.
+    p.dateiname =
+        papier_dateiname({p.titel, g.klasse, g.fach, heute.toString(QStringLiteral("yyyy-MM-dd"))});
+    p.seiten = [g, z, heute, schueler] { return leistungsstand_seiten(g, z, heute, schueler); };
+    return p;
+}
+
+Papier NotenbuchFenster::papier_gewichtung() const {
+    const Lerngruppe g = m_modell->gruppe();
+    Papier p;
+    p.titel = QStringLiteral("Gewichtung");
+    p.zweck = ZWECK_GEWICHTUNG;
+    p.dateiname = papier_dateiname({p.titel, g.klasse, g.fach, g.schuljahr});
+    // The date of announcement is written by hand on the line the page leaves.
+    p.seiten = [g] { return gewichtung_seiten(g, std::nullopt); };
+    return p;
+}
+
+void NotenbuchFenster::_speichere(const Papier& papier) {
     if (!m_modell->hat_gruppe())
         return;
-    const Lerngruppe& g = m_modell->gruppe();
-    QString ordner = gemerkter_ordner(ZWECK);
-    if (ordner.isEmpty() || !QFileInfo(ordner).isDir())
-        ordner = QDir::homePath();
-    const QString name =
-        QStringLiteral("Konferenzliste %1 %2 %3.pdf")
-            .arg(g.klasse, g.fach,
-                 m_modell->zeitpunkt() == Zeitpunkt::Halbjahr ? QStringLiteral("Halbjahr")
-                                                              : QStringLiteral("Schuljahr"))
-            .replace(QLatin1Char('/'), QLatin1Char('-'));
-    const QString pfad = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Konferenzliste als PDF speichern"), QDir(ordner).filePath(name),
-        QStringLiteral("PDF-Dokumente (*.pdf)"));
-    if (!pfad.isEmpty())
-        speichere_konferenzliste(pfad);
+    if (const auto pfad = papier_als_pdf(this, papier))
+        lbl_status->setText(QStringLiteral("%1 gespeichert: %2")
+                                .arg(papier.titel, QDir::toNativeSeparators(*pfad)));
+}
+
+void NotenbuchFenster::_drucke(const Papier& papier) {
+    if (!m_modell->hat_gruppe())
+        return;
+    if (drucke_papier(this, papier))
+        lbl_status->setText(QStringLiteral("%1 gedruckt.").arg(papier.titel));
+}
+
+void NotenbuchFenster::kopieren() {
+    if (!m_modell->hat_gruppe())
+        return;
+    const SchluesselTabelle t =
+        notenbuch_bericht_tabelle(m_modell->gruppe(), m_modell->zeitpunkt());
+    auto* daten = new QMimeData;
+    daten->setHtml(notenbuch_kopie_html(t));
+    daten->setText(notenbuch_kopie_tsv(t));
+    QGuiApplication::clipboard()->setMimeData(daten);
+    lbl_status->setText(
+        QStringLiteral("%1 Zeilen in die Zwischenablage kopiert.").arg(t.zeilen.size()));
+}
+
+void NotenbuchFenster::als_excel_speichern() {
+    if (!m_modell->hat_gruppe())
+        return;
+    const Lerngruppe g = m_modell->gruppe();
+    std::vector<mappe::Kuerzung> gekuerzt;
+    const auto pfad = speichere_wo_gewaehlt(
+        this, QStringLiteral("Als Excel-Datei speichern"), ZWECK_MAPPE,
+        papier_dateiname({QStringLiteral("Notenbuch"), g.klasse, g.fach, g.schuljahr},
+                         QStringLiteral("xlsx")),
+        QStringLiteral("Excel-Arbeitsmappe (*.xlsx)"),
+        [&](const QString& ziel) { gekuerzt = speichere_notenbuch_mappe(ziel, g); });
+    if (!pfad)
+        return;
+    lbl_status->setText(QStringLiteral("Als Excel-Arbeitsmappe gespeichert: %1")
+                            .arg(QDir::toNativeSeparators(*pfad)));
+    if (!gekuerzt.empty())
+        zeige_info(this, QStringLiteral("Als Excel-Datei gespeichert"),
+                   QStringLiteral("Hinweis: %1 Texte mit „…“ gekürzt, weil eine Zelle höchstens "
+                                  "%2 Zeichen fasst (das Notenbuch selbst behält den ganzen "
+                                  "Text): %3.")
+                       .arg(gekuerzt.size())
+                       .arg(mappe::HOECHSTE_TEXTLAENGE)
+                       .arg(mappe::kuerzungen_text(gekuerzt)));
+}
+
+void NotenbuchFenster::konferenzliste_als_pdf() {
+    _speichere(papier_konferenzliste());
 }
 
 bool NotenbuchFenster::speichere_konferenzliste(const QString& pfad) {
-    try {
-        schreibe_datei(pfad, dokument::pdf_bytes(_konferenzliste(*m_modell)));
-    } catch (const Fehler& f) {
-        zeige_fehler(this, f.beschreibung() + QStringLiteral("\n\nEine frühere Datei dieses "
-                                                             "Namens bleibt unverändert."));
+    const Papier p = papier_konferenzliste();
+    if (!speichere_papier(this, p, pfad))
         return false;
-    }
-    try {
-        merke_ordner(ZWECK, QFileInfo(pfad).absolutePath());
-    } catch (const Fehler& f) {
-        // The list is saved; only the folder is not remembered.
-        QTextStream(stderr) << f.beschreibung() << Qt::endl;
-    }
     lbl_status->setText(
         QStringLiteral("Konferenzliste gespeichert: %1").arg(QDir::toNativeSeparators(pfad)));
     return true;
 }
 
 void NotenbuchFenster::drucken() {
-    if (!m_modell->hat_gruppe())
-        return;
-    QPrinter drucker(QPrinter::HighResolution);
-    QPrintDialog dialog(&drucker, this);
-    dialog.setWindowTitle(QStringLiteral("Konferenzliste drucken"));
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    dokument::male(_konferenzliste(*m_modell), drucker);
-    lbl_status->setText(QStringLiteral("Konferenzliste gedruckt."));
+    _drucke(papier_konferenzliste());
 }
 
 NotenbuchFenster* oeffne_notenbuch(QWidget* hauptfenster) {

@@ -3,8 +3,12 @@
 #include "notenbuch/notenbuch.h"
 #include "notenbuch/notenbuch_datei.h"
 
+#include "ui/papier.h"
+
+#include <QSet>
 #include <QWidget>
 
+class QAction;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -41,11 +45,31 @@ public:
     void lerngruppe_bearbeiten();
     void note_hinzufuegen();
     void fuege_leistung_hinzu(const Leistung& leistung);
+    // "Aus den Protokollen übernehmen…": the logged results the group does
+    // not hold yet, ticked in a dialog, taken as grades of the chosen area
+    // and saved.
+    void aus_protokollen_uebernehmen();
+    // The log records that linked class sheets hold as their own; never offered.
+    QSet<Herkunft> von_klassenarbeiten_gehalten() const;
+    // "Kopieren": the report table of the moment shown, formula-safe, as
+    // HTML and tab-separated text.
+    void kopieren();
+    // "Als Excel-Datei speichern…": the gradebook's workbook where chosen.
+    void als_excel_speichern();
     void konferenzliste_als_pdf();
     // Writes the Konferenzliste of the moment shown to `pfad` (0600, through
     // the atomic replace); false with the reason in a box.
     bool speichere_konferenzliste(const QString& pfad);
     void drucken();
+    // The papers as the window's commands print or save them: the
+    // Konferenzliste of the moment shown, the Leistungsstand of every pupil
+    // (or of the pupil whose row is chosen), the group's Gewichtung.
+    Papier papier_konferenzliste() const;
+    Papier papier_leistungsstand(bool nur_gewaehlter) const;
+    Papier papier_gewichtung() const;
+    // The pupil (index into the group's pupils) of the table's current row,
+    // or -1.
+    int gewaehlter_schueler() const;
 
     // Writes the group now if it has unsaved changes; false when that failed
     // (the reason is shown in the window's status line).
@@ -56,9 +80,21 @@ public:
     QPushButton* btn_neue_lerngruppe = nullptr;
     QPushButton* btn_lerngruppe_bearbeiten = nullptr;
     QPushButton* btn_note = nullptr;
+    QPushButton* btn_protokolle = nullptr;
     QPushButton* btn_konferenzliste = nullptr;
     QPushButton* btn_drucken = nullptr;
+    QPushButton* btn_papiere = nullptr;
     QPushButton* btn_schliessen = nullptr;
+    QAction* act_konferenzliste_drucken = nullptr;
+    QAction* act_konferenzliste_pdf = nullptr;
+    QAction* act_leistungsstand_drucken = nullptr;
+    QAction* act_leistungsstand_pdf = nullptr;
+    QAction* act_leistungsstand_einer_drucken = nullptr;
+    QAction* act_leistungsstand_einer_pdf = nullptr;
+    QAction* act_gewichtung_drucken = nullptr;
+    QAction* act_gewichtung_pdf = nullptr;
+    QAction* act_kopieren = nullptr;
+    QAction* act_excel = nullptr;
     QLabel* lbl_status = nullptr;
     QLabel* lbl_regeln = nullptr;
 
@@ -74,6 +110,9 @@ private:
     void _zeige(const Lerngruppe& gruppe, bool nur_lesen, const QString& meldung);
     void _geaendert();
     void _knoepfe();
+    void _baue_papiere();
+    void _speichere(const Papier& papier);
+    void _drucke(const Papier& papier);
 
     NotenbuchModell* m_modell = nullptr;
     NotenbuchTabelle* m_tabelle = nullptr;

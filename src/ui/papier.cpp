@@ -1,0 +1,154 @@
+#include "ui/papier.h"
+
+#include "common/datei.h"
+#include "common/einstellungsdatei.h"
+#include "common/fehler.h"
+#include "ui/meldungen.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTextStream>
+
+namespace zw {
+
+namespace {
+
+std::function<std::optional<QString>(const QString&)> g_speicher_abfang;
+std::function<bool(QPrinter&)> g_druck_abfang;
+
+bool _verboten(QChar c) {
+    static const QString zeichen = QStringLiteral("/\\:*?\"<>|");
+    return c.category() == QChar::Other_Control || c.category() == QChar::Other_Format ||
+           c == QChar::LineSeparator || c == QChar::ParagraphSeparator || zeichen.contains(c);
+}
+
+} // namespace
+
+QString papier_dateiname(const QStringList& teile, const QString& endung) {
+    QStringList sauber;
+    for (const QString& teil : teile) {
+        QString t;
+        t.reserve(teil.size());
+        for (QChar c : teil)
+            t += _verboten(c) ? QLatin1Char('-') : c;
+        // No part begins with a dot: the name is never hidden nor "..".
+        t = t.simplified();
+        while (t.startsWith(QLatin1Char('.')))
+            t = t.mid(1).trimmed();
+        if (!t.isEmpty())
+            sauber << t;
+    }
+    QString name = sauber.join(QLatin1Char(' '));
+    // Short enough for every file system, with room for the ending.
+    if (name.size() > 120)
+        name = name.left(120).trimmed();
+    if (name.isEmpty())
+        name = QStringLiteral("Dokument");
+    return name + QLatin1Char('.') + endung;
+}
+
+QString papier_startpfad(const QString& zweck, const QString& dateiname) {
+    QString ordner = gemerkter_ordner(zweck);
+    if (ordner.isEmpty() || !QFileInfo(ordner).isDir())
+        ordner = QDir::homePath();
+    return QDir(ordner).filePath(dateiname);
+}
+
+std::optional<QString> speichere_wo_gewaehlt(QWidget* eltern, const QString& titel,
+                                             const QString& zweck, const QString& dateiname,
+                                             const QString& filter,
+                                             const std::function<void(const QString&)>& schreiben) {
+    const QString start = papier_startpfad(zweck, dateiname);
+    QString gewaehlt;
+    if (g_speicher_abfang)
+        gewaehlt = g_speicher_abfang(start).value_or(QString());
+    else
+        gewaehlt = QFileDialog::getSaveFileName(eltern, titel, start, filter);
+    if (gewaehlt.isEmpty())
+        return std::nullopt;
+    QString pfad = gewaehlt;
+    const QString endung = QLatin1Char('.') + QFileInfo(dateiname).suffix();
+    if (endung.size() > 1 && !pfad.endsWith(endung, Qt::CaseInsensitive))
+        pfad += endung;
+    // The dialog asked about the name as typed, not about the one with the ending.
+    if (pfad != gewaehlt && QFileInfo::exists(pfad) &&
+        !frage_ja_nein(eltern, titel,
+                       QStringLiteral("Die Datei „%1“ gibt es schon. Ersetzen?")
+                           .arg(QDir::toNativeSeparators(pfad))))
+        return std::nullopt;
+    try {
+        schreiben(pfad);
+    } catch (const Fehler& f) {
+        zeige_fehler(eltern, f.beschreibung() + QStringLiteral("\n\nEine frühere Datei dieses "
+                                                               "Namens bleibt unverändert."));
+        return std::nullopt;
+    }
+    try {
+        merke_ordner(zweck, QFileInfo(pfad).absolutePath());
+    } catch (const Fehler& f) {
+        // The file is saved; only the folder is not remembered.
+        QTextStream(stderr) << f.beschreibung() << Qt::endl;
+    }
+    return pfad;
+}
+
+std::optional<QString> papier_als_pdf(QWidget* eltern, const Papier& papier) {
+    return speichere_wo_gewaehlt(
+        eltern, QStringLiteral("%1 als PDF speichern").arg(papier.titel), papier.zweck,
+        papier.dateiname, QStringLiteral("PDF-Dokumente (*.pdf)"),
+        [&](const QString& pfad) { schreibe_datei(pfad, dokument::pdf_bytes(papier.seiten())); });
+}
+
+bool speichere_papier(QWidget* eltern, const Papier& papier, const QString& pfad) {
+    try {
+        schreibe_datei(pfad, dokument::pdf_bytes(papier.seiten()));
+    } catch (const Fehler& f) {
+        zeige_fehler(eltern, f.beschreibung() + QStringLiteral("\n\nEine frühere Datei dieses "
+                                                               "Namens bleibt unverändert."));
+        return false;
+    }
+    try {
+        merke_ordner(papier.zweck, QFileInfo(pfad).absolutePath());
+    } catch (const Fehler& f) {
+        QTextStream(stderr) << f.beschreibung() << Qt::endl;
+    }
+    return true;
+}
+
+bool drucke_papier(QWidget* eltern, const Papier& papier) {
+    // Laid out first: a paper that can't be made is said before the dialog.
+    std::optional<dokument::Seitenmodell> seiten;
+    try {
+        seiten.emplace(papier.seiten());
+    } catch (const Fehler& f) {
+        zeige_fehler(eltern, f.beschreibung());
+        return false;
+    }
+    QPrinter drucker(QPrinter::HighResolution);
+    drucker.setDocName(papier.titel);
+    if (g_druck_abfang) {
+        if (!g_druck_abfang(drucker))
+            return false;
+    } else {
+        QPrintDialog dialog(&drucker, eltern);
+        dialog.setWindowTitle(QStringLiteral("%1 drucken").arg(papier.titel));
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+    }
+    dokument::male(*seiten, drucker);
+    return true;
+}
+
+void setze_papier_speicher_abfang(
+    std::function<std::optional<QString>(const QString& startpfad)> abfang) {
+    g_speicher_abfang = std::move(abfang);
+}
+
+void setze_papier_druck_abfang(std::function<bool(QPrinter& drucker)> abfang) {
+    g_druck_abfang = std::move(abfang);
+}
+
+} // namespace zw
