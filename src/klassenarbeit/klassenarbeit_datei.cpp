@@ -3,6 +3,7 @@
 #include "common/datei.h"
 #include "common/dateifehler.h"
 #include "common/fehler.h"
+#include "common/json_datei.h"
 #include "common/pfade.h"
 #include "common/text.h"
 #include "common/uhr.h"
@@ -15,7 +16,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QJsonParseError>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSet>
@@ -144,15 +144,10 @@ QJsonObject _datensaetze_json(const std::map<QString, EintragsDatensatz>& liste)
 }
 
 Klassenarbeit _lies(const QByteArray& inhalt) {
-    if (!QByteArrayView(inhalt).isValidUtf8())
-        _schaden(QStringLiteral("sie ist kein gültiger UTF-8-Text"));
-    QJsonParseError fehler{};
-    const QJsonDocument dok = QJsonDocument::fromJson(inhalt, &fehler);
-    if (fehler.error != QJsonParseError::NoError)
-        _schaden(QStringLiteral("sie ist kein gültiges JSON (Zeichen %1)").arg(fehler.offset));
-    if (!dok.isObject())
-        _schaden(QStringLiteral("sie enthält kein JSON-Objekt"));
-    const QJsonObject o = dok.object();
+    const std::variant<QJsonObject, QString> gelesen = json_objekt_der_datei(inhalt);
+    if (const QString* grund = std::get_if<QString>(&gelesen))
+        _schaden(*grund);
+    const QJsonObject& o = std::get<QJsonObject>(gelesen);
     if (o.value(QStringLiteral("format")) != QJsonValue(FORMAT))
         _schaden(QStringLiteral("sie ist keine Klassenarbeit dieses Programms"));
     const QJsonValue version = o.value(QStringLiteral("version"));

@@ -3,6 +3,7 @@
 #include "common/datei.h"
 #include "common/dateifehler.h"
 #include "common/fehler.h"
+#include "common/json_datei.h"
 #include "common/pfade.h"
 #include "plattform/plattform.h"
 
@@ -10,7 +11,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QJsonParseError>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -170,15 +170,10 @@ Regeln _regeln(const QJsonValue& v) {
 }
 
 Lerngruppe _lies(const QByteArray& inhalt) {
-    if (!QByteArrayView(inhalt).isValidUtf8())
-        _schaden(QStringLiteral("sie ist kein gültiger UTF-8-Text"));
-    QJsonParseError fehler{};
-    const QJsonDocument dok = QJsonDocument::fromJson(inhalt, &fehler);
-    if (fehler.error != QJsonParseError::NoError)
-        _schaden(QStringLiteral("sie ist kein gültiges JSON (Zeichen %1)").arg(fehler.offset));
-    if (!dok.isObject())
-        _schaden(QStringLiteral("sie enthält kein JSON-Objekt"));
-    const QJsonObject kopf = dok.object();
+    const std::variant<QJsonObject, QString> gelesen = json_objekt_der_datei(inhalt);
+    if (const QString* grund = std::get_if<QString>(&gelesen))
+        _schaden(*grund);
+    const QJsonObject& kopf = std::get<QJsonObject>(gelesen);
     if (kopf.value(QStringLiteral("format")) != QJsonValue(FORMAT))
         _schaden(QStringLiteral("sie ist kein Notenbuch dieses Programms"));
     const QJsonValue version = kopf.value(QStringLiteral("version"));

@@ -11,38 +11,8 @@ set -euo pipefail
 programm=$1
 # shellcheck source=gemeinsam.sh
 source "$(dirname "$0")/gemeinsam.sh"
-
-blatt_da() { blatt=$(sichtbares_fenster '^Klassenarbeit') && [ -n "$blatt" ]; }
-ordner() { echo "$HOME/.zensurwerk_demo/klassenarbeiten"; }
-eine_datei_mit() { [ "$(ls "$(ordner)"/*.json 2>/dev/null | wc -l)" -eq 1 ] && grep -q "$1" "$(ordner)"/*.json; }
-
-eigenes_zuhause
-
-hoehe() { xwininfo -id "$haupt" | sed -n 's/^ *Height: //p'; }
-ansicht_da() { [ "$(hoehe)" != "$start_hoehe" ]; }
-menue_offen() { [ "$(xdotool search --all --onlyvisible --pid "$pid" 2>/dev/null | grep -c .)" -ge 2 ]; }
-
-# Starts the program and opens the class sheet with the keyboard, waiting for
-# each step to show instead of for a fixed time: the focus starts on the
-# points mode button and Space presses it; the view is there when the window
-# has taken its size. From the name field six tabs lead to the menu button
-# "📋 Übersicht", Space opens its menu (one more window of the program), and
-# the first entry is "📝  Klassenarbeit auswerten".
-starte_und_oeffne() {
-    "$programm" >>"$arbeit/ausgabe" 2>&1 &
-    pid=$!
-    warte_bis 30 hauptfenster_da || fehler "kein Hauptfenster erschienen"
-    xdotool windowfocus --sync "$haupt"
-    start_hoehe=$(hoehe)
-    xdotool key --window "$haupt" space
-    warte_bis 10 ansicht_da || fehler "die Punkteansicht ist nicht erschienen"
-    xdotool key --window "$haupt" --delay 50 Tab Tab Tab Tab Tab Tab space
-    warte_bis 10 menue_offen || fehler "das Menü „📋 Übersicht“ ist nicht aufgegangen"
-    xdotool key --delay 100 Down Return
-    warte_bis 10 blatt_da || fehler "das Fenster „Klassenarbeit“ ist nicht erschienen"
-    xdotool windowfocus --sync "$blatt"
-    sleep 0.3
-}
+# shellcheck source=klassenarbeit_gemeinsam.sh
+source "$(dirname "$0")/klassenarbeit_gemeinsam.sh"
 
 starte_und_oeffne
 datei() { ls "$(ordner)"/*.json 2>/dev/null | head -1; }
