@@ -5,6 +5,7 @@
 #include "common/einstellungsdatei.h"
 #include "common/fehler.h"
 #include "klassenarbeit/klassenarbeit_modell.h"
+#include "klassenarbeit/klassenarbeit_schluessel.h"
 #include "notenbuch/konferenzliste.h"
 #include "ui/datum_feld.h"
 #include "ui/klassenarbeit/kennzahlen_tafel.h"
@@ -166,6 +167,11 @@ void KlassenarbeitFenster::_baue_schluessel_zeile(QVBoxLayout* haupt) {
     zeile->addWidget(lbl_schluessel);
     btn_schluessel = _knopf(act_schluessel, QStringLiteral("btn_schluessel"));
     zeile->addWidget(btn_schluessel);
+    lbl_eigener_schluessel = new QLabel(eigener_schluessel_text(m_vorlage.modus), this);
+    lbl_eigener_schluessel->setObjectName(QStringLiteral("lbl_eigener_schluessel"));
+    setze_farbe(lbl_eigener_schluessel, QStringLiteral("#555"));
+    lbl_eigener_schluessel->hide();
+    zeile->addWidget(lbl_eigener_schluessel);
     zeile->addStretch(1);
     haupt->addLayout(zeile);
 }
