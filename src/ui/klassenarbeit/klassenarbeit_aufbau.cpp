@@ -167,13 +167,15 @@ void KlassenarbeitFenster::_baue_schluessel_zeile(QVBoxLayout* haupt) {
     zeile->addWidget(lbl_schluessel);
     btn_schluessel = _knopf(act_schluessel, QStringLiteral("btn_schluessel"));
     zeile->addWidget(btn_schluessel);
+    zeile->addStretch(1);
+    haupt->addLayout(zeile);
+    // A line of its own under the key, shown only while the sheet's key is
+    // not the program's: it widens nothing and takes no room otherwise.
     lbl_eigener_schluessel = new QLabel(eigener_schluessel_text(m_vorlage.modus), this);
     lbl_eigener_schluessel->setObjectName(QStringLiteral("lbl_eigener_schluessel"));
     setze_farbe(lbl_eigener_schluessel, QStringLiteral("#555"));
     lbl_eigener_schluessel->hide();
-    zeile->addWidget(lbl_eigener_schluessel);
-    zeile->addStretch(1);
-    haupt->addLayout(zeile);
+    haupt->addWidget(lbl_eigener_schluessel);
 }
 
 void KlassenarbeitFenster::_baue_knoepfe_oben(QVBoxLayout* haupt) {
