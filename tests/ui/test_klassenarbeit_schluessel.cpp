@@ -12,9 +12,11 @@
 #include "grading/punkte.h"
 #include "klassenarbeit/eintragen.h"
 #include "klassenarbeit/klassenarbeit_datei.h"
+#include "klassenarbeit/klassenarbeit_mappe.h"
 #include "klassenarbeit/klassenarbeit_modell.h"
 #include "klassenarbeit/klassenarbeit_pdf.h"
 #include "storage/csv_lesen.h"
+#include "tabellenkalkulation.h"
 #include "test_umgebung.h"
 #include "ui/ansicht_umgebung.h"
 #include "ui/klassenarbeit/klassenarbeit_fenster.h"
@@ -64,6 +66,7 @@ private Q_SLOTS:
     void aendern_data();
     void aendern();
     void noten_folgen_dem_schluessel();
+    void mappe_folgt_dem_schluessel();
     void datei_und_schluessel_des_programms();
     void eintragen_als_korrektur();
     void eigener_schluessel_angezeigt();
@@ -277,6 +280,37 @@ void TestKlassenarbeitSchluessel::noten_folgen_dem_schluessel() {
     f->rueckgaengig()->redo();
     QCOMPARE(f->blatt().schluessel, eigen);
     QCOMPARE(note(f, 0), noten[0]);
+}
+
+// The workbook, as LibreOffice Calc recalculates it, gives each row the
+// grade of the sheet's key.
+void TestKlassenarbeitSchluessel::mappe_folgt_dem_schluessel() {
+    ZW_BRAUCHT_TABELLENKALKULATION();
+    KlassenarbeitFenster* f = oeffne(Modus::Punkte);
+    QVERIFY(f);
+    f->modell()->fuege_ein(0, 0, {{"Anton", "37"}, {"Berit", "20"}});
+    f->modell()->aendere_kopf([](Klassenarbeit& b) { b.maximalpunkte = QStringLiteral("40"); });
+    const Schluessel eigen = {{1, 90.0}, {2, 75.0}, {3, 60.0}, {4, 45.0}, {5, 20.0}, {6, 0.0}};
+    f->setze_schluessel(eigen);
+    const QString pfad = QDir::homePath() + QStringLiteral("/Mathematik.xlsx");
+    speichere_klassenarbeit_mappe(pfad, f->blatt(), f->modell()->bewertungen(),
+                                  Genehmigungsgrenze::Keine);
+    QString fehler;
+    const test::CalcBlaetter blaetter =
+        test::calc_lesen({pfad}, test::Berechnung::NeuBerechnet, fehler);
+    QVERIFY2(fehler.isEmpty(), qPrintable(fehler));
+    for (const auto& [name, punkte] : {std::pair{"Anton", 37.0}, std::pair{"Berit", 20.0}}) {
+        const QString eigene = notenbeschreibung(Zensurwerk(40, eigen).berechne(punkte));
+        QVERIFY(eigene != notenbeschreibung(Zensurwerk(40, PROGRAMM).berechne(punkte)));
+        bool gefunden = false;
+        for (const std::vector<QStringList>& blatt : blaetter)
+            for (const QStringList& zeile : blatt)
+                if (zeile.value(0) == QLatin1String(name)) {
+                    gefunden = true;
+                    QVERIFY2(zeile.contains(eigene), qPrintable(zeile.join(u';')));
+                }
+        QVERIFY2(gefunden, name);
+    }
 }
 
 // The sheet's key is kept in its file and read back with it; the dialog's
