@@ -44,10 +44,15 @@ private:
 
 void KlassenarbeitFenster::_wende_schluessel_an(const Schluessel& schluessel,
                                                 const DiktatGrenzen& grenzen) {
+    // Runs inside the stack's push, undo and redo: the table's own step
+    // recorder stays out of it (the rows and tasks don't change).
+    m_stelle_her = true;
     m_modell->aendere_kopf([&](Klassenarbeit& b) {
         b.schluessel = schluessel;
         b.grenzen = grenzen;
     });
+    m_stelle_her = false;
+    m_stand = _tabellenstand();
     _zeige_eigenen_schluessel();
 }
 
