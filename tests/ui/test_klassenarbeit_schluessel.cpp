@@ -273,6 +273,13 @@ void TestKlassenarbeitSchluessel::noten_folgen_dem_schluessel() {
     for (const char* bereich : {"36 – 40 Punkte", "30 – 35,5 Punkte", "8 – 17,5 Punkte"})
         QVERIFY2(seite.contains(QString::fromUtf8(bereich)), qPrintable(seite));
 
+    // A cell typed after the key is a step of its own, undone first.
+    KlassenarbeitModell* m = f->modell();
+    m->setData(m->index(2, m->wert_spalte()), QStringLiteral("30"));
+    f->rueckgaengig()->undo();
+    QCOMPARE(m->data(m->index(2, m->wert_spalte())).toString(), QStringLiteral("20"));
+    QCOMPARE(f->blatt().schluessel, eigen);
+    QCOMPARE(note(f, 2), noten[2]);
     f->rueckgaengig()->undo();
     QCOMPARE(note(f, 0), Zensurwerk(40, PROGRAMM).berechne(37));
     QCOMPARE(seiten_text(klassenarbeit_seiten(f->blatt(), Genehmigungsgrenze::Keine, QString())),
