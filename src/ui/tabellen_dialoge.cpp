@@ -1,6 +1,7 @@
 #include "ui/tabellen_dialoge.h"
 
 #include "common/zahlen.h"
+#include "grading/tabellen_eingabe.h"
 #include "ui/ansicht_geruest.h"
 #include "ui/meldungen.h"
 #include "ui/stil.h"
@@ -81,6 +82,23 @@ void TabellenDialog::_knoepfe() {
     connect(abbrechen, &QPushButton::clicked, this, &QWidget::close);
 }
 
+void TabellenDialog::_eigene(const EigeneTabelle& eigene) {
+    _hinweis(eigene.hinweis);
+    ++m_zeilen;
+    QWidget* rahmen = m_raster->parentWidget();
+    auto* programm = new QPushButton(eigene.knopf, rahmen);
+    programm->setObjectName(QStringLiteral("btn_programm"));
+    programm->setAutoDefault(false);
+    programm->setEnabled(!eigene.wie_programm);
+    m_raster->addWidget(programm, m_zeilen, 0, 1, 2, Qt::AlignCenter);
+    connect(programm, &QPushButton::clicked, this,
+            [this, uebernehmen = eigene.programm_uebernehmen] {
+                if (uebernehmen)
+                    uebernehmen();
+                close();
+            });
+}
+
 void TabellenDialog::_save() {
     try {
         const QString reihenfolge = _pruefe_und_uebernimm();
@@ -96,32 +114,37 @@ void TabellenDialog::_save() {
 }
 
 ProzentDialog::ProzentDialog(QWidget* master, const Schluessel& schluessel,
-                             std::function<void(const Schluessel&)> on_save)
-    : TabellenDialog(master, QStringLiteral("Prozente ändern"),
+                             std::function<void(const Schluessel&)> on_save,
+                             std::optional<EigeneTabelle> eigene)
+    : TabellenDialog(master, eigene ? eigene->titel : QStringLiteral("Prozente ändern"),
                      QStringLiteral("Prozentgrenzen (ab %):")),
-      m_on_save(std::move(on_save)) {
+      m_on_save(std::move(on_save)), m_eigene(eigene.has_value()) {
     setObjectName(QStringLiteral("ProzentDialog"));
     for (int note = 1; note <= 6; ++note) {
         const auto it = schluessel.find(note);
         const QString text = it != schluessel.end() ? fest(it->second, 1) : QString();
         m_entries[note] = _zeile(QString::number(note), text, false);
     }
-    _leere_zeile(); // the button row stands in row 8
+    if (eigene)
+        _eigene(*eigene);
+    else
+        _leere_zeile(); // the button row stands in row 8
     _knoepfe();
     show();
 }
 
 QString ProzentDialog::_pruefe_und_uebernimm() {
-    m_neu.clear();
+    std::map<int, QString> texte;
     for (const auto& [note, feld] : m_entries)
-        m_neu[note] = lese_zahl(feld->text());
-    return ist_monoton_absteigend(m_neu)
-               ? QString()
-               : QStringLiteral("Grenzen müssen fallend sein (1 > 2 > 3 ...).");
+        texte[note] = feld->text();
+    SchluesselEingabe e = lies_schluessel_eingabe(texte);
+    m_neu = std::move(e.schluessel);
+    return e.fehler;
 }
 
 void ProzentDialog::_speichere_und_melde() {
-    speichere_schluessel(m_neu);
+    if (!m_eigene)
+        speichere_schluessel(m_neu);
     if (m_on_save)
         m_on_save(m_neu);
 }
@@ -131,14 +154,20 @@ QString ProzentDialog::_meldung_sonst() const {
 }
 
 DiktatGrenzenDialog::DiktatGrenzenDialog(QWidget* master, const DiktatGrenzen& grenzen,
-                                         std::function<void(const DiktatGrenzen&)> on_save)
-    : TabellenDialog(master, QStringLiteral("Notengrenzen (Fehler)"),
+                                         std::function<void(const DiktatGrenzen&)> on_save,
+                                         std::optional<EigeneTabelle> eigene)
+    : TabellenDialog(master, eigene ? eigene->titel : QStringLiteral("Notengrenzen (Fehler)"),
                      QStringLiteral("Maximale Fehlerzahl pro Note:")),
-      m_on_save(std::move(on_save)), m_ordered_keys(grenzen.codes()), m_grenzen(grenzen) {
+      m_on_save(std::move(on_save)), m_eigene(eigene.has_value()), m_ordered_keys(grenzen.codes()),
+      m_grenzen(grenzen) {
     setObjectName(QStringLiteral("DiktatGrenzenDialog"));
     for (const QString& code : m_ordered_keys)
         m_entries.emplace_back(code, _zeile(code, zahl_text(m_grenzen.wert(code)), true));
-    if (m_ordered_keys.isEmpty()) {
+    if (m_ordered_keys.isEmpty() && eigene) {
+        // The copy came from such a table; the program's table is one button away.
+        _hinweis(QStringLiteral("Die Tabelle enthält keine Notengrenzen: Jede Fehlerzahl "
+                                "ergibt die Note 6."));
+    } else if (m_ordered_keys.isEmpty()) {
         // Only an edited file can empty the table; say what that means and how
         // to get the standard limits back, instead of showing a bare frame.
         _hinweis(QStringLiteral("Die Tabelle enthält keine Notengrenzen: Jede Fehlerzahl "
@@ -147,21 +176,24 @@ DiktatGrenzenDialog::DiktatGrenzenDialog(QWidget* master, const DiktatGrenzen& g
     } else {
         _hinweis(QStringLiteral("Hinweis: Werte müssen aufsteigend sein (z. B. 0, 0.5, 1, 2, …)"));
     }
+    if (eigene)
+        _eigene(*eigene);
     _knoepfe();
     show();
 }
 
 QString DiktatGrenzenDialog::_pruefe_und_uebernimm() {
-    m_neu = DiktatGrenzen();
+    std::vector<std::pair<QString, QString>> texte;
     for (const auto& [code, feld] : m_entries)
-        m_neu.setze(code, lese_zahl(feld->text()));
-    return ist_aufsteigend(m_neu)
-               ? QString()
-               : QStringLiteral("Grenzen müssen aufsteigend sein (z. B. 0, 0.5, 1, 2, …).");
+        texte.emplace_back(code, feld->text());
+    GrenzenEingabe e = lies_grenzen_eingabe(texte);
+    m_neu = std::move(e.grenzen);
+    return e.fehler;
 }
 
 void DiktatGrenzenDialog::_speichere_und_melde() {
-    speichere_diktat_schluessel(m_neu);
+    if (!m_eigene)
+        speichere_diktat_schluessel(m_neu);
     if (m_on_save)
         m_on_save(m_neu);
 }

@@ -421,9 +421,10 @@ void TestKlassenarbeitX11::klassenliste_und_bildschirmfoto() {
         QVERIFY(f->grab().save(bild));
 }
 
-// The sheet's key window shows the sheet's maximum and key, not the view's;
-// tasks add columns and make the maximum their sum; "Kopieren" puts the rows
-// with grades on the clipboard as HTML and text.
+// "Notenschlüssel…" edits the sheet's own key in the table dialog, the
+// sheet's maximum is its own; tasks add columns and make the maximum their
+// sum; "Kopieren" puts the rows with grades on the clipboard as HTML and
+// text.
 void TestKlassenarbeitX11::schluessel_aufgaben_und_kopieren() {
     KlassenarbeitFenster* f = oeffne("btn_punkte");
     auto* e_max = in<QLineEdit>(f, "e_max");
@@ -431,11 +432,12 @@ void TestKlassenarbeitX11::schluessel_aufgaben_und_kopieren() {
     QTest::keyClicks(e_max, QStringLiteral("40"));
     QCOMPARE(f->blatt().maximalpunkte, QStringLiteral("40"));
     QTest::mouseClick(in<QPushButton>(f, "btn_schluessel"), Qt::LeftButton);
-    QWidget* schluessel = f->findChild<QWidget*>(QStringLiteral("klassenarbeit_schluessel"));
+    QWidget* schluessel = f->findChild<QWidget*>(QStringLiteral("ProzentDialog"));
     QVERIFY(schluessel);
-    QCOMPARE(in<QLabel>(schluessel, "lbl_titel")->text(),
-             QStringLiteral("Notenschlüssel – 40 Punkte"));
-    // The view's maximum is still 50: the sheet's key is its own.
+    QCOMPARE(schluessel->windowTitle(), QStringLiteral("Notenschlüssel dieser Klassenarbeit"));
+    QCOMPARE(in<QLineEdit>(schluessel, "e_note_2")->text(), QStringLiteral("80.0"));
+    schluessel->close();
+    // The view's maximum is still 50: the sheet's maximum is its own.
     QCOMPARE(m_root->findChild<QLineEdit*>(QStringLiteral("e_max"))->text(), QStringLiteral("50"));
 
     f->aufgabe_hinzufuegen(10);

@@ -5,6 +5,7 @@
 #include "common/einstellungsdatei.h"
 #include "common/fehler.h"
 #include "klassenarbeit/klassenarbeit_modell.h"
+#include "klassenarbeit/klassenarbeit_schluessel.h"
 #include "notenbuch/konferenzliste.h"
 #include "ui/datum_feld.h"
 #include "ui/klassenarbeit/kennzahlen_tafel.h"
@@ -168,6 +169,13 @@ void KlassenarbeitFenster::_baue_schluessel_zeile(QVBoxLayout* haupt) {
     zeile->addWidget(btn_schluessel);
     zeile->addStretch(1);
     haupt->addLayout(zeile);
+    // A line of its own under the key, shown only while the sheet's key is
+    // not the program's: it widens nothing and takes no room otherwise.
+    lbl_eigener_schluessel = new QLabel(eigener_schluessel_text(m_vorlage.modus), this);
+    lbl_eigener_schluessel->setObjectName(QStringLiteral("lbl_eigener_schluessel"));
+    setze_farbe(lbl_eigener_schluessel, QStringLiteral("#555"));
+    lbl_eigener_schluessel->hide();
+    haupt->addWidget(lbl_eigener_schluessel);
 }
 
 void KlassenarbeitFenster::_baue_knoepfe_oben(QVBoxLayout* haupt) {

@@ -332,6 +332,10 @@ void KlassenarbeitFenster::ergebnisse_eintragen() {
 }
 
 void KlassenarbeitFenster::zeige_schluessel() {
+    if (!m_nur_lesen) {
+        bearbeite_schluessel();
+        return;
+    }
     try {
         const bool punkte = blatt().modus == Modus::Punkte;
         zeige_schluessel_fenster(

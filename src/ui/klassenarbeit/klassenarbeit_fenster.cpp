@@ -133,6 +133,7 @@ void KlassenarbeitFenster::_zeige(const Klassenarbeit& neu, const KlassenarbeitD
     m_ungespeichert = false;
     _zeige_kopf();
     _zeige_kennzahlen();
+    _zeige_eigenen_schluessel();
     if (m_modell->rowCount() == 0)
         m_modell->haenge_zeile_an();
     m_ungespeichert = false; // an empty row alone is nothing to save

@@ -83,7 +83,18 @@ public:
     void aufgabe_erfragen();
     void aufgabe_hinzufuegen(double max);
     void ergebnisse_eintragen();
+    // "Notenschlüssel…" / "Fehlergrenzen…": the sheet's own key in the
+    // table dialog (bearbeite_schluessel); a sheet shown read-only shows
+    // its key's table.
     void zeige_schluessel();
+    // The table dialog over the sheet's own copy, with the program's
+    // table one button away (klassenarbeit_schluessel.cpp).
+    void bearbeite_schluessel();
+    // The sheet grades by `schluessel` (points) or `grenzen` (dictation)
+    // from now on, as one undo step; the program's table files stay as they
+    // are. Nothing happens when the sheet has that table already.
+    void setze_schluessel(const Schluessel& schluessel);
+    void setze_grenzen(const DiktatGrenzen& grenzen);
     void fruehere_klassenarbeiten();
     // Saves the page in the data folder and opens it; when no viewer opens
     // it, a box says where the file is (the same for the slips).
@@ -126,6 +137,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* ereignis) override;
+    // Coming back to the window: the program's table may have changed.
+    void changeEvent(QEvent* ereignis) override;
     void keyPressEvent(QKeyEvent* ereignis) override;
 
 private:
@@ -155,6 +168,9 @@ private:
     void _uebernimm_kopf();
     void _geaendert();
     void _zeige_kennzahlen();
+    void _wende_schluessel_an(const Schluessel& schluessel, const DiktatGrenzen& grenzen);
+    // Shows lbl_eigener_schluessel while the sheet's table is not the program's.
+    void _zeige_eigenen_schluessel();
     void _grenze_gewaehlt(Genehmigungsgrenze grenze);
     void _setze_titel();
     void _zeige(const Klassenarbeit& blatt, const KlassenarbeitDatei& datei);
@@ -202,6 +218,7 @@ private:
     DatumFeld* e_datum = nullptr;
     QLineEdit* e_max = nullptr; // points
     QLabel* lbl_schluessel = nullptr;
+    QLabel* lbl_eigener_schluessel = nullptr; // never in the keyboard's way
     QLabel* lbl_status = nullptr;
     QCheckBox* chk_namensliste = nullptr;
     QPushButton* btn_schluessel = nullptr;
