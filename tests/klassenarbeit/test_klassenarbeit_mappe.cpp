@@ -5,12 +5,14 @@
 // value was corrected in the spreadsheet.
 
 #include "common/dateifehler.h"
+#include "common/einstellungsdatei.h"
 #include "common/zahlen.h"
 #include "klassenarbeit/klassenarbeit.h"
 #include "klassenarbeit/klassenarbeit_beschreibung.h"
 #include "klassenarbeit/klassenarbeit_mappe.h"
 #include "klassenarbeit/viertelstufen.h"
 #include "kleines_dateisystem.h"
+#include "notenbuch/konferenzliste.h"
 #include "tabellenkalkulation.h"
 #include "test_umgebung.h"
 
@@ -611,6 +613,41 @@ private Q_SLOTS:
         QCOMPARE(c[kopf + 2],
                  (QStringList{"Berit", "12.3", "", "", "", "30.75%",
                               "Punkte nicht in Viertelschritten: Note in Zensurwerk berechnen"}));
+    }
+
+    // The teacher and the school, when remembered, stand in the head under
+    // its line; the formulas name the rows as they then are numbered.
+    void kopf_mit_lehrkraft_und_schule() {
+        setze_einstellung(EINSTELLUNG_LEHRKRAFT, QStringLiteral("Frau Dr. Weber"));
+        setze_einstellung(EINSTELLUNG_SCHULE, QStringLiteral("Goethe-Schule"));
+        const Klassenarbeit b = blatt(Modus::Punkte, DurchschnittsForm::Ganz, {{"Anton", "37"}});
+        const std::vector<mappe::Blatt> blaetter =
+            klassenarbeit_mappen_blaetter(b, bewerte_alle(b), Genehmigungsgrenze::Keine);
+        setze_einstellung(EINSTELLUNG_LEHRKRAFT, QString());
+        setze_einstellung(EINSTELLUNG_SCHULE, QString());
+        QCOMPARE(blaetter.size(), std::size_t(2));
+        QCOMPARE(blaetter[1].name, QStringLiteral("Notenschlüssel"));
+        QVERIFY(blaetter[1].nur_lesen);
+        const mappe::Blatt& m = blaetter[0];
+        QCOMPARE(m.darueber.size(), std::size_t(5));
+        QCOMPARE(m.darueber[0][0].text, kopf_text(b));
+        QVERIFY(m.darueber[0][0].fett);
+        QCOMPARE((QStringList{m.darueber[1][0].text, m.darueber[1][1].text}),
+                 (QStringList{"Lehrkraft", "Frau Dr. Weber"}));
+        QCOMPARE((QStringList{m.darueber[2][0].text, m.darueber[2][1].text}),
+                 (QStringList{"Schule", "Goethe-Schule"}));
+        QCOMPARE(m.darueber[3][0].text, QStringLiteral("Maximalpunkte"));
+        QCOMPARE(m.darueber[3][1].zahl, 50.0);
+        QCOMPARE(m.darueber[4][0].art, mappe::Zelle::Art::Leer);
+        // The header in row 6, Anton in row 7, the figures from row 9.
+        std::vector<mappe::Zelle> zeile(m.spalten.size());
+        m.zeile(0, zeile);
+        QVERIFY2(zeile[2].text.startsWith(QStringLiteral("=IF(ISBLANK(B7),")),
+                 qPrintable(zeile[2].text));
+        QVERIFY2(zeile[5].text.contains(QStringLiteral("B7/$B$4")), qPrintable(zeile[5].text));
+        QCOMPARE(m.darunter[0][0].text, QStringLiteral("Notenspiegel"));
+        QCOMPARE(m.darunter[7][1].text,
+                 QStringLiteral("=IFERROR(ROUND(AVERAGE($D$7:$D$7),2),\"–\")"));
     }
 
     // The half-way average is rounded up, as the window rounds it, also when
