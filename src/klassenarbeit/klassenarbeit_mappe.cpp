@@ -113,17 +113,12 @@ struct ZeilenFormeln {
     QString leer;    // the condition of a row without a value
     QString bereich; // the key's table on its sheet
 
-    // `im_raster` for a value on the grid; the expressions for no value, a
-    // value that is no number or negative, and one off the grid.
-    QString bewertet_mit(const QString& im_raster, const QString& fehlt, const QString& ungueltig,
-                         const QString& ausserhalb) const {
-        return QStringLiteral("=IF(%1,%2,IF(ISNUMBER(%3),IF(%3<0,%4,IF(MOD(%3*4,1)=0,%5,%6)),%4))")
-            .arg(leer, fehlt, wert, ungueltig, im_raster, ausserhalb);
-    }
-    // The same with texts, empty by default.
+    // `im_raster` for a value on the grid; the texts for no value, a value
+    // that is no number or negative, and one off the grid.
     QString bewertet(const QString& im_raster, const QString& fehlt = {},
                      const QString& ungueltig = {}, const QString& ausserhalb = {}) const {
-        return bewertet_mit(im_raster, _text(fehlt), _text(ungueltig), _text(ausserhalb));
+        return QStringLiteral("=IF(%1,%2,IF(ISNUMBER(%3),IF(%3<0,%4,IF(MOD(%3*4,1)=0,%5,%6)),%4))")
+            .arg(leer, _text(fehlt), wert, _text(ungueltig), im_raster, _text(ausserhalb));
     }
     QString nachschlagen(int spalte) const {
         return QStringLiteral("VLOOKUP(%1,%2,%3,TRUE)").arg(wert, bereich).arg(spalte);
@@ -184,8 +179,8 @@ std::vector<mappe::Blatt> klassenarbeit_mappen_blaetter(const Klassenarbeit& bla
         maximum_zelle = QStringLiteral("$B$%1").arg(z);
     }
     b.darueber.push_back(std::vector<Zelle>(anzahl_spalten));
-    const qsizetype erste_zeile =
-        qsizetype(b.darueber.size()) + 2; // the table's first, as numbered
+    // The table's first row as numbered (the header row is just above it).
+    const qsizetype erste_zeile = qsizetype(b.darueber.size()) + 2;
 
     // The key to look grades up in; none when the maximum is not valid (no
     // row is graded then) or too large for the grid.
@@ -248,10 +243,12 @@ std::vector<mappe::Blatt> klassenarbeit_mappen_blaetter(const Klassenarbeit& bla
                 setze("notentext", Zelle::als_textformel(f.bewertet(f.nachschlagen(4)), bw.text));
                 if (bw.prozent && !maximum_zelle.isEmpty()) {
                     // A share, no band: off the grid too.
-                    const QString anteil = QStringLiteral("%1/%2").arg(f.wert, maximum_zelle);
-                    setze("prozent",
-                          Zelle::als_formel(f.bewertet_mit(anteil, _text({}), _text({}), anteil),
-                                            *bw.prozent / 100));
+                    setze(
+                        "prozent",
+                        Zelle::als_formel(
+                            QStringLiteral("=IF(%1,\"\",IF(ISNUMBER(%2),IF(%2<0,\"\",%2/%3),\"\"))")
+                                .arg(f.leer, f.wert, maximum_zelle),
+                            *bw.prozent / 100));
                 }
                 z.back() = Zelle::als_textformel(f.bewertet(_text(QString()), {}, {}, nachrechnen),
                                                  QString());

@@ -342,9 +342,8 @@ private Q_SLOTS:
             << "@";
         QTest::newRow("Prozent als Formel")
             << 4 << 5
-            << text(QStringLiteral("=IF(ISBLANK(B5),\"\",IF(ISNUMBER(B5),"
-                                   "IF(B5<0,\"\",IF(MOD(B5*4,1)=0,B5/"
-                                   "$B$2,B5/$B$2)),\"\"))"))
+            << text(QStringLiteral(
+                   "=IF(ISBLANK(B5),\"\",IF(ISNUMBER(B5),IF(B5<0,\"\",B5/$B$2),\"\"))"))
             << "f"
             << "0.0%";
         QTest::newRow("fehlt: Punkte leer") << 6 << 1 << QVariant() << "n"
