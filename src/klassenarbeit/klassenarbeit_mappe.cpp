@@ -216,48 +216,62 @@ std::vector<mappe::Blatt> klassenarbeit_mappen_blaetter(const Klassenarbeit& bla
         for (const Spalte& s : beschrieben)
             z.push_back(s.zelle(sicht));
         z.emplace_back();
-        if (bw.art == Bewertung::Art::Benotet) {
-            // Looked up only where the lookup gives the program's grade.
-            if (im_viertelraster(bw.wert) && !stufen.empty() &&
-                _nachgeschlagen(stufen, bw.wert) == bw.note) {
-                ZeilenFormeln f;
-                f.wert = wert_spalte + QString::number(nr);
-                f.leer = aufgaben > 0 ? QStringLiteral("COUNT(B%1:%2%1)=0")
-                                            .arg(QString::number(nr), mappen_spaltenname(aufgaben))
-                                      : QStringLiteral("ISBLANK(%1)").arg(f.wert);
-                f.bereich = bereich;
-                const auto setze = [&](const char* schluessel, Zelle zelle) {
-                    const auto s = spalte_von.constFind(QString::fromLatin1(schluessel));
-                    if (s != spalte_von.cend())
-                        z[std::size_t(s.value())] = std::move(zelle);
-                };
-                setze("note",
-                      Zelle::als_textformel(f.bewertet(f.nachschlagen(2), QStringLiteral("fehlt"),
-                                                       QStringLiteral("ungültig")),
-                                            bw.note));
-                const QString wert_formel = f.bewertet(f.nachschlagen(3));
-                if (const auto w = notenwert_hundertstel(bw.note, blatt.form))
-                    setze("notenwert", Zelle::als_formel(wert_formel, *w / 100.0));
-                else
-                    setze("notenwert", Zelle::als_textformel(wert_formel, QStringLiteral("–")));
-                setze("notentext", Zelle::als_textformel(f.bewertet(f.nachschlagen(4)), bw.text));
-                if (bw.prozent && !maximum_zelle.isEmpty()) {
-                    // A share, no band: off the grid too.
-                    setze(
-                        "prozent",
-                        Zelle::als_formel(
-                            QStringLiteral("=IF(%1,\"\",IF(ISNUMBER(%2),IF(%2<0,\"\",%2/%3),\"\"))")
-                                .arg(f.leer, f.wert, maximum_zelle),
-                            *bw.prozent / 100));
-                }
-                z.back() = Zelle::als_textformel(f.bewertet(_text(QString()), {}, {}, nachrechnen),
-                                                 QString());
-            } else {
-                z.back() = Zelle::als_text(im_viertelraster(bw.wert)
-                                               ? QStringLiteral("Note von Zensurwerk, fest "
-                                                                "eingetragen")
-                                               : fest);
+        const bool benotet = bw.art == Bewertung::Art::Benotet;
+        // A graded row is looked up only where the lookup gives the
+        // program's grade. An absent row is too, so points typed in later
+        // grade it; so is an invalid one without tasks (its text corrected
+        // to a number grades it). With tasks, an invalid row (a task above
+        // its maximum) keeps its text.
+        const bool nachschlagen =
+            !stufen.empty() &&
+            (benotet ? im_viertelraster(bw.wert) && _nachgeschlagen(stufen, bw.wert) == bw.note
+                     : bw.art == Bewertung::Art::Fehlt || aufgaben == 0);
+        if (nachschlagen) {
+            ZeilenFormeln f;
+            f.wert = wert_spalte + QString::number(nr);
+            const QString aufgaben_zellen =
+                QStringLiteral("B%1:%2%1").arg(QString::number(nr), mappen_spaltenname(aufgaben));
+            f.leer = aufgaben > 0 ? QStringLiteral("COUNT(%1)=0").arg(aufgaben_zellen)
+                                  : QStringLiteral("ISBLANK(%1)").arg(f.wert);
+            f.bereich = bereich;
+            const auto setze = [&](const char* schluessel, Zelle zelle) {
+                const auto s = spalte_von.constFind(QString::fromLatin1(schluessel));
+                if (s != spalte_von.cend())
+                    z[std::size_t(s.value())] = std::move(zelle);
+            };
+            // An absent row with tasks: their sum once one is typed.
+            if (aufgaben > 0 && !benotet)
+                setze("wert",
+                      Zelle::als_textformel(
+                          QStringLiteral("=IF(%1,\"\",SUM(%2))").arg(f.leer, aufgaben_zellen),
+                          QString()));
+            setze("note", Zelle::als_textformel(
+                              f.bewertet(f.nachschlagen(2), QStringLiteral("fehlt"),
+                                         QStringLiteral("ungültig")),
+                              z[std::size_t(spalte_von.value(QStringLiteral("note")))].text));
+            const QString wert_formel = f.bewertet(f.nachschlagen(3));
+            const auto w = benotet ? notenwert_hundertstel(bw.note, blatt.form) : std::nullopt;
+            if (w)
+                setze("notenwert", Zelle::als_formel(wert_formel, *w / 100.0));
+            else
+                setze("notenwert", Zelle::als_textformel(wert_formel, benotet ? QStringLiteral("–")
+                                                                              : QString()));
+            setze("notentext", Zelle::als_textformel(f.bewertet(f.nachschlagen(4)), bw.text));
+            if (!maximum_zelle.isEmpty()) {
+                // A share, no band: off the grid too.
+                const QString anteil =
+                    QStringLiteral("=IF(%1,\"\",IF(ISNUMBER(%2),IF(%2<0,\"\",%2/%3),\"\"))")
+                        .arg(f.leer, f.wert, maximum_zelle);
+                setze("prozent", bw.prozent ? Zelle::als_formel(anteil, *bw.prozent / 100)
+                                            : Zelle::als_textformel(anteil, QString()));
             }
+            z.back() =
+                Zelle::als_textformel(f.bewertet(_text(QString()), {}, {}, nachrechnen), QString());
+        } else if (benotet) {
+            z.back() = Zelle::als_text(im_viertelraster(bw.wert)
+                                           ? QStringLiteral("Note von Zensurwerk, fest "
+                                                            "eingetragen")
+                                           : fest);
         }
         zeilen->push_back(std::move(z));
     }

@@ -30,9 +30,10 @@ QString klassenarbeit_schluessel_blatt(Modus modus);
 // quarter grid gets its Note, Notenwert and Notentext by a lookup of the
 // value in the key sheet (and Prozent as a formula), so a value corrected in
 // the spreadsheet regrades the row; a value off that grid keeps the
-// program's grade as fixed cells, said so in Hinweis. Rows without a grade
-// keep their texts. A row that is empty and has no name is left out, as
-// when copying. The second sheet, the key: per step of viertel_stufen the
+// program's grade as fixed cells, said so in Hinweis. An absent row is
+// looked up too (points typed later grade it), and so is an invalid row
+// without tasks; an invalid row with tasks keeps its text. A row that is
+// empty and has no name is left out, as when copying. The second sheet, the key: per step of viertel_stufen the
 // lowest quarter value, the code, its value and its text; protected.
 std::vector<mappe::Blatt> klassenarbeit_mappen_blaetter(const Klassenarbeit& blatt,
                                                         const std::vector<Bewertung>& bewertungen,

@@ -116,8 +116,9 @@ std::vector<Fall> faelle() {
 
 // A sheet of 40 points to correct in the spreadsheet.
 Klassenarbeit zu_bearbeiten() {
-    Klassenarbeit b = blatt(Modus::Punkte, DurchschnittsForm::Viertel,
-                            {{"Anton", "38"}, {"Berit", "20"}, {"Cem", "30"}, {"Dana", ""}});
+    Klassenarbeit b =
+        blatt(Modus::Punkte, DurchschnittsForm::Viertel,
+              {{"Anton", "38"}, {"Berit", "20"}, {"Cem", "30"}, {"Dana", ""}, {"Emil", "x"}});
     b.maximalpunkte = QStringLiteral("40");
     return b;
 }
@@ -292,8 +293,9 @@ private Q_SLOTS:
             QVERIFY(gekuerzt.empty());
             dateien << pfad(f.datei);
         }
-        // Corrected in the spreadsheet: Anton's 38 to 29,5, Cem's 30 cleared;
-        // and Berit's 20 to 12,3, off the quarter grid.
+        // Corrected in the spreadsheet: Anton's 38 to 29,5, Cem's 30 cleared,
+        // Dana (absent) given 35, Emil's "x" to 14; and Berit's 20 to 12,3,
+        // off the quarter grid.
         const Klassenarbeit b = zu_bearbeiten();
         const QString quelle = pfad("bearbeiten");
         speichere_klassenarbeit_mappe(quelle, b, bewerte_alle(b), Genehmigungsgrenze::Drittel);
@@ -301,7 +303,17 @@ private Q_SLOTS:
         const QString punkte = QStringLiteral("Punkte");
         QString fehler = aendern(quelle, pfad("bearbeitet"),
                                  {blatt + adresse(b, 0, punkte) + QStringLiteral("=29.5"),
-                                  blatt + adresse(b, 2, punkte) + u'='});
+                                  blatt + adresse(b, 2, punkte) + u'=',
+                                  blatt + adresse(b, 3, punkte) + QStringLiteral("=35"),
+                                  blatt + adresse(b, 4, punkte) + QStringLiteral("=14")});
+        QVERIFY2(fehler.isEmpty(), qPrintable(fehler));
+        // With tasks: Cem (absent) given 5 and 10.
+        const Fall& aufgaben = fall(QStringLiteral("aufgaben"));
+        fehler = aendern(pfad("aufgaben"), pfad("aufgaben_bearbeitet"),
+                         {blatt + adresse(aufgaben.blatt, 2, QStringLiteral("Aufgabe 1 (10)")) +
+                              QStringLiteral("=5"),
+                          blatt + adresse(aufgaben.blatt, 2, QStringLiteral("Aufgabe 2 (20)")) +
+                              QStringLiteral("=10")});
         QVERIFY2(fehler.isEmpty(), qPrintable(fehler));
         fehler = aendern(quelle, pfad("bearbeitet_ausserhalb"),
                          {blatt + adresse(b, 1, punkte) + QStringLiteral("=12.3")});
@@ -309,9 +321,10 @@ private Q_SLOTS:
         // One run of Calc for each way of reading.
         m_geoeffnet = test::calc_lesen(dateien, test::Berechnung::WieGeoeffnet, fehler);
         QVERIFY2(fehler.isEmpty(), qPrintable(fehler));
-        m_berechnet = test::calc_lesen(
-            dateien + QStringList{pfad("bearbeitet"), pfad("bearbeitet_ausserhalb")},
-            test::Berechnung::NeuBerechnet, fehler);
+        m_berechnet =
+            test::calc_lesen(dateien + QStringList{pfad("bearbeitet"), pfad("aufgaben_bearbeitet"),
+                                                   pfad("bearbeitet_ausserhalb")},
+                             test::Berechnung::NeuBerechnet, fehler);
         QVERIFY2(fehler.isEmpty(), qPrintable(fehler));
         m_openpyxl = test::openpyxl_lesen(pfad("punkte"), fehler);
         QVERIFY2(fehler.isEmpty(), qPrintable(fehler));
@@ -348,10 +361,15 @@ private Q_SLOTS:
             << "0.0%";
         QTest::newRow("fehlt: Punkte leer") << 6 << 1 << QVariant() << "n"
                                             << "General";
-        QTest::newRow("fehlt: Note") << 6 << 2 << text(QStringLiteral("fehlt")) << "s"
-                                     << "@";
-        QTest::newRow("fehlt: kein Notenwert") << 6 << 3 << QVariant() << "n"
-                                               << "General";
+        // An absent row is looked up too, so points typed later grade it.
+        QTest::newRow("fehlt: Note nachgeschlagen")
+            << 6 << 2
+            << text(QStringLiteral("=IF(ISBLANK(B7),\"fehlt\",IF(ISNUMBER(B7),IF(B7<0,\"ungültig\","
+                                   "IF(MOD(B7*4,1)=0,VLOOKUP(B7,'Notenschlüssel'!$A$3:$D$%1,2,"
+                                   "TRUE),\"\")),\"ungültig\"))")
+                        .arg(2 + viertel_stufen(f.blatt).size()))
+            << "f"
+            << "@";
         QTest::newRow("ungültig ohne Namen: leerer Name") << 7 << 0 << QVariant() << "n"
                                                           << "General";
         QTest::newRow("ungültig: Text wie getippt") << 7 << 1 << text(QStringLiteral("x")) << "s"
@@ -586,12 +604,15 @@ private Q_SLOTS:
     }
 
     // Corrected in the spreadsheet: the rows regrade (a cleared value is
-    // "fehlt"), and the percent, the Notenspiegel, the average and every
-    // other figure follow, as the program grades the corrected sheet.
+    // "fehlt", an absent or invalid row given points is graded), and the
+    // percent, the Notenspiegel, the average and every other figure follow,
+    // as the program grades the corrected sheet.
     void bearbeitet() {
         Klassenarbeit b = zu_bearbeiten();
         b.zeilen[0].wert = QStringLiteral("29,5");
         b.zeilen[2].wert.clear();
+        b.zeilen[3].wert = QStringLiteral("35");
+        b.zeilen[4].wert = QStringLiteral("14");
         const std::vector<QStringList> c = calc(QStringLiteral("bearbeitet"), true);
         const std::size_t kopf = kopfzeile(c);
         QVERIFY(c.size() > kopf + 4);
@@ -600,7 +621,19 @@ private Q_SLOTS:
         pruefe_zeile(c[kopf + 2], c[kopf], b, b.zeilen[1]);
         QCOMPARE(c[kopf + 3].mid(0, 3), (QStringList{"Cem", "", "fehlt"}));
         QCOMPARE(c[kopf + 3].mid(3).join(QString()), QString());
+        pruefe_zeile(c[kopf + 4], c[kopf], b, b.zeilen[3]);
+        pruefe_zeile(c[kopf + 5], c[kopf], b, b.zeilen[4]);
         pruefe_kennzahlen(c, b, Genehmigungsgrenze::Drittel);
+
+        // With tasks, the absent row's sum and grade follow its tasks.
+        const Fall& f = fall(QStringLiteral("aufgaben"));
+        Klassenarbeit a = f.blatt;
+        a.zeilen[2].aufgaben = {QStringLiteral("5"), QStringLiteral("10")};
+        const std::vector<QStringList> ca = calc(QStringLiteral("aufgaben_bearbeitet"), true);
+        const std::size_t kopf_a = kopfzeile(ca);
+        QVERIFY(ca.size() > kopf_a + 4);
+        pruefe_zeile(ca[kopf_a + 3], ca[kopf_a], a, a.zeilen[2]);
+        pruefe_kennzahlen(ca, a, f.grenze);
     }
 
     // A value corrected off the quarter grid gets no grade from the
