@@ -80,7 +80,8 @@ Blatt _schluessel_blatt(const Klassenarbeit& blatt, const std::vector<ViertelStu
                                       "gilt, von Zensurwerk berechnet; die Tabelle der "
                                       "Klassenarbeit schlägt ihre Noten hier nach."))});
     b.spalten = {
-        {QStringLiteral("ab ") + _wertname(blatt), QStringLiteral("0.00")},
+        // Narrow: the explanation above runs on over the empty cells beside it.
+        {QStringLiteral("ab ") + _wertname(blatt), QStringLiteral("0.00"), false, false, 12},
         {QStringLiteral("Note"), {}, true, false, 50, true},
         {QStringLiteral("Notenwert"), form_zeile(blatt.form).mappen_format, false, false, 50, true},
         {QStringLiteral("Notentext"), {}, true}};
