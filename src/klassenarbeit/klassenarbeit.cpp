@@ -92,7 +92,7 @@ Bewertung bewerte(const Klassenarbeit& blatt, const Schueler& zeile) {
         }
         b.art = Bewertung::Art::Benotet;
         b.wert = *g.zahl;
-        b.note = diktat_note_von_fehlern(b.wert, blatt.grenzen);
+        b.note = note_von_wert(blatt, b.wert, 0);
         b.text = notenbeschreibung(b.note);
         return b;
     }
@@ -153,7 +153,7 @@ Bewertung bewerte(const Klassenarbeit& blatt, const Schueler& zeile) {
     }
     b.art = Bewertung::Art::Benotet;
     b.wert = punkte;
-    b.note = Zensurwerk(max_p, blatt.schluessel).berechne(punkte);
+    b.note = note_von_wert(blatt, punkte, max_p);
     b.text = notenbeschreibung(b.note);
     b.prozent = punkte / max_p * 100;
     b.maximum = max_p;
@@ -162,6 +162,12 @@ Bewertung bewerte(const Klassenarbeit& blatt, const Schueler& zeile) {
                                    "bewertet wie die volle Punktzahl.")
                         .arg(deutsche_zahl(max_p));
     return b;
+}
+
+QString note_von_wert(const Klassenarbeit& blatt, double wert, double max_p) {
+    if (blatt.modus == Modus::Diktat)
+        return diktat_note_von_fehlern(wert, blatt.grenzen);
+    return Zensurwerk(max_p, blatt.schluessel).berechne(wert);
 }
 
 std::vector<Bewertung> bewerte_alle(const Klassenarbeit& blatt) {

@@ -166,6 +166,10 @@ struct Bewertung {
 double maximum(const Klassenarbeit& blatt);
 
 Bewertung bewerte(const Klassenarbeit& blatt, const Schueler& zeile);
+
+// The grade code bewerte gives a graded row of `wert` (points or errors, not
+// negative); in points mode `max_p` is the sheet's maximum (see maximum).
+QString note_von_wert(const Klassenarbeit& blatt, double wert, double max_p);
 std::vector<Bewertung> bewerte_alle(const Klassenarbeit& blatt);
 
 // The value of a grade code in hundredths under the form: "2-" gives 200

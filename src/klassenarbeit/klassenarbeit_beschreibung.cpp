@@ -269,7 +269,7 @@ void _teilnahme(const KennzahlKontext& c, std::vector<Kennzahl>& l) {
 // The share of 5 and 6 is taken of the rows with a value.
 void _anteil(const KennzahlKontext& c, std::vector<Kennzahl>& l) {
     l.push_back(_anzahl(QStringLiteral("anzahl_5_6"), QStringLiteral("Noten 5 und 6"),
-                        c.k.anzahl_5_6, QStringLiteral("SUMPRODUCT(--(ROUND([notenwert],0)>=5))")));
+                        c.k.anzahl_5_6, QStringLiteral("SUMPRODUCT(ISNUMBER([notenwert])*([notenwert]>4.5))")));
     Kennzahl k;
     k.schluessel = QStringLiteral("anteil_5_6");
     k.name = QStringLiteral("Anteil der Noten 5 und 6");

@@ -1,11 +1,16 @@
 #include "klassenarbeit/klassenarbeit_mappe.h"
 
+#include "common/einstellungsdatei.h"
 #include "common/fehler.h"
 #include "common/zahlen.h"
+#include "grading/punkte.h"
 #include "klassenarbeit/klassenarbeit_beschreibung.h"
+#include "klassenarbeit/viertelstufen.h"
+#include "notenbuch/konferenzliste.h"
 
 #include <QHash>
 
+#include <algorithm>
 #include <memory>
 
 namespace zw {
@@ -15,13 +20,14 @@ namespace {
 using mappe::Blatt;
 using mappe::Zelle;
 
-// The table's cells of one column, e.g. "$E$2:$E$31"; an empty table
-// refers to its first row, which stays empty, so no formula reaches the
-// header.
-QString _bereich(int spalte, qsizetype zeilen) {
+// The table's cells of one column, e.g. "$E$5:$E$34", for a table whose
+// first row is `erste` (as numbered); an empty table refers to its first
+// row, which stays empty, so no formula reaches the header.
+QString _bereich(int spalte, qsizetype erste, qsizetype zeilen) {
     const QString s = mappen_spaltenname(spalte);
-    return QStringLiteral("$%1$2:$%1$%2")
-        .arg(s, QString::number(std::max<qsizetype>(2, 1 + zeilen)));
+    return QStringLiteral("$%1$%2:$%1$%3")
+        .arg(s, QString::number(erste),
+             QString::number(erste + std::max<qsizetype>(1, zeilen) - 1));
 }
 
 // A figure's label below the table.
@@ -51,7 +57,81 @@ Zelle _kennzahl_zelle(const Kennzahl& k, const QString& formel) {
     return _mit_format(Zelle::als_formel(mit_ersatz, *k.zahl), k.format);
 }
 
+QString _wertname(const Klassenarbeit& blatt) {
+    return blatt.modus == Modus::Punkte ? QStringLiteral("Punkte") : QStringLiteral("Fehler");
+}
+
+// A formula's text constant.
+QString _text(const QString& t) {
+    return QLatin1Char('"') + QString(t).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+           QLatin1Char('"');
+}
+
+// The key sheet: the explanation, then per step its lowest quarter value,
+// code, value and text. Its table starts in row 3.
+constexpr qsizetype SCHLUESSEL_ERSTE_ZEILE = 3;
+
+Blatt _schluessel_blatt(const Klassenarbeit& blatt, const std::vector<ViertelStufe>& stufen) {
+    Blatt b;
+    b.name = klassenarbeit_schluessel_blatt(blatt.modus);
+    b.nur_lesen = true;
+    b.darueber.push_back(
+        {_beschriftung(QStringLiteral("Je Note der kleinste Wert in Viertelschritten, ab dem sie "
+                                      "gilt, von Zensurwerk berechnet; die Tabelle der "
+                                      "Klassenarbeit schlägt ihre Noten hier nach."))});
+    b.spalten = {
+        // Narrow: the explanation above runs on over the empty cells beside it.
+        {QStringLiteral("ab ") + _wertname(blatt), QStringLiteral("0.00"), false, false, 12},
+        {QStringLiteral("Note"), {}, true, false, 50, true},
+        {QStringLiteral("Notenwert"), form_zeile(blatt.form).mappen_format, false, false, 50, true},
+        {QStringLiteral("Notentext"), {}, true}};
+    b.zeilen = qsizetype(stufen.size());
+    const DurchschnittsForm form = blatt.form;
+    b.zeile = [stufen, form](qsizetype i, std::vector<Zelle>& z) {
+        const ViertelStufe& s = stufen[std::size_t(i)];
+        z[0] = Zelle::als_zahl(s.ab);
+        z[1] = Zelle::als_text(s.note);
+        // A code without a base grade has no value: a text, which no figure counts.
+        const std::optional<int> w = notenwert_hundertstel(s.note, form);
+        z[2] = w ? Zelle::als_zahl(*w / 100.0) : Zelle::als_text(QStringLiteral("–"));
+        z[3] = Zelle::als_text(notenbeschreibung(s.note));
+    };
+    return b;
+}
+
+// The code a lookup in the steps gives `wert` (on the grid, not negative).
+QString _nachgeschlagen(const std::vector<ViertelStufe>& stufen, double wert) {
+    auto s = std::upper_bound(stufen.begin(), stufen.end(), wert,
+                              [](double w, const ViertelStufe& st) { return w < st.ab; });
+    return s == stufen.begin() ? QString() : std::prev(s)->note;
+}
+
+// The formulas of a graded row whose grade is looked up: over its value
+// cell, as the program grades a row (empty: "fehlt"; not a number or
+// negative: "ungültig"; off the quarter grid: no grade, said in Hinweis).
+struct ZeilenFormeln {
+    QString wert;    // the value cell, "C5"
+    QString leer;    // the condition of a row without a value
+    QString bereich; // the key's table on its sheet
+
+    // `im_raster` for a value on the grid; the texts for no value, a value
+    // that is no number or negative, and one off the grid.
+    QString bewertet(const QString& im_raster, const QString& fehlt = {},
+                     const QString& ungueltig = {}, const QString& ausserhalb = {}) const {
+        return QStringLiteral("=IF(%1,%2,IF(ISNUMBER(%3),IF(%3<0,%4,IF(MOD(%3*4,1)=0,%5,%6)),%4))")
+            .arg(leer, _text(fehlt), wert, _text(ungueltig), im_raster, _text(ausserhalb));
+    }
+    QString nachschlagen(int spalte) const {
+        return QStringLiteral("VLOOKUP(%1,%2,%3,TRUE)").arg(wert, bereich).arg(spalte);
+    }
+};
+
 } // namespace
+
+QString klassenarbeit_schluessel_blatt(Modus modus) {
+    return modus == Modus::Punkte ? QStringLiteral("Notenschlüssel")
+                                  : QStringLiteral("Fehlergrenzen");
+}
 
 std::vector<mappe::Blatt> klassenarbeit_mappen_blaetter(const Klassenarbeit& blatt,
                                                         const std::vector<Bewertung>& bewertungen,
@@ -67,20 +147,133 @@ std::vector<mappe::Blatt> klassenarbeit_mappen_blaetter(const Klassenarbeit& bla
         m.titel = s.titel;
         b.spalten.push_back(std::move(m));
     }
+    // Why a row's grade is fixed, or why a corrected value has none.
+    b.spalten.push_back({QStringLiteral("Hinweis"), {}, true});
     const std::size_t anzahl_spalten = b.spalten.size();
+
+    // The head, so the file says first which test it is.
+    const auto kopfzeile = [&](Zelle a, Zelle wert = {}) {
+        std::vector<Zelle> z(anzahl_spalten);
+        z[0] = std::move(a);
+        z[1] = std::move(wert);
+        b.darueber.push_back(std::move(z));
+        return qsizetype(b.darueber.size());
+    };
+    kopfzeile(_beschriftung(kopf_text(blatt), true));
+    for (const auto& [name, schluessel] :
+         {std::pair{QStringLiteral("Lehrkraft"), EINSTELLUNG_LEHRKRAFT},
+          std::pair{QStringLiteral("Schule"), EINSTELLUNG_SCHULE}}) {
+        const QString wert = trimme(einstellung(schluessel));
+        if (!wert.isEmpty())
+            kopfzeile(_beschriftung(name), Zelle::als_text(wert));
+    }
+    QString maximum_zelle;
+    std::optional<double> max_p;
+    if (punkte) {
+        try {
+            max_p = maximum(blatt);
+        } catch (const Fehler&) {
+        }
+        const qsizetype z =
+            kopfzeile(_beschriftung(QStringLiteral("Maximalpunkte")),
+                      max_p ? Zelle::als_zahl(*max_p) : Zelle::als_text(blatt.maximalpunkte));
+        maximum_zelle = QStringLiteral("$B$%1").arg(z);
+    }
+    b.darueber.push_back(std::vector<Zelle>(anzahl_spalten));
+    // The table's first row as numbered (the header row is just above it).
+    const qsizetype erste_zeile = qsizetype(b.darueber.size()) + 2;
+
+    // The key to look grades up in; none when the maximum is not valid (no
+    // row is graded then) or too large for the grid.
+    std::vector<ViertelStufe> stufen;
+    try {
+        stufen = viertel_stufen(blatt);
+    } catch (const Fehler&) {
+    }
+    const QString bereich =
+        QStringLiteral("'%1'!$A$%2:$D$%3")
+            .arg(klassenarbeit_schluessel_blatt(blatt.modus))
+            .arg(SCHLUESSEL_ERSTE_ZEILE)
+            .arg(SCHLUESSEL_ERSTE_ZEILE + std::max<qsizetype>(1, qsizetype(stufen.size())) - 1);
+    const QString wert_spalte = mappen_spaltenname(spalte_von.value(QStringLiteral("wert")));
+    const int aufgaben = int(blatt.aufgaben.size());
+    const QString fest = QStringLiteral("%1 nicht in Viertelschritten: Note von Zensurwerk, fest "
+                                        "eingetragen")
+                             .arg(_wertname(blatt));
+    const QString nachrechnen =
+        QStringLiteral("%1 nicht in Viertelschritten: Note in Zensurwerk berechnen")
+            .arg(_wertname(blatt));
 
     // The rows are few (a class): made here, handed out by the sheet.
     auto zeilen = std::make_shared<std::vector<std::vector<Zelle>>>();
     for (std::size_t i = 0; i < blatt.zeilen.size() && i < bewertungen.size(); ++i) {
-        if (!zeile_gezeigt(blatt.zeilen[i], bewertungen[i]))
+        const Bewertung& bw = bewertungen[i];
+        if (!zeile_gezeigt(blatt.zeilen[i], bw))
             continue;
-        // As the spreadsheet numbers it.
-        const ZeilenSicht sicht{blatt, blatt.zeilen[i], bewertungen[i],
-                                qsizetype(zeilen->size()) + 2};
+        const qsizetype nr = erste_zeile + qsizetype(zeilen->size());
+        const ZeilenSicht sicht{blatt, blatt.zeilen[i], bw, nr};
         std::vector<Zelle> z;
         z.reserve(anzahl_spalten);
         for (const Spalte& s : beschrieben)
             z.push_back(s.zelle(sicht));
+        z.emplace_back();
+        const bool benotet = bw.art == Bewertung::Art::Benotet;
+        // A graded row is looked up only where the lookup gives the
+        // program's grade. An absent row is too, so points typed in later
+        // grade it; so is an invalid one without tasks (its text corrected
+        // to a number grades it). With tasks, an invalid row (a task above
+        // its maximum) keeps its text.
+        const bool nachschlagen =
+            !stufen.empty() &&
+            (benotet ? im_viertelraster(bw.wert) && _nachgeschlagen(stufen, bw.wert) == bw.note
+                     : bw.art == Bewertung::Art::Fehlt || aufgaben == 0);
+        if (nachschlagen) {
+            ZeilenFormeln f;
+            f.wert = wert_spalte + QString::number(nr);
+            const QString aufgaben_zellen =
+                QStringLiteral("B%1:%2%1").arg(QString::number(nr), mappen_spaltenname(aufgaben));
+            f.leer = aufgaben > 0 ? QStringLiteral("COUNT(%1)=0").arg(aufgaben_zellen)
+                                  : QStringLiteral("ISBLANK(%1)").arg(f.wert);
+            f.bereich = bereich;
+            const auto setze = [&](const char* schluessel, Zelle zelle) {
+                const auto s = spalte_von.constFind(QString::fromLatin1(schluessel));
+                if (s != spalte_von.cend())
+                    z[std::size_t(s.value())] = std::move(zelle);
+            };
+            // An absent row with tasks: their sum once one is typed.
+            if (aufgaben > 0 && !benotet)
+                setze("wert",
+                      Zelle::als_textformel(
+                          QStringLiteral("=IF(%1,\"\",SUM(%2))").arg(f.leer, aufgaben_zellen),
+                          QString()));
+            setze("note", Zelle::als_textformel(
+                              f.bewertet(f.nachschlagen(2), QStringLiteral("fehlt"),
+                                         QStringLiteral("ungültig")),
+                              z[std::size_t(spalte_von.value(QStringLiteral("note")))].text));
+            const QString wert_formel = f.bewertet(f.nachschlagen(3));
+            const auto w = benotet ? notenwert_hundertstel(bw.note, blatt.form) : std::nullopt;
+            if (w)
+                setze("notenwert", Zelle::als_formel(wert_formel, *w / 100.0));
+            else
+                setze("notenwert", Zelle::als_textformel(wert_formel, benotet ? QStringLiteral("–")
+                                                                              : QString()));
+            setze("notentext", Zelle::als_textformel(f.bewertet(f.nachschlagen(4)), bw.text));
+            if (!maximum_zelle.isEmpty()) {
+                // A share, no band: off the grid too.
+                const QString anteil =
+                    QStringLiteral("=IF(%1,\"\",IF(ISNUMBER(%2),IF(%2<0,\"\",%2/%3),\"\"))")
+                        .arg(f.leer, f.wert, maximum_zelle);
+                setze("prozent", bw.prozent ? Zelle::als_formel(anteil, *bw.prozent / 100)
+                                            : Zelle::als_textformel(anteil, QString()));
+            }
+            z.back() =
+                Zelle::als_textformel(f.bewertet(_text(QString()), {}, {}, nachrechnen), QString());
+        } else if (benotet) {
+            z.back() = Zelle::als_text(im_viertelraster(bw.wert)
+                                           ? QStringLiteral("Note von Zensurwerk, fest "
+                                                            "eingetragen")
+                                           : fest);
+        }
         zeilen->push_back(std::move(z));
     }
     b.zeilen = qsizetype(zeilen->size());
@@ -89,7 +282,7 @@ std::vector<mappe::Blatt> klassenarbeit_mappen_blaetter(const Klassenarbeit& bla
     // Below the table: the window's figures, each a formula over the table
     // with the window's own value as its stored result.
     const Kennzahlen k = berechne_kennzahlen(blatt, bewertungen, grenze);
-    const qsizetype erste = 1 + b.zeilen + 2; // the first row below, as numbered
+    const qsizetype erste = erste_zeile + b.zeilen + 1; // the first row below, as numbered
     const auto zeile = [&](Zelle beschriftung, Zelle wert) {
         std::vector<Zelle> z(anzahl_spalten);
         z[0] = std::move(beschriftung);
@@ -97,20 +290,26 @@ std::vector<mappe::Blatt> klassenarbeit_mappen_blaetter(const Klassenarbeit& bla
         b.darunter.push_back(std::move(z));
         return QStringLiteral("$B$%1").arg(erste + qsizetype(b.darunter.size()) - 1);
     };
-    const QString werte = _bereich(spalte_von.value(QStringLiteral("notenwert")), b.zeilen);
+    const QString werte =
+        _bereich(spalte_von.value(QStringLiteral("notenwert")), erste_zeile, b.zeilen);
     zeile(_beschriftung(QStringLiteral("Notenspiegel"), true), Zelle::leer());
+    // Counted by comparison, which a text (a row without a value) never
+    // passes; no number in a criterion text, which a spreadsheet would read
+    // in its own language.
     for (int n = 1; n <= 6; ++n)
         zeile(_beschriftung(QStringLiteral("Note %1").arg(n)),
-              _mit_format(Zelle::als_formel(QStringLiteral("=SUMPRODUCT(--(ROUND(%1,0)=%2))")
-                                                .arg(werte, QString::number(n)),
-                                            k.spiegel[std::size_t(n - 1)]),
-                          QStringLiteral("0")));
+              _mit_format(
+                  Zelle::als_formel(QStringLiteral("=SUMPRODUCT(ISNUMBER(%1)*(%1>%2.5)*(%1<%3.5))")
+                                        .arg(werte, QString::number(n - 1), QString::number(n)),
+                                    k.spiegel[std::size_t(n - 1)]),
+                  QStringLiteral("0")));
     // A figure's formula names the table's columns as [key] and earlier
     // figures' cells as {key}.
     QHash<QString, QString> zellen;
     const auto formel = [&](QString f) {
         for (auto s = spalte_von.cbegin(); s != spalte_von.cend(); ++s)
-            f.replace(QLatin1Char('[') + s.key() + QLatin1Char(']'), _bereich(s.value(), b.zeilen));
+            f.replace(QLatin1Char('[') + s.key() + QLatin1Char(']'),
+                      _bereich(s.value(), erste_zeile, b.zeilen));
         for (auto z = zellen.cbegin(); z != zellen.cend(); ++z)
             f.replace(QLatin1Char('{') + z.key() + QLatin1Char('}'), z.value());
         return f;
@@ -137,20 +336,10 @@ std::vector<mappe::Blatt> klassenarbeit_mappen_blaetter(const Klassenarbeit& bla
         b.darunter.push_back(std::move(z));
     }
 
-    // The head, so the file says which test it is.
-    b.darunter.push_back(std::vector<Zelle>(anzahl_spalten));
-    zeile(_beschriftung(kopf_text(blatt), true), Zelle::leer());
-    if (punkte) {
-        try {
-            zeile(_beschriftung(QStringLiteral("Maximalpunkte")), Zelle::als_zahl(maximum(blatt)));
-        } catch (const Fehler&) {
-            zeile(_beschriftung(QStringLiteral("Maximalpunkte")),
-                  Zelle::als_text(blatt.maximalpunkte));
-        }
-    }
-
     std::vector<Blatt> blaetter;
     blaetter.push_back(std::move(b));
+    if (!stufen.empty())
+        blaetter.push_back(_schluessel_blatt(blatt, stufen));
     return blaetter;
 }
 

@@ -7,20 +7,34 @@
 
 #include <vector>
 
-// A class test as a workbook: the rows as the window shows them, with typed
-// cells (names and grades as texts, points, errors and percentages as
-// numbers, empty cells empty), and below the table the window's figures as
-// formulas over it, each with the value the window shows stored as its
+// A class test as a workbook that stays true when it is edited: the head in
+// the first rows, the rows as the window shows them with typed cells (names
+// as texts, points, errors and percentages as numbers, empty cells empty),
+// each row's grade looked up in a key sheet of quarter values that the
+// program worked out, and below the table the window's figures as formulas
+// over it. Every formula carries the value the window shows as its stored
 // result. No widgets.
 namespace zw {
 
 inline constexpr char KLASSENARBEIT_MAPPE_BLATT[] = "Klassenarbeit";
 
-// The sheet of the workbook. Columns: Name, the tasks (if any), Punkte or
-// Fehler (with tasks: their sum), Note, Notenwert (the grade's value under
-// the sheet's form of the average, so the average is one formula),
-// Notentext and, in points mode, Prozent. A row that is empty and has no
-// name is left out, as when copying.
+// The name of the key sheet: "Notenschlüssel" (points) or "Fehlergrenzen".
+QString klassenarbeit_schluessel_blatt(Modus modus);
+
+// The sheets of the workbook. The first: the head (the line of kopf_text,
+// teacher and school when remembered, the maximum in points mode), an empty
+// row, then the table. Columns: Name, the tasks (if any), Punkte or Fehler
+// (with tasks: their sum), Note, Notenwert (the grade's value under the
+// sheet's form of the average, so the average is one formula), Notentext,
+// in points mode Prozent, and Hinweis. A graded row whose value lies on the
+// quarter grid gets its Note, Notenwert and Notentext by a lookup of the
+// value in the key sheet (and Prozent as a formula), so a value corrected in
+// the spreadsheet regrades the row; a value off that grid keeps the
+// program's grade as fixed cells, said so in Hinweis. An absent row is
+// looked up too (points typed later grade it), and so is an invalid row
+// without tasks; an invalid row with tasks keeps its text. A row that is
+// empty and has no name is left out, as when copying. The second sheet, the key: per step of viertel_stufen the
+// lowest quarter value, the code, its value and its text; protected.
 std::vector<mappe::Blatt> klassenarbeit_mappen_blaetter(const Klassenarbeit& blatt,
                                                         const std::vector<Bewertung>& bewertungen,
                                                         Genehmigungsgrenze grenze);

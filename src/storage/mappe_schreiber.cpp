@@ -219,9 +219,11 @@ public:
         // back to rows already written.
         const auto kopf = lxw_row_t(oben);
         worksheet_freeze_panes(m_ws, kopf + 1, 0);
-        if (n > 0)
+        if (n > 0 && !b.nur_lesen)
             _pruefe(
                 worksheet_autofilter(m_ws, kopf, 0, lxw_row_t(oben + b.zeilen), lxw_col_t(n - 1)));
+        if (b.nur_lesen)
+            worksheet_protect(m_ws, nullptr, nullptr);
         _pruefe(worksheet_repeat_rows(m_ws, kopf, kopf));
         worksheet_set_landscape(m_ws);
         worksheet_set_paper(m_ws, 9); // A4

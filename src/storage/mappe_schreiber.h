@@ -69,6 +69,9 @@ struct Blatt {
     // Fills `zellen` (one per column, all Leer on entry) with the table's row `i`.
     std::function<void(qsizetype i, std::vector<Zelle>& zellen)> zeile;
     std::vector<std::vector<Zelle>> darunter;
+    // A table other sheets look up in: no filter (sorting it would break the
+    // look-ups) and protected against edits (without a password).
+    bool nur_lesen = false;
 };
 
 // A text that was longer than a cell holds and was cut with "…".

@@ -282,10 +282,14 @@ void TestKlassenarbeitBeschreibung::eine_zeile_je_neuerung() {
         test::calc_lesen({pfad}, test::Berechnung::NeuBerechnet, fehler);
     QVERIFY2(fehler.isEmpty(), qPrintable(fehler));
     const std::vector<QStringList> zellen = blaetter.value(QStringLiteral("neu-Klassenarbeit"));
-    QVERIFY(!zellen.empty());
-    QCOMPARE(zellen[0].value(6), QStringLiteral("Bestanden"));
-    QCOMPARE(zellen[1].value(6), QStringLiteral("ja"));
-    QCOMPARE(zellen[2].value(6), QStringLiteral("nein"));
+    // The head stands above the table.
+    const auto kopf = std::find_if(zellen.begin(), zellen.end(), [](const QStringList& z) {
+        return z.value(0) == QStringLiteral("Name");
+    });
+    QVERIFY(zellen.end() - kopf > 2);
+    QCOMPARE(kopf[0].value(6), QStringLiteral("Bestanden"));
+    QCOMPARE(kopf[1].value(6), QStringLiteral("ja"));
+    QCOMPARE(kopf[2].value(6), QStringLiteral("nein"));
     QHash<QString, QString> werte;
     for (const QStringList& z : zellen)
         werte.insert(z.value(0), z.value(1));

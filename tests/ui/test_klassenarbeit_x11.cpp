@@ -549,8 +549,9 @@ void TestKlassenarbeitX11::als_excel_speichern() {
         QStringLiteral("Eine frühere Datei dieses Namens bleibt unverändert.")));
     QVERIFY(!QFileInfo::exists(QDir::homePath() + QStringLiteral("/fehlt")));
 
-    // A name longer than a cell holds is cut, and the box says where; the
-    // next offer is in the folder saved to last.
+    // A name longer than a cell holds is cut, and the box says where (the
+    // first row below the head and the header); the next offer is in the
+    // folder saved to last.
     QVERIFY(QDir().mkpath(QDir::homePath() + QStringLiteral("/mappen")));
     f->modell()->setData(f->modell()->index(0, 0), QString(40000, QLatin1Char('x')));
     antwort = QDir::homePath() + QStringLiteral("/mappen/lang.xlsx");
@@ -559,7 +560,7 @@ void TestKlassenarbeitX11::als_excel_speichern() {
     QVERIFY2(m_meldungen[2].text.endsWith(
                  QStringLiteral("Hinweis: Ein Text wurde mit „…“ gekürzt, weil eine Zelle "
                                 "höchstens 32.767 Zeichen fasst (die Klassenarbeit selbst behält "
-                                "den ganzen Text): Blatt „Klassenarbeit“, Zeile 2, „Name“.")),
+                                "den ganzen Text): Blatt „Klassenarbeit“, Zeile 5, „Name“.")),
              qPrintable(m_meldungen[2].text));
     antwort.clear();
     druecke_mit_dateidialog(knopf, vorschlaege, antwort);
