@@ -9,6 +9,7 @@
 #include "common/uhr.h"
 #include "common/zahlen.h"
 #include "klassenarbeit/eintragen.h"
+#include "klassenarbeit/klassenarbeit_uebersicht.h"
 #include "plattform/plattform.h"
 
 #include <QDir>
@@ -349,7 +350,8 @@ QByteArray klassenarbeit_json(const Klassenarbeit& b) {
     bool mit_gruppe = !b.lerngruppe.isEmpty();
     for (const Schueler& s : b.zeilen)
         mit_gruppe = mit_gruppe || !s.schueler_id.isEmpty();
-    o.insert(QStringLiteral("version"), mit_gruppe ? FORMAT_VERSION : 2);
+    const int version = mit_gruppe ? FORMAT_VERSION : 2;
+    o.insert(QStringLiteral("version"), version);
     o.insert(QStringLiteral("id"), b.id);
     if (mit_gruppe)
         o.insert(QStringLiteral("lerngruppe"), b.lerngruppe);
@@ -399,7 +401,8 @@ QByteArray klassenarbeit_json(const Klassenarbeit& b) {
     o.insert(QStringLiteral("ausstehend"), _datensaetze_json(b.ausstehend));
     o.insert(QStringLiteral("ausstehend_am"),
              b.ausstehend_am ? QJsonValue(_zeit_text(*b.ausstehend_am)) : QJsonValue());
-    return QJsonDocument(o).toJson(QJsonDocument::Indented);
+    // The list of earlier sheets reads only the summary at the file's head.
+    return mit_uebersicht(b, version, QJsonDocument(o).toJson(QJsonDocument::Indented));
 }
 
 Klassenarbeit klassenarbeit_aus_json(const QByteArray& inhalt, const QString& pfad) {

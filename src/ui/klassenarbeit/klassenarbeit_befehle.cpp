@@ -216,6 +216,7 @@ void KlassenarbeitFenster::klassenliste_laden(const QString& pfad) {
         m_modell->aendere_text([&klasse](Klassenarbeit& b) { b.klasse = klasse; });
         _zeige_kopf();
     }
+    m_geladen = blatt();
     lbl_status->setText(
         klasse.isEmpty()
             ? QStringLiteral("%1 Namen aus „%2“ übernommen.").arg(namen.size()).arg(datei)
@@ -563,6 +564,7 @@ void KlassenarbeitFenster::_lerngruppe_gewaehlt(int index) {
         return;
     }
     m_modell->uebernimm_lerngruppe(*gruppe);
+    m_geladen = blatt();
 }
 
 } // namespace zw
