@@ -54,8 +54,8 @@ void schreibe(const QString& pfad, const QByteArray& bytes) {
 // A sheet at the limits: 1,000 rows of 100 tasks, every cell filled (about
 // 3 MB in its file).
 Klassenarbeit grosses_blatt() {
-    Klassenarbeit b = blatt(QStringLiteral("Großes Blatt"), QStringLiteral("Q2"),
-                            QDate(2026, 12, 16), 0);
+    Klassenarbeit b =
+        blatt(QStringLiteral("Großes Blatt"), QStringLiteral("Q2"), QDate(2026, 12, 16), 0);
     for (int a = 0; a < KLASSENARBEIT_HOECHSTENS_AUFGABEN; ++a)
         b.aufgaben.push_back({QStringLiteral("Aufgabe %1").arg(a + 1), 10});
     for (int z = 0; z < KLASSENARBEIT_HOECHSTENS_ZEILEN; ++z) {
@@ -97,8 +97,8 @@ private:
 // The dialog's rows, one text per row: every column, the damaged ones with
 // their reason as tooltip.
 void TestFruehereKlassenarbeiten::spalten() {
-    Klassenarbeit neu = blatt(QStringLiteral("Klassenarbeit Nr. 2"), QStringLiteral("7b"),
-                              QDate(2026, 12, 16), 3);
+    Klassenarbeit neu =
+        blatt(QStringLiteral("Klassenarbeit Nr. 2"), QStringLiteral("7b"), QDate(2026, 12, 16), 3);
     neu.zeilen.push_back({QString(), QStringLiteral("12"), {}}); // a value without a name counts
     neu.zeilen.push_back({});                                    // an empty row does not
     neu.eingetragen_am = QDateTime(QDate(2026, 12, 18), QTime(9, 0));
@@ -174,8 +174,7 @@ void TestFruehereKlassenarbeiten::kopf_wie_das_blatt() {
     g.lerngruppe = QStringLiteral("0abc0def"); // written as version 3
     for (const Klassenarbeit& b : {p, d, g}) {
         speichere_klassenarbeit(b);
-        const GelisteteKlassenarbeit gelistet =
-            lies_gelistete_klassenarbeit(klassenarbeit_pfad(b));
+        const GelisteteKlassenarbeit gelistet = lies_gelistete_klassenarbeit(klassenarbeit_pfad(b));
         QVERIFY2(gelistet.fehler.isEmpty(), qPrintable(gelistet.fehler));
         QVERIFY(gelistet.aus_dem_kopf);
         QCOMPARE(*gelistet.uebersicht, uebersicht_von(lade_klassenarbeit(klassenarbeit_pfad(b))));
@@ -242,8 +241,8 @@ void TestFruehereKlassenarbeiten::liest_nur_den_kopf() {
         QVERIFY2(g.gelesen <= KLASSENARBEIT_KOPF_HOECHSTENS + KLASSENARBEIT_ENDE_LESEN,
                  qPrintable(QString::number(g.gelesen)));
     else
-        QCOMPARE(g.gelesen, KLASSENARBEIT_KOPF_HOECHSTENS + KLASSENARBEIT_ENDE_LESEN +
-                                qint64(datei.size()));
+        QCOMPARE(g.gelesen,
+                 KLASSENARBEIT_KOPF_HOECHSTENS + KLASSENARBEIT_ENDE_LESEN + qint64(datei.size()));
     if (art == QLatin1String("mitte")) // opening it still refuses it
         QVERIFY_THROWS_EXCEPTION(Fehler, lade_klassenarbeit(pfad));
 }

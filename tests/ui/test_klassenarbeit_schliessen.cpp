@@ -61,15 +61,24 @@ void TestKlassenarbeitSchliessen::nur_klassenliste_data() {
     QTest::addColumn<QString>("danach"); // after it
     QTest::addColumn<bool>("beenden");   // the program ends instead of closing
     QTest::addColumn<bool>("entfernt");
-    QTest::newRow("nur die Liste") << "" << "" << false << true;
-    QTest::newRow("nur die Liste, Programm beendet") << "" << "" << true << true;
-    QTest::newRow("Titel getippt") << "" << "titel" << false << false;
-    QTest::newRow("Titel vor der Liste") << "titel" << "" << false << false;
-    QTest::newRow("ein Wert") << "" << "wert" << false << false;
-    QTest::newRow("ein Wert, Programm beendet") << "" << "wert" << true << false;
-    QTest::newRow("eine Aufgabe") << "" << "aufgabe" << false << false;
-    QTest::newRow("eine Zeile gelöscht") << "" << "zeile" << false << false;
-    QTest::newRow("Fach geändert") << "fach" << "" << false << false;
+    QTest::newRow("nur die Liste") << ""
+                                   << "" << false << true;
+    QTest::newRow("nur die Liste, Programm beendet") << ""
+                                                     << "" << true << true;
+    QTest::newRow("Titel getippt") << ""
+                                   << "titel" << false << false;
+    QTest::newRow("Titel vor der Liste") << "titel"
+                                         << "" << false << false;
+    QTest::newRow("ein Wert") << ""
+                              << "wert" << false << false;
+    QTest::newRow("ein Wert, Programm beendet") << ""
+                                                << "wert" << true << false;
+    QTest::newRow("eine Aufgabe") << ""
+                                  << "aufgabe" << false << false;
+    QTest::newRow("eine Zeile gelöscht") << ""
+                                         << "zeile" << false << false;
+    QTest::newRow("Fach geändert") << "fach"
+                                   << "" << false << false;
 }
 
 void TestKlassenarbeitSchliessen::nur_klassenliste() {
