@@ -6,6 +6,7 @@
 #include "common/pfade.h"
 #include "klassenarbeit/klassenarbeit_datei.h"
 #include "klassenarbeit/klassenarbeit_uebersicht.h"
+#include "sonderdateien.h"
 #include "test_umgebung.h"
 #include "ui/klassenarbeit/fruehere_klassenarbeiten.h"
 #include "ui/meldungen.h"
@@ -88,6 +89,8 @@ private slots:
     void liest_nur_den_kopf_data();
     void liest_nur_den_kopf();
     void alte_leser_lesen_die_datei();
+    void sonderdateien_data();
+    void sonderdateien();
     void reihenfolge_wie_bisher();
 
 private:
@@ -258,6 +261,29 @@ void TestFruehereKlassenarbeiten::alte_leser_lesen_die_datei() {
     QCOMPARE(zeilen.join('\n'), alte_bytes(b));
     QCOMPARE(QJsonDocument::fromJson(bytes).object().value(u"version").toInt(), 2);
     QCOMPARE(klassenarbeit_aus_json(alte_bytes(b), QStringLiteral("x.json")), b);
+}
+
+// A FIFO, a device, a folder, a link to nothing or a huge file where a
+// sheet should be: its row says why at once, and nothing is taken from it.
+void TestFruehereKlassenarbeiten::sonderdateien_data() {
+    QTest::addColumn<test::Sonderdatei>("art");
+    test::sonderdateien_zeilen();
+}
+
+void TestFruehereKlassenarbeiten::sonderdateien() {
+    QFETCH(test::Sonderdatei, art);
+    const QString pfad = klassenarbeiten_ordner() + QStringLiteral("/2026-12-16_0badc0de.json");
+    const test::SonderdateiAn an(pfad, art, KLASSENARBEIT_HOECHSTENS);
+    QVERIFY(an.angelegt());
+    const GelisteteKlassenarbeit g = lies_gelistete_klassenarbeit(pfad);
+    QVERIFY(!g.uebersicht);
+    const QString grund = art == test::Sonderdatei::UeberDerGrenze
+                              ? QStringLiteral("größer als")
+                              : test::grund_fuer(art).chopped(1); // inside the sentence
+    QVERIFY2(g.fehler.contains(grund), qPrintable(g.fehler));
+    QVERIFY2(g.fehler.contains(QDir::toNativeSeparators(pfad)), qPrintable(g.fehler));
+    QVERIFY(g.gelesen <= KLASSENARBEIT_KOPF_HOECHSTENS + KLASSENARBEIT_ENDE_LESEN);
+    QVERIFY(an.unveraendert());
 }
 
 // The rows come in the order the earlier list had.
