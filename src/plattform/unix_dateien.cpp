@@ -63,9 +63,9 @@ Ergebnis _lies_ab(int fd, qint64 stelle, qint64 anzahl, QByteArray& bytes) {
     bytes.resize(static_cast<qsizetype>(anzahl));
     qsizetype gelesen = 0;
     while (gelesen < bytes.size()) {
-        const ssize_t n = ::pread(fd, bytes.data() + gelesen,
-                                  static_cast<std::size_t>(bytes.size() - gelesen),
-                                  static_cast<off_t>(stelle + gelesen));
+        const ssize_t n =
+            ::pread(fd, bytes.data() + gelesen, static_cast<std::size_t>(bytes.size() - gelesen),
+                    static_cast<off_t>(stelle + gelesen));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {

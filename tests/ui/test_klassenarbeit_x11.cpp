@@ -373,8 +373,8 @@ void TestKlassenarbeitX11::fruehere_und_neue_klassenarbeit() {
     QVERIFY(f->speichere_jetzt());
 
     QTest::mouseClick(in<QPushButton>(f, "btn_frueher"), Qt::LeftButton);
-    auto* dialog = f->findChild<FruehereKlassenarbeitenDialog*>(
-        QStringLiteral("fruehere_klassenarbeiten"));
+    auto* dialog =
+        f->findChild<FruehereKlassenarbeitenDialog*>(QStringLiteral("fruehere_klassenarbeiten"));
     QVERIFY(dialog);
     QTRY_VERIFY(!dialog->liest());
     auto* liste = in<QTableView>(dialog, "lst_klassenarbeiten");

@@ -329,12 +329,12 @@ bool KlassenarbeitFenster::speichere_vor_dem_schliessen() {
 }
 
 void KlassenarbeitFenster::closeEvent(QCloseEvent* ereignis) {
-    if (speichere_vor_dem_schliessen()) {
-        _merke_groesse();
-        ereignis->accept();
-    }
-    else
+    if (!speichere_vor_dem_schliessen()) {
         ereignis->ignore();
+        return;
+    }
+    _merke_groesse();
+    ereignis->accept();
 }
 
 void KlassenarbeitFenster::_fokus_nach_auswahl_zur_tabelle() {
