@@ -217,6 +217,11 @@ QByteArray mit_uebersicht(const Klassenarbeit& blatt, int version, const QByteAr
            json.mid(anfang.size());
 }
 
+std::optional<KlassenarbeitUebersicht> uebersicht_aus_kopf(const QByteArray& kopf) {
+    const std::optional<QByteArray> objekt = _uebersicht_im_kopf(kopf);
+    return objekt ? _lies_uebersicht(*objekt) : std::nullopt;
+}
+
 GelisteteKlassenarbeit lies_gelistete_klassenarbeit(const QString& pfad) {
     GelisteteKlassenarbeit g;
     g.pfad = pfad;
@@ -229,12 +234,9 @@ GelisteteKlassenarbeit lies_gelistete_klassenarbeit(const QString& pfad) {
     }
     g.gelesen = teile.anfang.size() + teile.ende.size();
     // Larger than a sheet may be: the whole read refuses it by its size.
-    std::optional<QByteArray> kopf;
-    if (teile.groesse <= KLASSENARBEIT_HOECHSTENS)
-        kopf = _uebersicht_im_kopf(teile.anfang);
     std::optional<KlassenarbeitUebersicht> u;
-    if (kopf)
-        u = _lies_uebersicht(*kopf);
+    if (teile.groesse <= KLASSENARBEIT_HOECHSTENS)
+        u = uebersicht_aus_kopf(teile.anfang);
     if (!u) {
         _lies_ganz(g);
         return g;

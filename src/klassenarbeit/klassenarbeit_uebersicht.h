@@ -58,6 +58,11 @@ inline constexpr qint64 KLASSENARBEIT_ENDE_LESEN = 64;
 // `version` the file's version.
 QByteArray mit_uebersicht(const Klassenarbeit& blatt, int version, const QByteArray& json);
 
+// The summary when `kopf`, the start of a sheet file, begins with one that
+// ends within it and is read strictly (its format, a version that has it,
+// every field of its kind); else none.
+std::optional<KlassenarbeitUebersicht> uebersicht_aus_kopf(const QByteArray& kopf);
+
 // One row of the list.
 struct GelisteteKlassenarbeit {
     QString pfad;
