@@ -85,6 +85,7 @@ private slots:
     void cleanup() { setze_meldungs_abfang({}); }
 
     void spalten();
+    void liest_nebenher();
     void kopf_wie_das_blatt();
     void liest_nur_den_kopf_data();
     void liest_nur_den_kopf();
@@ -162,6 +163,38 @@ void TestFruehereKlassenarbeiten::spalten() {
     QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("lbl_stand"))->text(),
              QStringLiteral("5 Klassenarbeiten"));
     QVERIFY(m_meldungen.isEmpty());
+}
+
+// The files are read beside the window: the dialog is there before any row,
+// the rows come through the event loop, and a dialog closed while it reads
+// stops the reading.
+void TestFruehereKlassenarbeiten::liest_nebenher() {
+    for (int i = 0; i < 12; ++i) {
+        Klassenarbeit b =
+            blatt(QStringLiteral("B%1").arg(i), QStringLiteral("7b"), QDate(2026, 12, 1 + i), 3);
+        schreibe(klassenarbeit_pfad(b), alte_bytes(b)); // read whole
+    }
+    FruehereKlassenarbeitenDialog::Fenster fenster;
+    fenster.offener_pfad = [] { return QString(); };
+    fenster.oeffne = [](const QString&) {};
+    fenster.offene_geloescht = [] {};
+    {
+        FruehereKlassenarbeitenDialog dialog(nullptr, Modus::Punkte, fenster);
+        dialog.setAttribute(Qt::WA_DeleteOnClose, false);
+        const QAbstractItemModel* m =
+            dialog.findChild<QTableView*>(QStringLiteral("lst_klassenarbeiten"))->model();
+        QVERIFY(dialog.liest());
+        QCOMPARE(m->rowCount(), 0);
+        QVERIFY(dialog.findChild<QLabel*>(QStringLiteral("lbl_stand"))
+                    ->text()
+                    .startsWith(QStringLiteral("Die Klassenarbeiten werden gelesen …")));
+        QSignalSpy gelesen(&dialog, &FruehereKlassenarbeitenDialog::gelesen);
+        QVERIFY(gelesen.wait(10000));
+        QCOMPARE(m->rowCount(), 12);
+        QCOMPARE(m->index(0, 0).data().toString(), QStringLiteral("B11"));
+    }
+    for (int i = 0; i < 20; ++i) // gone at once, while it reads
+        delete new FruehereKlassenarbeitenDialog(nullptr, Modus::Punkte, fenster);
 }
 
 // The summary says what the sheet says, for every kind of sheet the file

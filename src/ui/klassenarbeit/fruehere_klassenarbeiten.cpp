@@ -178,6 +178,8 @@ FruehereKlassenarbeitenDialog::FruehereKlassenarbeitenDialog(QWidget* eltern, Mo
     m_lesen = new QFutureWatcher<GelisteteKlassenarbeit>(this);
     connect(m_lesen, &QFutureWatcherBase::resultsReadyAt, this,
             &FruehereKlassenarbeitenDialog::_angekommen);
+    connect(m_lesen, &QFutureWatcherBase::progressValueChanged, this,
+            &FruehereKlassenarbeitenDialog::_zeige_stand);
     connect(m_lesen, &QFutureWatcherBase::finished, this, &FruehereKlassenarbeitenDialog::_fertig);
     resize(720, 360);
     _fuellen();
@@ -198,10 +200,13 @@ bool FruehereKlassenarbeitenDialog::liest() const {
 void FruehereKlassenarbeitenDialog::_fuellen() {
     const QString ordner = klassenarbeiten_ordner();
     m_lesen->setFuture(QtConcurrent::run([ordner](QPromise<GelisteteKlassenarbeit>& versprechen) {
-        for (const QString& pfad : klassenarbeit_dateien(ordner)) {
+        const QStringList pfade = klassenarbeit_dateien(ordner);
+        versprechen.setProgressRange(0, int(pfade.size()));
+        for (qsizetype i = 0; i < pfade.size(); ++i) {
             if (versprechen.isCanceled())
                 return;
-            versprechen.addResult(lies_gelistete_klassenarbeit(pfad));
+            versprechen.addResult(lies_gelistete_klassenarbeit(pfade[i]));
+            versprechen.setProgressValue(int(i + 1));
         }
     }));
     _zeige_stand();
@@ -220,7 +225,11 @@ void FruehereKlassenarbeitenDialog::_angekommen(int von, int bis) {
 
 void FruehereKlassenarbeitenDialog::_zeige_stand() {
     const int n = m_modell->rowCount();
-    if (liest())
+    if (liest() && m_lesen->progressMaximum() > 0)
+        lbl_stand->setText(QStringLiteral("Die Klassenarbeiten werden gelesen … (%1 von %2)")
+                               .arg(m_lesen->progressValue())
+                               .arg(m_lesen->progressMaximum()));
+    else if (liest())
         lbl_stand->setText(QStringLiteral("Die Klassenarbeiten werden gelesen …"));
     else
         lbl_stand->setText(n == 0   ? QStringLiteral("Keine gespeicherten Klassenarbeiten.")
