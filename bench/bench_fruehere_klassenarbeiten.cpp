@@ -5,7 +5,9 @@
 //   neu     the listing from the summaries at the files' heads
 //           (liste_klassenarbeiten_kurz), on one thread;
 //   fenster the dialog itself: until every row is shown, and the longest
-//           time the window's thread did not answer meanwhile.
+//           time the window's thread did not answer meanwhile;
+//   oeffnen opening one of the sheets from the list (oeffne_klassenarbeit_datei,
+//           which looks through the others for a copy with the same id).
 // Each phase runs in a process of its own (its own peak memory), five
 // times; the medians are printed. The files are in the page cache (written
 // just before), as they are when a teacher opens the list twice.
@@ -74,6 +76,15 @@ Messung phase(const QString& was) {
         m.zeilen = int(liste_klassenarbeiten().size());
         m.ms = double(uhr.nsecsElapsed()) / 1e6;
         m.stau_ms = m.ms; // it ran on the window's thread
+    } else if (was == QLatin1String("oeffnen")) {
+        // Opening one of them, as "Öffnen" in the list does (the other
+        // files are looked through for a copy with the same id).
+        const QString pfad = klassenarbeit_dateien(klassenarbeiten_ordner()).value(0);
+        uhr.start();
+        KlassenarbeitDatei datei;
+        m.zeilen = int(oeffne_klassenarbeit_datei(pfad, datei).zeilen.size());
+        m.ms = double(uhr.nsecsElapsed()) / 1e6;
+        m.stau_ms = m.ms;
     } else if (was == QLatin1String("neu")) {
         uhr.start();
         m.zeilen = int(liste_klassenarbeiten_kurz().size());
@@ -139,7 +150,7 @@ int main(int argc, char** argv) {
                 double(groesse) / 1e6, double(groesse) / 1e6 / BLAETTER);
     std::printf("%-8s %12s %20s %15s %7s\n", "", "Dauer (ms)", "Fenster steht (ms)",
                 "Speicher (MB)", "Zeilen");
-    for (const char* was : {"alt", "neu", "fenster"}) {
+    for (const char* was : {"alt", "neu", "fenster", "oeffnen"}) {
         std::vector<double> ms, stau, kb;
         int zeilen = 0;
         for (int i = 0; i < 5; ++i) {

@@ -560,9 +560,17 @@ std::vector<GespeicherteKlassenarbeit> liste_klassenarbeiten() {
 }
 
 std::optional<GespeicherteKlassenarbeit> letzte_offene_klassenarbeit_datei(Modus modus) {
-    for (const GespeicherteKlassenarbeit& g : liste_klassenarbeiten()) {
-        if (g.blatt && g.blatt->modus == modus && !g.blatt->eingetragen_am)
-            return g;
+    // From the summaries at the files' heads; only the one found is read whole.
+    for (const GelisteteKlassenarbeit& g : liste_klassenarbeiten_kurz()) {
+        if (!g.uebersicht || g.uebersicht->modus != modus || g.uebersicht->eingetragen_am)
+            continue;
+        try {
+            Klassenarbeit blatt = lade_klassenarbeit(g.pfad);
+            if (blatt.modus == modus && !blatt.eingetragen_am)
+                return GespeicherteKlassenarbeit{g.pfad, std::move(blatt), QString()};
+        } catch (const Fehler&) {
+            // Damaged past its head: the next one.
+        }
     }
     return std::nullopt;
 }
@@ -585,8 +593,10 @@ Klassenarbeit oeffne_klassenarbeit_datei(const QString& pfad, KlassenarbeitDatei
     }
     Klassenarbeit blatt = klassenarbeit_aus_json(inhalt, pfad);
     const QString selbst = QFileInfo(pfad).absoluteFilePath();
-    for (const GespeicherteKlassenarbeit& g : liste_klassenarbeiten()) {
-        if (g.blatt && g.blatt->id == blatt.id && QFileInfo(g.pfad).absoluteFilePath() != selbst) {
+    // The ids from the summaries at the files' heads: the others are not read whole.
+    for (const GelisteteKlassenarbeit& g : liste_klassenarbeiten_kurz()) {
+        if (g.uebersicht && g.uebersicht->id == blatt.id &&
+            QFileInfo(g.pfad).absoluteFilePath() != selbst) {
             blatt.id = neue_klassenarbeit(blatt.modus, blatt.angelegt).id;
             break;
         }
