@@ -208,7 +208,13 @@ void TestFruehereKlassenarbeiten::kopf_wie_das_blatt() {
     d.zeilen.push_back({QStringLiteral("Jonas"), QStringLiteral("3"), {}});
     Klassenarbeit g = blatt(QStringLiteral("Gruppe"), QStringLiteral("8a"), QDate(2026, 12, 2), 1);
     g.lerngruppe = QStringLiteral("0abc0def"); // written as version 3
-    for (const Klassenarbeit& b : {p, d, g}) {
+    // Every head text as long as a sheet keeps it, in its longest JSON form:
+    // the summary still ends within the head that is read.
+    Klassenarbeit lang = blatt({}, {}, QDate(2026, 12, 3), 1);
+    lang.titel = lang.fach = lang.thema = lang.klasse =
+        QString(KLASSENARBEIT_HOECHSTENS_ZEICHEN, QChar(1));
+    QCOMPARE(klassenarbeit_grenzen_fehler(lang), QString());
+    for (const Klassenarbeit& b : {p, d, g, lang}) {
         speichere_klassenarbeit(b);
         const GelisteteKlassenarbeit gelistet = lies_gelistete_klassenarbeit(klassenarbeit_pfad(b));
         QVERIFY2(gelistet.fehler.isEmpty(), qPrintable(gelistet.fehler));
