@@ -61,24 +61,22 @@ void TestKlassenarbeitSchliessen::nur_klassenliste_data() {
     QTest::addColumn<QString>("danach"); // after it
     QTest::addColumn<bool>("beenden");   // the program ends instead of closing
     QTest::addColumn<bool>("entfernt");
-    QTest::newRow("nur die Liste") << ""
-                                   << "" << false << true;
-    QTest::newRow("nur die Liste, Programm beendet") << ""
-                                                     << "" << true << true;
-    QTest::newRow("Titel getippt") << ""
-                                   << "titel" << false << false;
-    QTest::newRow("Titel vor der Liste") << "titel"
-                                         << "" << false << false;
-    QTest::newRow("ein Wert") << ""
-                              << "wert" << false << false;
-    QTest::newRow("ein Wert, Programm beendet") << ""
-                                                << "wert" << true << false;
-    QTest::newRow("eine Aufgabe") << ""
-                                  << "aufgabe" << false << false;
-    QTest::newRow("eine Zeile gelöscht") << ""
-                                         << "zeile" << false << false;
-    QTest::newRow("Fach geändert") << "fach"
-                                   << "" << false << false;
+    const auto zeile = [](const char* name, const char* vorher, const char* danach, bool beenden,
+                          bool entfernt) {
+        QTest::newRow(name) << QString::fromUtf8(vorher) << QString::fromUtf8(danach) << beenden
+                            << entfernt;
+    };
+    zeile("nur die Liste", "", "", false, true);
+    zeile("nur die Liste, Programm beendet", "", "", true, true);
+    zeile("zweimal geladen", "liste", "", false, true);
+    zeile("Titel getippt", "", "titel", false, false);
+    zeile("Titel vor der Liste", "titel", "", false, false);
+    zeile("ein Wert", "", "wert", false, false);
+    zeile("ein Wert, Programm beendet", "", "wert", true, false);
+    zeile("eine Aufgabe", "", "aufgabe", false, false);
+    zeile("eine Zeile gelöscht", "", "zeile", false, false);
+    zeile("Fach geändert", "fach", "", false, false);
+    zeile("Namen getippt, Liste angehängt", "name", "", false, false);
 }
 
 void TestKlassenarbeitSchliessen::nur_klassenliste() {
@@ -100,7 +98,7 @@ void TestKlassenarbeitSchliessen::nur_klassenliste() {
 
     KlassenarbeitFenster* f = oeffne();
     QVERIFY(f);
-    const auto tippe = [f](const QString& was) {
+    const auto tippe = [f, &liste](const QString& was) {
         if (was == QLatin1String("titel"))
             QTest::keyClicks(f->findChild<QLineEdit*>(QStringLiteral("e_titel")), "Nr. 1");
         else if (was == QLatin1String("fach"))
@@ -109,12 +107,19 @@ void TestKlassenarbeitSchliessen::nur_klassenliste() {
             f->modell()->fuege_ein(0, 1, {{"37"}});
         else if (was == QLatin1String("aufgabe"))
             f->aufgabe_hinzufuegen(10);
+        else if (was == QLatin1String("name"))
+            f->modell()->fuege_ein(0, 0, {{"Zoë Abel"}});
+        else if (was == QLatin1String("liste"))
+            f->klassenliste_laden(liste);
         else if (was == QLatin1String("zeile"))
             f->modell()->entferne_zeilen({1});
     };
     tippe(vorher);
+    m_knopf_wahl = QStringLiteral("Anhängen"); // to names already there
     f->klassenliste_laden(liste);
-    QCOMPARE(f->modell()->rowCount(), 3);
+    QCOMPARE(f->modell()->rowCount(), vorher == QLatin1String("name")    ? 4
+                                      : vorher == QLatin1String("liste") ? 6
+                                                                         : 3);
     tippe(danach);
     QVERIFY(f->speichere_jetzt());
     const QString pfad = f->pfad();
@@ -128,7 +133,6 @@ void TestKlassenarbeitSchliessen::nur_klassenliste() {
     if (!entfernt) // what was typed is in the file
         QVERIFY(!(lade_klassenarbeit(pfad).zeilen.empty()));
     QVERIFY(m_meldungen.isEmpty());
-    QVERIFY(m_fragen.isEmpty());
 }
 
 // The size remembered, and within the screen (1280×900 here) and above the

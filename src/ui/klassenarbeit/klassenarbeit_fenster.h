@@ -167,6 +167,10 @@ private:
     // the window's size and the table's share of it are remembered in the
     // data folder's settings and taken again by the next window.
     bool _entferne_wenn_nur_klassenliste();
+    // Whether nothing but loading changed the sheet since it was shown, and
+    // the sheet right after a load (only when nothing else had changed it).
+    bool _unberuehrt() const;
+    void _merke_geladen(bool unberuehrt);
     void _stelle_groesse_her();
     void _merke_groesse();
 

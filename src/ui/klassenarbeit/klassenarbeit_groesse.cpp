@@ -45,6 +45,18 @@ void _merke(const QString& schluessel, const QString& wert) {
 
 } // namespace
 
+bool KlassenarbeitFenster::_unberuehrt() const {
+    return blatt() == m_anfang || (m_geladen && blatt() == *m_geladen);
+}
+
+void KlassenarbeitFenster::_merke_geladen(bool unberuehrt) {
+    // Names typed before a list was added below them are the teacher's.
+    if (unberuehrt)
+        m_geladen = blatt();
+    else
+        m_geladen.reset();
+}
+
 bool KlassenarbeitFenster::_entferne_wenn_nur_klassenliste() {
     if (m_nur_lesen || !m_geladen || !nur_geladene_klassenliste(m_anfang, *m_geladen, blatt()))
         return false;
