@@ -47,8 +47,8 @@ constexpr DatenordnerEintrag DATEIEN[] = {
     {KLASSENARBEIT_EINSTELLUNGEN_FILE, Art::Einstellungen, true, false, nullptr,
      "die gewählte Genehmigungsgrenze der Klassenarbeiten (keine Schülerdaten)"},
     {EINSTELLUNGEN_FILE, Art::Einstellungen, true, false, nullptr,
-     "was sich das Programm merkt, zurzeit der Ordner der zuletzt gespeicherten Arbeitsmappe "
-     "(keine Schülerdaten)"},
+     "was sich das Programm merkt: gewählte Ordner, die Namen von Lehrkraft und Schule, die "
+     "Fenstergröße der Klassenarbeit (keine Schülerdaten)"},
     {KLASSENARBEITEN_ORDNER, Art::Ordner, true, true, KLASSENARBEIT_DATEI_MUSTER,
      "die gespeicherten Klassenarbeiten, je eine Datei „<Datum>_<Kennung>.json“: Kopf, "
      "Schlüssel, Namen, Punkte"},

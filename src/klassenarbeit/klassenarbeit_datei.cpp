@@ -9,6 +9,7 @@
 #include "common/uhr.h"
 #include "common/zahlen.h"
 #include "klassenarbeit/eintragen.h"
+#include "klassenarbeit/klassenarbeit_uebersicht.h"
 #include "plattform/plattform.h"
 
 #include <QDir>
@@ -349,7 +350,8 @@ QByteArray klassenarbeit_json(const Klassenarbeit& b) {
     bool mit_gruppe = !b.lerngruppe.isEmpty();
     for (const Schueler& s : b.zeilen)
         mit_gruppe = mit_gruppe || !s.schueler_id.isEmpty();
-    o.insert(QStringLiteral("version"), mit_gruppe ? FORMAT_VERSION : 2);
+    const int version = mit_gruppe ? FORMAT_VERSION : 2;
+    o.insert(QStringLiteral("version"), version);
     o.insert(QStringLiteral("id"), b.id);
     if (mit_gruppe)
         o.insert(QStringLiteral("lerngruppe"), b.lerngruppe);
@@ -399,7 +401,8 @@ QByteArray klassenarbeit_json(const Klassenarbeit& b) {
     o.insert(QStringLiteral("ausstehend"), _datensaetze_json(b.ausstehend));
     o.insert(QStringLiteral("ausstehend_am"),
              b.ausstehend_am ? QJsonValue(_zeit_text(*b.ausstehend_am)) : QJsonValue());
-    return QJsonDocument(o).toJson(QJsonDocument::Indented);
+    // The list of earlier sheets reads only the summary at the file's head.
+    return mit_uebersicht(b, version, QJsonDocument(o).toJson(QJsonDocument::Indented));
 }
 
 Klassenarbeit klassenarbeit_aus_json(const QByteArray& inhalt, const QString& pfad) {
@@ -557,9 +560,17 @@ std::vector<GespeicherteKlassenarbeit> liste_klassenarbeiten() {
 }
 
 std::optional<GespeicherteKlassenarbeit> letzte_offene_klassenarbeit_datei(Modus modus) {
-    for (const GespeicherteKlassenarbeit& g : liste_klassenarbeiten()) {
-        if (g.blatt && g.blatt->modus == modus && !g.blatt->eingetragen_am)
-            return g;
+    // From the summaries at the files' heads; only the one found is read whole.
+    for (const GelisteteKlassenarbeit& g : liste_klassenarbeiten_kurz()) {
+        if (!g.uebersicht || g.uebersicht->modus != modus || g.uebersicht->eingetragen_am)
+            continue;
+        try {
+            Klassenarbeit blatt = lade_klassenarbeit(g.pfad);
+            if (blatt.modus == modus && !blatt.eingetragen_am)
+                return GespeicherteKlassenarbeit{g.pfad, std::move(blatt), QString()};
+        } catch (const Fehler&) {
+            // Damaged past its head: the next one.
+        }
     }
     return std::nullopt;
 }
@@ -582,8 +593,10 @@ Klassenarbeit oeffne_klassenarbeit_datei(const QString& pfad, KlassenarbeitDatei
     }
     Klassenarbeit blatt = klassenarbeit_aus_json(inhalt, pfad);
     const QString selbst = QFileInfo(pfad).absoluteFilePath();
-    for (const GespeicherteKlassenarbeit& g : liste_klassenarbeiten()) {
-        if (g.blatt && g.blatt->id == blatt.id && QFileInfo(g.pfad).absoluteFilePath() != selbst) {
+    // The ids from the summaries at the files' heads: the others are not read whole.
+    for (const GelisteteKlassenarbeit& g : liste_klassenarbeiten_kurz()) {
+        if (g.uebersicht && g.uebersicht->id == blatt.id &&
+            QFileInfo(g.pfad).absoluteFilePath() != selbst) {
             blatt.id = neue_klassenarbeit(blatt.modus, blatt.angelegt).id;
             break;
         }

@@ -25,6 +25,23 @@ namespace zw::plattform {
 // VerweisOhneZiel when a link there points to nothing.
 Ergebnis lies_gewoehnliche_datei(const QString& pfad, qint64 hoechstens, QByteArray& inhalt);
 
+// The start and the end of a regular file, for a reader that needs only a
+// file's head (and whether it ends as it should) and never the middle.
+struct AnfangUndEnde {
+    qint64 groesse = 0; // the file's size when it was opened
+    QByteArray anfang;  // its first bytes, at most the number asked for
+    QByteArray ende;    // its last bytes, at most the number asked for
+};
+
+// Reads at most `anfang` bytes from the start of the regular file at `pfad`
+// and at most `ende` bytes from its end, opened and checked as
+// lies_gewoehnliche_datei does (never blocks; the same results for a FIFO, a
+// folder, a missing file or a link to nothing), so never more than
+// `anfang` + `ende` bytes are read, however large the file. A file no
+// longer than `anfang` is read once: both parts then come from that read.
+Ergebnis lies_anfang_und_ende(const QString& pfad, qint64 anfang, qint64 ende,
+                              AnfangUndEnde& teile);
+
 // What stands at `pfad` itself (a link is not followed).
 enum class Eintrag { Fehlt, Datei, Ordner, Verweis, Pipe, Anderes /* device, socket */ };
 Eintrag eintrag_an(const QString& pfad) noexcept;

@@ -56,6 +56,59 @@ Ergebnis lies_gewoehnliche_datei(const QString& pfad, qint64 hoechstens, QByteAr
     return {};
 }
 
+namespace {
+
+// Reads up to `anzahl` bytes at `stelle` (fewer only at the file's end).
+Ergebnis _lies_ab(int fd, qint64 stelle, qint64 anzahl, QByteArray& bytes) {
+    bytes.resize(static_cast<qsizetype>(anzahl));
+    qsizetype gelesen = 0;
+    while (gelesen < bytes.size()) {
+        const ssize_t n =
+            ::pread(fd, bytes.data() + gelesen, static_cast<std::size_t>(bytes.size() - gelesen),
+                    static_cast<off_t>(stelle + gelesen));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            bytes.clear();
+            return Ergebnis::fehler(errno);
+        }
+        if (n == 0)
+            break;
+        gelesen += n;
+    }
+    bytes.truncate(gelesen);
+    return {};
+}
+
+} // namespace
+
+Ergebnis lies_anfang_und_ende(const QString& pfad, qint64 anfang, qint64 ende,
+                              AnfangUndEnde& teile) {
+    teile = {};
+    const QByteArray name = _name(pfad);
+    const Deskriptor d(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (!d.offen())
+        return errno == ENOENT ? _fehlt(name) : Ergebnis::fehler(errno);
+    struct stat info {};
+    if (::fstat(d.fd(), &info) != 0)
+        return Ergebnis::fehler(errno);
+    if (S_ISDIR(info.st_mode))
+        return Ergebnis::fehler(EISDIR);
+    if (!S_ISREG(info.st_mode))
+        return {Art::KeineGewoehnlicheDatei};
+    teile.groesse = info.st_size;
+    anfang = std::max<qint64>(0, anfang);
+    ende = std::max<qint64>(0, ende);
+    if (const Ergebnis e = _lies_ab(d.fd(), 0, std::min(anfang, teile.groesse), teile.anfang); !e)
+        return e;
+    if (teile.groesse <= anfang) {
+        teile.ende = teile.anfang.right(std::min<qsizetype>(teile.anfang.size(), ende));
+        return {};
+    }
+    const qint64 von = std::max<qint64>(0, teile.groesse - ende);
+    return _lies_ab(d.fd(), von, teile.groesse - von, teile.ende);
+}
+
 Eintrag eintrag_an(const QString& pfad) noexcept {
     struct stat info {};
     if (::lstat(_name(pfad).constData(), &info) != 0)

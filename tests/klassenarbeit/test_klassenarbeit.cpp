@@ -471,7 +471,8 @@ void TestKlassenarbeit::datei_beschaedigt() {
     blatt.zeilen[0].aufgaben = {QStringLiteral("37")};
     QByteArray bytes = klassenarbeit_json(blatt);
     QVERIFY2(bytes.contains(ersetze), bytes.constData());
-    bytes.replace(bytes.indexOf(ersetze), ersetze.size(), durch);
+    // In the sheet itself, not in the summary at the file's head.
+    bytes.replace(bytes.lastIndexOf(ersetze), ersetze.size(), durch);
     const QString pfad = klassenarbeit_pfad(blatt);
     schreibe(pfad, bytes);
     try {

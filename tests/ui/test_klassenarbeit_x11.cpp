@@ -12,6 +12,7 @@
 #include "test_umgebung.h"
 #include "ui/ansicht_umgebung.h"
 #include "ui/datum_feld.h"
+#include "ui/klassenarbeit/fruehere_klassenarbeiten.h"
 #include "ui/klassenarbeit/klassenarbeit_fenster.h"
 #include "ui/main_view.h"
 #include "ui/meldungen.h"
@@ -31,8 +32,10 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTimer>
 #include <QToolButton>
 
@@ -370,34 +373,48 @@ void TestKlassenarbeitX11::fruehere_und_neue_klassenarbeit() {
     QVERIFY(f->speichere_jetzt());
 
     QTest::mouseClick(in<QPushButton>(f, "btn_frueher"), Qt::LeftButton);
-    auto* dialog = f->findChild<QDialog*>(QStringLiteral("fruehere_klassenarbeiten"));
+    auto* dialog =
+        f->findChild<FruehereKlassenarbeitenDialog*>(QStringLiteral("fruehere_klassenarbeiten"));
     QVERIFY(dialog);
-    auto* liste = in<QListWidget>(dialog, "lst_klassenarbeiten");
-    QCOMPARE(liste->count(), 2);
-    QVERIFY(liste->item(0)->text().startsWith(QStringLiteral("Zweite – ")));
-    QVERIFY(liste->item(0)->text().endsWith(QStringLiteral(" (geöffnet)")));
-    QVERIFY(liste->item(1)->text().startsWith(QStringLiteral("Erste – ")));
-    liste->setCurrentRow(1);
-    QTest::mouseClick(in<QPushButton>(dialog, "btn_oeffnen"), Qt::LeftButton);
+    QTRY_VERIFY(!dialog->liest());
+    auto* liste = in<QTableView>(dialog, "lst_klassenarbeiten");
+    const auto zelle = [&liste](int zeile, int spalte) {
+        return liste->model()->index(zeile, spalte).data().toString();
+    };
+    QCOMPARE(liste->model()->rowCount(), 2);
+    QCOMPARE(zelle(0, 0), QStringLiteral("Zweite (geöffnet)"));
+    QCOMPARE(zelle(0, 3), QStringLiteral("16.12.2026"));
+    QCOMPARE(zelle(0, 5), QStringLiteral("nein"));
+    QCOMPARE(zelle(1, 0), QStringLiteral("Erste"));
+    // By keyboard: down to the first sheet, Return opens it.
+    liste->setFocus();
+    QCOMPARE(liste->currentIndex().row(), 0);
+    QTest::keyClick(liste, Qt::Key_Down);
+    QTest::keyClick(liste, Qt::Key_Return);
     QCOMPARE(f->blatt().id, erste_id);
     QCOMPARE(in<QLineEdit>(f, "e_titel")->text(), QStringLiteral("Erste"));
 
-    // Deleting moves the file to the trash after asking.
+    // Entf moves the file to the trash after asking.
+    const QPointer<QDialog> erster(dialog);
+    QTRY_VERIFY(!erster); // closed and gone
     QTest::mouseClick(in<QPushButton>(f, "btn_frueher"), Qt::LeftButton);
-    dialog = f->findChild<QDialog*>(QStringLiteral("fruehere_klassenarbeiten"));
-    QTRY_VERIFY(dialog);
-    liste = in<QListWidget>(dialog, "lst_klassenarbeiten");
-    liste->setCurrentRow(0);
+    QTRY_VERIFY(dialog = f->findChild<FruehereKlassenarbeitenDialog*>(
+                    QStringLiteral("fruehere_klassenarbeiten")));
+    QTRY_VERIFY(!dialog->liest());
+    liste = in<QTableView>(dialog, "lst_klassenarbeiten");
+    QCOMPARE(zelle(1, 0), QStringLiteral("Erste (geöffnet)"));
     m_antwort = true;
-    const QString pfad = liste->item(0)->data(Qt::UserRole).toString();
-    QTest::mouseClick(in<QPushButton>(dialog, "btn_loeschen"), Qt::LeftButton);
+    const QString pfad = liste->model()->index(0, 0).data(Qt::UserRole).toString();
+    liste->setFocus();
+    QTest::keyClick(liste, Qt::Key_Delete);
     QCOMPARE(m_fragen.size(), 1);
     QVERIFY(!QFile::exists(pfad));
     QCOMPARE(QDir(QDir::homePath() + QStringLiteral("/.local/share/Trash/files"))
                  .entryList(QDir::Files)
                  .size(),
              1);
-    QCOMPARE(liste->count(), 1);
+    QCOMPARE(liste->model()->rowCount(), 1);
+    QCOMPARE(zelle(0, 0), QStringLiteral("Erste (geöffnet)"));
 }
 
 void TestKlassenarbeitX11::klassenliste_und_bildschirmfoto() {

@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSplitter>
 #include <QVBoxLayout>
 
 namespace zw {
@@ -195,14 +196,18 @@ void KlassenarbeitFenster::_baue_knoepfe_oben(QVBoxLayout* haupt) {
 }
 
 void KlassenarbeitFenster::_baue_tabelle_und_tafel(QVBoxLayout* haupt) {
-    auto* mitte = new QHBoxLayout();
+    // The table and the figures share the width; the teacher may move the
+    // line between them, and the window remembers where (klassenarbeit_groesse.cpp).
+    m_teiler = new QSplitter(Qt::Horizontal, this);
+    m_teiler->setObjectName(QStringLiteral("teiler"));
+    m_teiler->setChildrenCollapsible(false);
     m_tabelle = new KlassenTabelle(this);
     m_tabelle->setModel(m_modell);
     // The name cells complete from the logged names as the views' name
     // fields do.
     m_vervollstaendigung = new Vervollstaendigung(this);
     m_tabelle->setze_namen(m_vervollstaendigung);
-    mitte->addWidget(m_tabelle, 3);
+    m_teiler->addWidget(m_tabelle);
 
     m_tafel = new KennzahlenTafel(this);
     connect(m_tafel, &KennzahlenTafel::form_gewaehlt, this, [this](DurchschnittsForm form) {
@@ -210,8 +215,10 @@ void KlassenarbeitFenster::_baue_tabelle_und_tafel(QVBoxLayout* haupt) {
     });
     connect(m_tafel, &KennzahlenTafel::grenze_gewaehlt, this,
             &KlassenarbeitFenster::_grenze_gewaehlt);
-    mitte->addWidget(m_tafel, 2);
-    haupt->addLayout(mitte, 1);
+    m_teiler->addWidget(m_tafel);
+    m_teiler->setStretchFactor(0, 3);
+    m_teiler->setStretchFactor(1, 2);
+    haupt->addWidget(m_teiler, 1);
 
     lbl_status = new QLabel(this);
     lbl_status->setObjectName(QStringLiteral("lbl_status"));

@@ -175,6 +175,7 @@ QString zu_viele_zeilen(const Klassenarbeit& blatt, const QStringList& namen, bo
 } // namespace
 
 void KlassenarbeitFenster::klassenliste_laden(const QString& pfad) {
+    const bool unberuehrt = _unberuehrt();
     const QString datei = QFileInfo(pfad).fileName();
     Klassenliste liste;
     try {
@@ -216,6 +217,7 @@ void KlassenarbeitFenster::klassenliste_laden(const QString& pfad) {
         m_modell->aendere_text([&klasse](Klassenarbeit& b) { b.klasse = klasse; });
         _zeige_kopf();
     }
+    _merke_geladen(unberuehrt);
     lbl_status->setText(
         klasse.isEmpty()
             ? QStringLiteral("%1 Namen aus „%2“ übernommen.").arg(namen.size()).arg(datei)
@@ -552,6 +554,7 @@ void KlassenarbeitFenster::_lerngruppe_gewaehlt(int index) {
         zurueck();
         return;
     }
+    const bool unberuehrt = _unberuehrt();
     bool belegt = false;
     for (const Schueler& z : blatt().zeilen)
         belegt = belegt || !trimme(z.name).isEmpty() || !trimme(z.wert).isEmpty();
@@ -567,6 +570,7 @@ void KlassenarbeitFenster::_lerngruppe_gewaehlt(int index) {
         return;
     }
     m_modell->uebernimm_lerngruppe(*gruppe);
+    _merke_geladen(unberuehrt);
 }
 
 } // namespace zw

@@ -63,6 +63,7 @@ KlassenarbeitFenster::KlassenarbeitFenster(QWidget* hauptfenster,
     _baue_rueckgaengig();
     _baue_kopfmenue();
     resize(980, 620);
+    _stelle_groesse_her();
 
     NotenAusblenden::folge(this, [this](bool aktiv) {
         m_modell->setze_verdeckt(aktiv);
@@ -71,7 +72,10 @@ KlassenarbeitFenster::KlassenarbeitFenster(QWidget* hauptfenster,
 }
 
 KlassenarbeitFenster::~KlassenarbeitFenster() {
-    speichere_jetzt();
+    // The program ends without closing its windows first.
+    _merke_groesse();
+    if (!_entferne_wenn_nur_klassenliste())
+        speichere_jetzt();
 }
 
 const Klassenarbeit& KlassenarbeitFenster::blatt() const {
@@ -138,6 +142,8 @@ void KlassenarbeitFenster::_zeige(const Klassenarbeit& neu, const KlassenarbeitD
         m_modell->haenge_zeile_an();
     m_ungespeichert = false; // an empty row alone is nothing to save
     m_speichern->stop();
+    m_anfang = blatt();
+    m_geladen.reset();
     m_tabelle->setCurrentIndex(m_modell->index(0, 0));
     _beginne_rueckgaengig();
     lbl_status->clear();
@@ -307,6 +313,10 @@ bool KlassenarbeitFenster::speichere_jetzt() {
 }
 
 bool KlassenarbeitFenster::speichere_vor_dem_schliessen() {
+    if (_entferne_wenn_nur_klassenliste()) {
+        m_sperre.reset();
+        return true;
+    }
     // What can't be saved is not thrown away without asking.
     if (!speichere_jetzt() &&
         !frage_ja_nein(this, QStringLiteral("Klassenarbeit"),
@@ -320,10 +330,12 @@ bool KlassenarbeitFenster::speichere_vor_dem_schliessen() {
 }
 
 void KlassenarbeitFenster::closeEvent(QCloseEvent* ereignis) {
-    if (speichere_vor_dem_schliessen())
-        ereignis->accept();
-    else
+    if (!speichere_vor_dem_schliessen()) {
         ereignis->ignore();
+        return;
+    }
+    _merke_groesse();
+    ereignis->accept();
 }
 
 void KlassenarbeitFenster::_fokus_nach_auswahl_zur_tabelle() {

@@ -17,6 +17,7 @@ class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QSplitter;
 class QTimer;
 class QUndoStack;
 class QVBoxLayout;
@@ -177,6 +178,17 @@ private:
     void _zeige_zustand(const QString& abgleich_fehler, bool anderswo);
     void _setze_nur_lesen(bool nur_lesen);
     void _nimm_sperre();
+    // Closing (klassenarbeit_groesse.cpp): a sheet that holds nothing but a
+    // class list loaded into it is removed instead of saved (true then);
+    // the window's size and the table's share of it are remembered in the
+    // data folder's settings and taken again by the next window.
+    bool _entferne_wenn_nur_klassenliste();
+    // Whether nothing but loading changed the sheet since it was shown, and
+    // the sheet right after a load (only when nothing else had changed it).
+    bool _unberuehrt() const;
+    void _merke_geladen(bool unberuehrt);
+    void _stelle_groesse_her();
+    void _merke_groesse();
 
     KlassenarbeitVorlage m_vorlage;
     KlassenarbeitModell* m_modell = nullptr;
@@ -192,6 +204,11 @@ private:
     KlassenarbeitDatei m_datei;
     std::unique_ptr<plattform::PfadSperre> m_sperre;
     bool m_nur_lesen = false;
+    // The sheet as the window showed it, and right after the last class
+    // list or group was loaded into it (see nur_geladene_klassenliste).
+    Klassenarbeit m_anfang;
+    std::optional<Klassenarbeit> m_geladen;
+    QSplitter* m_teiler = nullptr; // the table | the figures
 
     // The commands; act_aufgabe only in points mode.
     QAction* act_schluessel = nullptr;
@@ -241,6 +258,12 @@ private:
 // new one from the vorlage.
 KlassenarbeitFenster* oeffne_klassenarbeit(QWidget* hauptfenster,
                                            const KlassenarbeitVorlage& vorlage);
+
+// Where the window's size ("980x620") and the widths of the table and the
+// figures beside it ("600,340") are remembered, under `werte` in the data
+// folder's settings file; one pair for both modes' windows.
+inline const QString EINSTELLUNG_KLASSENARBEIT_FENSTER = QStringLiteral("klassenarbeit_fenster");
+inline const QString EINSTELLUNG_KLASSENARBEIT_TEILER = QStringLiteral("klassenarbeit_teiler");
 
 // The open window of a mode, if any (tests).
 KlassenarbeitFenster* offene_klassenarbeit(Modus modus);
