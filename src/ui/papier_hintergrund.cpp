@@ -279,7 +279,8 @@ bool drucke_langes_papier(QWidget* eltern, const LangesPapier& papier) {
     if (!fehler && drucker.printerState() == QPrinter::Error)
         fehler = QStringLiteral("Der Drucker hat das Papier nicht angenommen.");
     if (fehler) {
-        zeige_fehler(eltern, QStringLiteral("%1 wurde nicht gedruckt: %2").arg(papier.titel, *fehler));
+        zeige_fehler(eltern,
+                     QStringLiteral("%1 wurde nicht gedruckt: %2").arg(papier.titel, *fehler));
         return false;
     }
     return true;
