@@ -88,7 +88,8 @@ QString _tabellen_note(const QString& code) {
 // ---- Leistungsstand ------------------------------------------------------
 
 dokument::Seitenmodell leistungsstand_seiten(const Lerngruppe& g, Zeitpunkt zeitpunkt,
-                                             const QDate& stand, const std::vector<int>& schueler) {
+                                             const QDate& stand, const std::vector<int>& schueler,
+                                             const std::function<void(int, int)>& nach_schueler) {
     std::vector<int> wer = schueler;
     if (wer.empty()) {
         for (int i = 0; i < int(g.schueler.size()); ++i) {
@@ -113,6 +114,7 @@ dokument::Seitenmodell leistungsstand_seiten(const Lerngruppe& g, Zeitpunkt zeit
     // says nothing about the others.
     // A page after a pupil's first names the pupil in its top margin.
     std::size_t anfang = 0;
+    int fertig = 0;
     QString name;
     const auto zaehle = [&] {
         const int teil = int(modell.seiten.size() - anfang);
@@ -235,6 +237,9 @@ dokument::Seitenmodell leistungsstand_seiten(const Lerngruppe& g, Zeitpunkt zeit
                 QStringLiteral("Ein vorläufiger Stand, gerechnet nach der Gewichtung der "
                                "Lerngruppe. Die Zeugnisnote ist eine pädagogisch-fachliche "
                                "Gesamtwertung der Lehrkraft und kein bloßer Mittelwert."));
+        ++fertig;
+        if (nach_schueler)
+            nach_schueler(fertig, int(wer.size()));
     }
     zaehle();
     return modell;

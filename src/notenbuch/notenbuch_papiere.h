@@ -15,6 +15,7 @@
 #include <QByteArray>
 #include <QDate>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -24,10 +25,13 @@ namespace zw {
 // for the pupils `schueler` (indices into gruppe.schueler, in that order;
 // empty: every pupil not marked "ausgetreten"). The grades listed are those
 // of the moment's period: the first half-year, or the whole school year.
-// Each pupil begins a new page.
-dokument::Seitenmodell leistungsstand_seiten(const Lerngruppe& gruppe, Zeitpunkt zeitpunkt,
-                                             const QDate& stand,
-                                             const std::vector<int>& schueler = {});
+// Each pupil begins a new page. `nach_schueler`, when given, is called after
+// each pupil's pages with the pupils done and their number; it may throw to
+// stop the work.
+dokument::Seitenmodell
+leistungsstand_seiten(const Lerngruppe& gruppe, Zeitpunkt zeitpunkt, const QDate& stand,
+                      const std::vector<int>& schueler = {},
+                      const std::function<void(int fertig, int von)>& nach_schueler = {});
 QByteArray leistungsstand_pdf_bytes(const Lerngruppe& gruppe, Zeitpunkt zeitpunkt,
                                     const QDate& stand, const std::vector<int>& schueler = {});
 

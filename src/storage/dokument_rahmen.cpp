@@ -168,7 +168,8 @@ void male_fuss(QPainter& p, const Rahmen& r, const QFont& f, const QString& text
     }
 }
 
-void male(const Seitenmodell& modell, QPagedPaintDevice& geraet) {
+void male(const Seitenmodell& modell, QPagedPaintDevice& geraet,
+          const std::function<void(int seite)>& nach_seite) {
     richte_ein(geraet, modell.titel);
     QPainter p(&geraet);
     p.setRenderHint(QPainter::TextAntialiasing);
@@ -186,6 +187,8 @@ void male(const Seitenmodell& modell, QPagedPaintDevice& geraet) {
                 eigene ? modell.zaehlung[std::size_t(i)] : std::pair{i, seiten};
             male_fuss(p, modell.rahmen, modell.fuss_schrift, modell.fuss, nummer, von);
         }
+        if (nach_seite)
+            nach_seite(i);
     }
     p.end();
 }

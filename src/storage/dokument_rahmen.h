@@ -157,8 +157,10 @@ void male_fuss(QPainter& p, const Rahmen& rahmen, const QFont& schrift, const QS
                int nummer, int seiten);
 
 // Pass 2: sets the device up and paints the model on it, one page after the
-// other, each with its footer.
-void male(const Seitenmodell& modell, QPagedPaintDevice& geraet);
+// other, each with its footer. `nach_seite`, when given, is called with a
+// page's number (from 0) once it is painted; it may throw to stop the work.
+void male(const Seitenmodell& modell, QPagedPaintDevice& geraet,
+          const std::function<void(int seite)>& nach_seite = {});
 
 // A finished PDF document painted by `malen` on a PDF writer at DPI;
 // `platz` bytes are reserved for it from the start.

@@ -129,17 +129,18 @@ bool drucke_papier(QWidget* eltern, const Papier& papier) {
     }
     QPrinter drucker(QPrinter::HighResolution);
     drucker.setDocName(papier.titel);
-    if (g_druck_abfang) {
-        if (!g_druck_abfang(drucker))
-            return false;
-    } else {
-        QPrintDialog dialog(&drucker, eltern);
-        dialog.setWindowTitle(QStringLiteral("%1 drucken").arg(papier.titel));
-        if (dialog.exec() != QDialog::Accepted)
-            return false;
-    }
+    if (!frage_drucker(eltern, drucker, papier.titel))
+        return false;
     dokument::male(*seiten, drucker);
     return true;
+}
+
+bool frage_drucker(QWidget* eltern, QPrinter& drucker, const QString& titel) {
+    if (g_druck_abfang)
+        return g_druck_abfang(drucker);
+    QPrintDialog dialog(&drucker, eltern);
+    dialog.setWindowTitle(QStringLiteral("%1 drucken").arg(titel));
+    return dialog.exec() == QDialog::Accepted;
 }
 
 void setze_papier_speicher_abfang(

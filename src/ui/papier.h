@@ -62,6 +62,10 @@ std::optional<QString> speichere_wo_gewaehlt(QWidget* eltern, const QString& tit
 // Shows the print dialog and prints; false when cancelled.
 bool drucke_papier(QWidget* eltern, const Papier& papier);
 
+// The print dialog titled "<titel> drucken" for `drucker` (or the test hook
+// below); true when the teacher chose to print.
+bool frage_drucker(QWidget* eltern, QPrinter& drucker, const QString& titel);
+
 // The test hooks (a test never waits on a modal dialog): the save dialog
 // gets the start path and answers the chosen one (nullopt: "Abbrechen");
 // the print dialog gets the printer to set up (a PDF file as its target)

@@ -9,6 +9,7 @@
 #include "notenbuch/konferenzliste.h"
 #include "notenbuch/notenbuch_aufbau.h"
 #include "notenbuch/notenbuch_datei.h"
+#include "notenbuch/notenbuch_papiere.h"
 #include "pdf_lesen.h"
 #include "storage/result_logs.h"
 #include "test_umgebung.h"
@@ -20,6 +21,7 @@
 #include "ui/notenbuch/notenbuch_tabelle.h"
 #include "ui/notenbuch/protokoll_dialog.h"
 #include "ui/papier.h"
+#include "ui/papier_hintergrund.h"
 
 #include <QAction>
 #include <QApplication>
@@ -31,12 +33,17 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 #include <QUndoStack>
+
+#include <atomic>
 
 using namespace zw;
 using Art = NotenbuchModell::Art;
@@ -603,6 +610,127 @@ private Q_SLOTS:
         f->act_gewichtung_drucken->trigger();
         QVERIFY(!QFile::exists(ordner.filePath(QStringLiteral("druck5.pdf"))));
 
+        setze_papier_speicher_abfang({});
+        setze_papier_druck_abfang({});
+    }
+
+    // The Leistungsstand of every pupil is made off the GUI thread: saved,
+    // and printed into a file, it is the synchronous paper page for page;
+    // "Abbrechen" in its progress dialog, while the pages are laid out or
+    // painted, writes no file, leaves an earlier one as it was and reports
+    // no success.
+    void leistungsstand_im_hintergrund() {
+        test::Aufbau a(EIGENE_GEWICHTUNG, 40);
+        const QStringList& codes = punkte_codes();
+        for (int s = 0; s < 25; ++s) {
+            QStringList spalte;
+            for (int i = 0; i < 40; ++i)
+                spalte << ((i + s) % 7 == 0 ? QString() : codes[(i * 3 + s) % codes.size()]);
+            a.spalte(s % 2, spalte, 1 + s % 3, test::IM_ERSTEN.addDays(s));
+        }
+        const Lerngruppe g = a.g;
+        NotenbuchFenster* f = _oeffne(g);
+        QTemporaryDir ordner;
+        const QString gespeichert = ordner.filePath(QStringLiteral("stand.pdf"));
+        const QString gedruckt = ordner.filePath(QStringLiteral("druck.pdf"));
+        setze_papier_speicher_abfang(
+            [&](const QString&) -> std::optional<QString> { return gespeichert; });
+        // The worker waits at the chosen report until the test has pressed
+        // "Abbrechen" in the dialog (once it shows).
+        std::atomic<int> halte_bei{-1};
+        std::atomic<bool> weiter{false};
+        setze_papier_fortschritts_haken([&](int promille) {
+            if (halte_bei < 0 || promille < halte_bei)
+                return;
+            halte_bei = -1;
+            for (int i = 0; i < 1000 && !weiter; ++i)
+                QThread::msleep(10);
+        });
+        QTimer abbrechen;
+        abbrechen.setInterval(20);
+        connect(&abbrechen, &QTimer::timeout, f, [&] {
+            auto* d = f->findChild<QProgressDialog*>(QStringLiteral("fortschritt_papier"));
+            auto* knopf = d ? d->findChild<QPushButton*>() : nullptr;
+            if (!knopf || !d->isVisible())
+                return;
+            abbrechen.stop();
+            QTest::mouseClick(knopf, Qt::LeftButton);
+            weiter = true;
+        });
+        bool in_datei = true;
+        setze_papier_druck_abfang([&](QPrinter& drucker) {
+            if (in_datei) {
+                drucker.setOutputFormat(QPrinter::PdfFormat);
+                drucker.setOutputFileName(gedruckt);
+            }
+            return true;
+        });
+
+        const QByteArray erwartet =
+            leistungsstand_pdf_bytes(g, Zeitpunkt::Halbjahr, QDate(2027, 1, 20));
+        const int seiten = test::pdf_seiten(erwartet);
+        QVERIFY(seiten >= 40);
+        const auto gleich = [&](const QString& pfad) {
+            QFile datei(pfad);
+            QVERIFY(datei.open(QIODevice::ReadOnly));
+            const QByteArray pdf = datei.readAll();
+            QCOMPARE(test::pdf_seiten(pdf), seiten);
+            for (int seite : {1, 2, seiten / 2, seiten})
+                QCOMPARE(test::pdf_text(pdf, seite), test::pdf_text(erwartet, seite));
+        };
+        f->act_leistungsstand_pdf->trigger();
+        gleich(gespeichert);
+        QCOMPARE(QFile(gespeichert).permissions() & 0x0077, QFileDevice::Permissions());
+        QVERIFY(f->lbl_status->text().startsWith(QStringLiteral("Leistungsstand gespeichert")));
+        f->act_leistungsstand_drucken->trigger();
+        gleich(gedruckt);
+        QCOMPARE(f->lbl_status->text(), QStringLiteral("Leistungsstand gedruckt."));
+        QVERIFY(m_meldungen.isEmpty());
+
+        // Cancelled: while laid out (saving), while painted (saving the
+        // second half, printing into a file), and before the print dialog.
+        const QString nie = ordner.filePath(QStringLiteral("nie.pdf"));
+        setze_papier_speicher_abfang([&](const QString&) -> std::optional<QString> { return nie; });
+        f->lbl_status->clear();
+        for (int bei : {1, 600}) {
+            halte_bei = bei;
+            weiter = false;
+            abbrechen.start();
+            f->act_leistungsstand_pdf->trigger();
+            QVERIFY2(weiter, "der Fortschritt hat sich nicht gezeigt");
+            QVERIFY(!QFile::exists(nie));
+        }
+        const QByteArray vorher = [&] {
+            QFile d(gedruckt);
+            return d.open(QIODevice::ReadOnly) ? d.readAll() : QByteArray();
+        }();
+        // Printing lays out (reporting 0 to 1000), asks, then paints.
+        int gefragt = 0;
+        for (bool beim_malen : {false, true}) {
+            halte_bei = beim_malen ? -1 : 1;
+            weiter = false;
+            gefragt = 0;
+            abbrechen.start();
+            setze_papier_druck_abfang([&](QPrinter& drucker) {
+                ++gefragt;
+                drucker.setOutputFormat(QPrinter::PdfFormat);
+                drucker.setOutputFileName(gedruckt);
+                halte_bei = 1;
+                return true;
+            });
+            f->act_leistungsstand_drucken->trigger();
+            QVERIFY2(weiter, "der Fortschritt hat sich nicht gezeigt");
+            QCOMPARE(gefragt, beim_malen ? 1 : 0);
+            QFile d(gedruckt);
+            QVERIFY(d.open(QIODevice::ReadOnly));
+            QCOMPARE(d.readAll(), vorher);
+        }
+        QVERIFY(f->lbl_status->text().isEmpty());
+        QVERIFY(m_meldungen.isEmpty());
+        QVERIFY(!f->findChild<QProgressDialog*>());
+
+        in_datei = false;
+        setze_papier_fortschritts_haken({});
         setze_papier_speicher_abfang({});
         setze_papier_druck_abfang({});
     }

@@ -486,7 +486,7 @@ int NotenbuchFenster::gewaehlter_schueler() const {
     return m_modell->schueler_der_zeile(i.row());
 }
 
-Papier NotenbuchFenster::papier_leistungsstand(bool nur_gewaehlter) const {
+LangesPapier NotenbuchFenster::papier_leistungsstand(bool nur_gewaehlter) const {
     const Lerngruppe g = m_modell->gruppe();
     const Zeitpunkt z = m_modell->zeitpunkt();
     const QDate heute = jetzt().date();
@@ -496,13 +496,16 @@ Papier NotenbuchFenster::papier_leistungsstand(bool nur_gewaehlter) const {
         if (s >= 0)
             schueler.push_back(s);
     }
-    Papier p;
+    LangesPapier p;
     p.titel = QStringLiteral("Leistungsstand");
     p.zweck = ZWECK_LEISTUNGSSTAND;
     // The pupil's name stays out of the path: only the group's words and the date.
     p.dateiname =
         papier_dateiname({p.titel, g.klasse, g.fach, heute.toString(QStringLiteral("yyyy-MM-dd"))});
-    p.seiten = [g, z, heute, schueler] { return leistungsstand_seiten(g, z, heute, schueler); };
+    // The worker lays out its own copy of the group.
+    p.seiten = [g, z, heute, schueler](const NachTeil& nach_schueler) {
+        return leistungsstand_seiten(g, z, heute, schueler, nach_schueler);
+    };
     return p;
 }
 
@@ -529,6 +532,21 @@ void NotenbuchFenster::_drucke(const Papier& papier) {
     if (!m_modell->hat_gruppe())
         return;
     if (drucke_papier(this, papier))
+        lbl_status->setText(QStringLiteral("%1 gedruckt.").arg(papier.titel));
+}
+
+void NotenbuchFenster::_speichere(const LangesPapier& papier) {
+    if (!m_modell->hat_gruppe())
+        return;
+    if (const auto pfad = langes_papier_als_pdf(this, papier))
+        lbl_status->setText(QStringLiteral("%1 gespeichert: %2")
+                                .arg(papier.titel, QDir::toNativeSeparators(*pfad)));
+}
+
+void NotenbuchFenster::_drucke(const LangesPapier& papier) {
+    if (!m_modell->hat_gruppe())
+        return;
+    if (drucke_langes_papier(this, papier))
         lbl_status->setText(QStringLiteral("%1 gedruckt.").arg(papier.titel));
 }
 

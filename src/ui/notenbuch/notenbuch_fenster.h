@@ -4,6 +4,7 @@
 #include "notenbuch/notenbuch_datei.h"
 
 #include "ui/papier.h"
+#include "ui/papier_hintergrund.h"
 
 #include <QSet>
 #include <QWidget>
@@ -63,9 +64,11 @@ public:
     void drucken();
     // The papers as the window's commands print or save them: the
     // Konferenzliste of the moment shown, the Leistungsstand of every pupil
-    // (or of the pupil whose row is chosen), the group's Gewichtung.
+    // (or of the pupil whose row is chosen), the group's Gewichtung. The
+    // Leistungsstand of a large group runs to a thousand pages: it is made
+    // off the GUI thread (ui/papier_hintergrund.h).
     Papier papier_konferenzliste() const;
-    Papier papier_leistungsstand(bool nur_gewaehlter) const;
+    LangesPapier papier_leistungsstand(bool nur_gewaehlter) const;
     Papier papier_gewichtung() const;
     // The pupil (index into the group's pupils) of the table's current row,
     // or -1.
@@ -113,6 +116,8 @@ private:
     void _baue_papiere();
     void _speichere(const Papier& papier);
     void _drucke(const Papier& papier);
+    void _speichere(const LangesPapier& papier);
+    void _drucke(const LangesPapier& papier);
 
     NotenbuchModell* m_modell = nullptr;
     NotenbuchTabelle* m_tabelle = nullptr;

@@ -247,6 +247,14 @@ void NotenbuchTabelle::eine_zeile_runter() {
 }
 
 void NotenbuchTabelle::keyPressEvent(QKeyEvent* ereignis) {
+    // Tab walks the cells; Ctrl+Tab (Ctrl+Shift+Tab back) leaves the table
+    // for the window's next field, as in the class sheet.
+    const bool tab = ereignis->key() == Qt::Key_Tab || ereignis->key() == Qt::Key_Backtab;
+    if (tab && (ereignis->modifiers() & Qt::ControlModifier)) {
+        QWidget::focusNextPrevChild(ereignis->key() == Qt::Key_Tab &&
+                                    !(ereignis->modifiers() & Qt::ShiftModifier));
+        return;
+    }
     if (state() != QAbstractItemView::EditingState) {
         if (ereignis->matches(QKeySequence::Paste)) {
             einfuegen();
