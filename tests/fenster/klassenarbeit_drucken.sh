@@ -8,10 +8,12 @@
 # to the fourth task scrolls the table; the names must still stand where
 # they stood, which the test sees in the window's pixels (fensterbild). The
 # second task's maximum is changed from the table's context menu ("Aufgabe
-# ändern…"), and "Drucken…" → "Einleger drucken…" prints the slips through
-# Qt's print dialog into a PDF file, whose text is then read with pdftotext:
-# one slip per pupil, with the name, the points per task (the changed
-# maximum among them) and the class's average.
+# ändern…") and the rows are sorted by name from the same menu. "Drucken…" →
+# "Einleger drucken…" prints the slips through Qt's print dialog into a PDF
+# file, whose text is then read with pdftotext: one slip per pupil in the
+# sorted order, with the name, the points per task (the changed maximum
+# among them) and the class's average. Then the page is printed with the
+# name list.
 #
 #     klassenarbeit_drucken.sh PROGRAMM FENSTERBILD
 set -euo pipefail
@@ -163,6 +165,19 @@ sys.exit(0 if b["aufgaben"][1] == {"name": "Aufgabe 2", "max": 20} else 1)' "$(d
 warte_bis 10 geaendert || fehler "das Maximum der Aufgabe 2 ist nicht 20: $(cat "$(datei)")"
 warte_bis 10 vorn '^Klassenarbeit' || fehler "nach „Aufgabe ändern“ nicht zurück im Blatt"
 
+# ---- Sorted by name, from the same menu ---------------------------------------------
+# After a separator: "Nach Namen sortieren", "Nach Punkten sortieren".
+xdotool key --delay 80 Menu
+sleep 0.3
+xdotool key --delay 80 Down Down Down Down Return
+sortiert() { python3 -c '
+import json, sys
+b = json.load(open(sys.argv[1]))
+namen = [z["name"] for z in b["zeilen"] if z["name"]]
+sys.exit(0 if namen == ["Berit Brandtmeier", "Carla Czerwinski",
+                        "Maximiliane Charlotte von Hohenzollern"] else 1)' "$(datei)"; }
+warte_bis 10 sortiert || fehler "nicht nach Namen sortiert: $(cat "$(datei)")"
+
 # ---- The slips printed into a file ----------------------------------------------
 # Ctrl+Tab leaves the table for the average's form; six Tabs on (the limit,
 # "Ergebnisse eintragen", "Als PDF öffnen", "mit Namensliste", "Einleger")
@@ -186,6 +201,31 @@ $text"
 done
 slips=$(grep -o -F "Unterschrift einer/eines Erziehungsberechtigten" <<<"$text" | grep -c .)
 [ "$slips" -eq 3 ] || fehler "$slips Einleger statt 3"
+# The slips in the table's order, now by name.
+reihe=$(grep -o -E "Berit Brandtmeier|Carla Czerwinski|Maximiliane Charlotte" <<<"$text" | tr '\n' ,)
+[ "$reihe" = "Berit Brandtmeier,Carla Czerwinski,Maximiliane Charlotte," ] ||
+    fehler "die Einleger in der Reihe $reihe"
+
+# ---- The page with the name list printed ----------------------------------------------
+# The focus is back on "Drucken…": two Shift+Tabs to "mit Namensliste",
+# ticked with Space, two Tabs back; "Klassenarbeit drucken…" is the menu's
+# first entry.
+warte_bis 10 vorn '^Klassenarbeit' || fehler "nach dem Drucken nicht zurück im Blatt"
+xdotool key --delay 80 shift+Tab shift+Tab space
+warte_bis 10 im_blatt '"mit_namensliste": true' || fehler "„mit Namensliste“ ist nicht angekreuzt"
+xdotool key --delay 80 Tab Tab space
+sleep 0.3
+xdotool key --delay 80 Down Return
+seite="$arbeit/druck/Klassenarbeit 7b.pdf"
+drucke_in_datei '^Klassenarbeit drucken$' "$seite"
+text=$(pdftotext "$seite" - | tr -s ' \n' '  ')
+for teil in "Bruchrechnung" "Klasse: 7b" "Datum: 18.12.2026" "Maximalpunkte: 50" \
+    "Notenschlüssel" "Teilnahme 3 Schüler, 3 benotet" "Aufgabe 2: 5,67 von 20 Punkten" \
+    "Namensliste – Bruchrechnung" \
+    "Maximiliane Charlotte von Hohenzollern" "Berit Brandtmeier" "Carla Czerwinski"; do
+    grep -q -F -- "$teil" <<<"$text" || fehler "„$teil“ fehlt auf der Seite:
+$text"
+done
 blatt_da || fehler "die Klassenarbeit ist nach dem Drucken zu"
-echo "vier Aufgaben getippt, Namen beim Blättern sichtbar, Maximum geändert, Einleger gedruckt"
+echo "vier Aufgaben getippt, Namen beim Blättern sichtbar, Maximum geändert, sortiert, Einleger und Seite gedruckt"
 kill -9 "$pid"
