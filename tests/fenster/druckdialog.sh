@@ -10,8 +10,9 @@
 # ("Ausgabe&datei:"; "&Drucken" has the same letter, and Qt gives the first
 # press to the field, which comes first in the dialog). The path is typed
 # over the suggested one, and Return presses "Drucken", the dialog's default
-# button. The path should lie in a folder of its own that holds nothing
-# else, so the field's completion has nothing to offer when Return comes.
+# button. No file in the path's folder should begin with the new file's
+# name, so the field's completion has nothing to offer when Return comes;
+# nor may the file be there yet (the dialog would ask before replacing it).
 
 # Whether the program's window titled $1 shows and has the focus.
 druckdialog_vorn() {
