@@ -316,10 +316,11 @@ dokument::Seitenmodell klassenarbeit_seiten(const Klassenarbeit& b, Genehmigungs
             if (summe > INHALT_BREITE)
                 liste.breiten[0] = std::max(1500.0, liste.breiten[0] - (summe - INHALT_BREITE));
             constexpr int NAME_ZEILEN = 10;
+            const qreal name_breite = liste.breiten[0] - 200;
             for (QStringList& z : liste.zeilen) {
-                if (!z.isEmpty())
-                    z[0] = _hoechstens(z[0], normal, liste.breiten[0] - 200, NAME_ZEILEN)
-                               .join(QLatin1Char('\n'));
+                if (!z.isEmpty() && normal_fm.horizontalAdvance(z[0]) > name_breite)
+                    z[0] =
+                        _hoechstens(z[0], normal, name_breite, NAME_ZEILEN).join(QLatin1Char('\n'));
             }
             liste.mehrzeilig = true;
             liste.innen_x = 100;

@@ -352,31 +352,37 @@ void TestKlassenarbeitPdf::einleger_lange_namen() {
 
 // In the name list a long name wraps within its row, which grows: a name
 // of 120 characters and one at the sheet's limit stand there whole, only one
-// far beyond it is cut with "…", and no text reaches into another row,
-// another column or the footer.
+// far beyond it is cut with "…", a name that fits stays on one line, and no
+// text reaches into another row, another column or the footer.
 void TestKlassenarbeitPdf::namensliste_lange_namen_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("gelesen"); // what a reader finds in the list
     QTest::addColumn<bool>("gekuerzt");
+    QTest::addColumn<int>("jeder"); // every how many'th pupil has the name
     const QString lang = QStringLiteral("Maximiliane-Charlotte Friederike Ottilie "
                                         "von Hohenzollern-Sigmaringen zu Wittgenstein-"
                                         "Berleburg und Schwarzenberg-Hohenlohe Effi");
-    QTest::newRow("120 Zeichen") << lang << lang << false;
+    // Every name alike: the column is as wide as the name, which fits on
+    // one line.
+    QTest::newRow("kurze Namen") << QStringLiteral("Anton Richter")
+                                 << QStringLiteral("Anton Richter") << false << 1;
+    QTest::newRow("120 Zeichen") << lang << lang << false << 3;
     const QString grenze =
         QStringLiteral("Wilhelmine ").repeated(20).left(KLASSENARBEIT_HOECHSTENS_ZEICHEN - 5) +
         QStringLiteral(" Effi");
-    QTest::newRow("200 Zeichen") << grenze << grenze << false;
+    QTest::newRow("200 Zeichen") << grenze << grenze << false << 3;
     QTest::newRow("10 000 Zeichen") << QStringLiteral("Langname ").repeated(1111).left(10000)
-                                    << QStringLiteral("Langname") << true;
+                                    << QStringLiteral("Langname") << true << 3;
 }
 
 void TestKlassenarbeitPdf::namensliste_lange_namen() {
     QFETCH(QString, name);
     QFETCH(QString, gelesen);
     QFETCH(bool, gekuerzt);
+    QFETCH(int, jeder);
     Klassenarbeit b = klasse(40);
     b.mit_namensliste = true;
-    for (std::size_t i = 0; i < b.zeilen.size(); i += 3)
+    for (std::size_t i = 0; i < b.zeilen.size(); i += std::size_t(jeder))
         b.zeilen[i].name = name;
     const QByteArray pdf = klassenarbeit_pdf_bytes(b, Genehmigungsgrenze::Keine, QString());
     if (!qEnvironmentVariableIsEmpty("ZW_PDF_ABLAGE")) {
@@ -391,12 +397,18 @@ void TestKlassenarbeitPdf::namensliste_lange_namen() {
     QVERIFY2(QString(text).remove(u'-').contains(QString(gelesen).remove(u'-')),
              qPrintable(text.mid(text.indexOf(QStringLiteral("Namensliste")), 3000)));
     QCOMPARE(text.count(QChar(0x2026)) > 0, gekuerzt);
-    // Every pupil's row is there, with the points beside the name.
-    for (std::size_t i = 1; i < b.zeilen.size(); i += 3)
-        QVERIFY2(text.contains(b.zeilen[i].name), qPrintable(b.zeilen[i].name));
 
     const dokument::Seitenmodell modell = klassenarbeit_seiten(b, Genehmigungsgrenze::Keine, {});
     QVERIFY(modell.seiten.size() >= 2);
+    // Names that fit stand on one line each.
+    QStringList zeilen;
+    for (const dokument::Seite& seite : modell.seiten)
+        for (const dokument::Element& e : seite.elemente)
+            if (const auto* t = std::get_if<dokument::Text>(&e))
+                zeilen << t->inhalt;
+    for (const Schueler& s : b.zeilen)
+        if (s.name != name || jeder == 1)
+            QVERIFY2(zeilen.contains(s.name), qPrintable(s.name));
     for (std::size_t s = 1; s < modell.seiten.size(); ++s) {
         std::vector<std::pair<QRectF, QString>> texte;
         for (const dokument::Element& e : modell.seiten[s].elemente) {
