@@ -79,8 +79,16 @@ zeile() {
 zeile "Maximiliane Charlotte von Hohenzollern" 7 8 6 9
 zeile "Berit Brandtmeier" 5 3 10 4
 zeile "Carla Czerwinski" 2 6 1 8
-warte_bis 10 im_blatt '"name": "Carla Czerwinski"' || fehler "die Zeilen fehlen: $(cat "$(datei)")"
-warte_bis 10 im_blatt '"8"' || fehler "Carlas letzte Punkte fehlen: $(cat "$(datei)")"
+# The sheet's file holds the rows as typed.
+getippt() { python3 -c '
+import json, sys
+b = json.load(open(sys.argv[1]))
+zeilen = [(z["name"], z["aufgaben"]) for z in b["zeilen"] if z["name"]]
+sys.exit(0 if zeilen == [
+    ("Maximiliane Charlotte von Hohenzollern", ["7", "8", "6", "9"]),
+    ("Berit Brandtmeier", ["5", "3", "10", "4"]),
+    ("Carla Czerwinski", ["2", "6", "1", "8"])] else 1)' "$(datei)"; }
+warte_bis 10 getippt || fehler "die Zeilen sind nicht wie getippt: $(cat "$(datei)")"
 
 # ---- The names in view while the table scrolls --------------------------------
 # The first row's first task, the table at its left edge: picture A. Right
