@@ -308,12 +308,21 @@ dokument::Seitenmodell klassenarbeit_seiten(const Klassenarbeit& b, Genehmigungs
             liste.breiten =
                 dokument::natuerliche_breiten(namen.kopf, liste.zeilen, fett, normal, 200);
             // The name column gives up what is missing; a name too long
-            // for it is shortened visibly with "…".
+            // for it wraps onto further lines of its row, and only a name
+            // longer than NAME_ZEILEN lines is cut with "…".
             qreal summe = 0;
             for (const qreal w : liste.breiten)
                 summe += w;
             if (summe > INHALT_BREITE)
                 liste.breiten[0] = std::max(1500.0, liste.breiten[0] - (summe - INHALT_BREITE));
+            constexpr int NAME_ZEILEN = 10;
+            const qreal name_breite = liste.breiten[0] - 200;
+            for (QStringList& z : liste.zeilen) {
+                if (!z.isEmpty() && normal_fm.horizontalAdvance(z[0]) > name_breite)
+                    z[0] =
+                        _hoechstens(z[0], normal, name_breite, NAME_ZEILEN).join(QLatin1Char('\n'));
+            }
+            liste.mehrzeilig = true;
             liste.innen_x = 100;
             liste.innen_y = 25;
             liste.kopf_hoehe = liste.zeilen_hoehe = zeile;

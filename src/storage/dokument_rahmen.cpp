@@ -90,16 +90,31 @@ void Setzer::_zellen(const Tabelle& t, const QStringList& inhalt, const QFont& s
         const qsizetype s = qsizetype(i);
         if (wie_zellen) {
             const qreal innen = t.breiten[i] - 2 * t.innen_x;
-            const QString zelle = fm.elidedText(inhalt.value(s), Qt::ElideRight, innen);
-            const qreal versatz = t.rechts.value(s) ? innen - fm.horizontalAdvance(zelle) : 0;
-            text_auf_grundlinie(schrift, pdf::FARBE_TEXT, x + t.innen_x + versatz,
-                                y + t.innen_y + fm.ascent(), zelle);
+            const QStringList zeilen = t.mehrzeilig ? inhalt.value(s).split(QLatin1Char('\n'))
+                                                    : QStringList{inhalt.value(s)};
+            qreal oben = y + t.innen_y;
+            for (const QString& z : zeilen) {
+                const QString zelle = fm.elidedText(z, Qt::ElideRight, innen);
+                const qreal versatz = t.rechts.value(s) ? innen - fm.horizontalAdvance(zelle) : 0;
+                text_auf_grundlinie(schrift, pdf::FARBE_TEXT, x + t.innen_x + versatz,
+                                    oben + fm.ascent(), zelle);
+                oben += fm.lineSpacing();
+            }
         } else {
             text_auf_grundlinie(schrift, pdf::FARBE_TEXT, x + t.innen_x,
                                 y + t.innen_y + fm.ascent(), inhalt.value(s));
         }
         x += t.breiten[i];
     }
+}
+
+qreal Setzer::_zeilen_hoehe(const Tabelle& t, const QStringList& inhalt) const {
+    if (!t.mehrzeilig)
+        return t.zeilen_hoehe;
+    qsizetype zeilen = 1;
+    for (const QString& zelle : inhalt)
+        zeilen = std::max(zeilen, zelle.count(QLatin1Char('\n')) + 1);
+    return t.zeilen_hoehe + qreal(zeilen - 1) * QFontMetricsF(t.zellen_schrift).lineSpacing();
 }
 
 void Setzer::_tabellenkopf(const Tabelle& t, qreal breite) {
@@ -117,7 +132,8 @@ void Setzer::tabelle(const Tabelle& t) {
     _tabellenkopf(t, breite);
     qsizetype auf_der_seite = 0;
     for (qsizetype r = 0; r < t.zeilen.size(); ++r) {
-        if (y + t.zeilen_hoehe > unten() && auf_der_seite > 0) {
+        const qreal hoehe = _zeilen_hoehe(t, t.zeilen[r]);
+        if (y + hoehe > unten() && auf_der_seite > 0) {
             if (t.schlusslinie)
                 flaeche(QRectF(links(), y, breite, 6), pdf::FARBE_LINIE);
             neue_seite();
@@ -127,9 +143,9 @@ void Setzer::tabelle(const Tabelle& t) {
             auf_der_seite = 0;
         }
         if (r % 2 == 1)
-            flaeche(QRectF(links(), y, breite, t.zeilen_hoehe), pdf::FARBE_STREIFEN);
+            flaeche(QRectF(links(), y, breite, hoehe), pdf::FARBE_STREIFEN);
         _zellen(t, t.zeilen[r], t.zellen_schrift, true);
-        y += t.zeilen_hoehe;
+        y += hoehe;
         ++auf_der_seite;
     }
     if (t.schlusslinie)

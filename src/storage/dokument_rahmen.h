@@ -85,8 +85,8 @@ struct Seitenmodell {
 class Setzer;
 
 // A table: its header repeated at the top of every page it runs over, rows
-// of one line in the light stripes, each cell's text cut with "…" where it
-// does not fit its column.
+// of one line (or of several, see `mehrzeilig`) in the light stripes, each
+// cell's line cut with "…" where it does not fit its column.
 struct Tabelle {
     QStringList kopf;
     QList<QStringList> zeilen;
@@ -98,6 +98,10 @@ struct Tabelle {
     qreal band_breite = 0;       // width of the header's band and the stripes; 0: the columns'
     bool kopf_wie_zellen = true; // header texts cut and aligned as the cells' (else left, whole)
     bool schlusslinie = false;   // a rule under the table's last row on each page
+    // Cells whose text holds LF stand on several lines, one line spacing of
+    // the cells' type apart; the row grows by as much, and a row that does
+    // not fit below the last goes to the next page whole.
+    bool mehrzeilig = false;
     // Drawn at the top of each page the table continues on, before its
     // header (a paper's head repeated); it moves the setter's `y` down.
     std::function<void(Setzer&)> folgekopf;
@@ -138,6 +142,7 @@ private:
     void _tabellenkopf(const Tabelle& t, qreal breite);
     void _zellen(const Tabelle& t, const QStringList& inhalt, const QFont& schrift,
                  bool wie_zellen);
+    qreal _zeilen_hoehe(const Tabelle& t, const QStringList& inhalt) const;
 
     Seitenmodell& m_m;
 };

@@ -5,6 +5,7 @@
 #include "common/pfade.h"
 #include "klassenarbeit/klassenarbeit.h"
 #include "klassenarbeit/klassenarbeit_beschreibung.h"
+#include "klassenarbeit/klassenarbeit_datei.h"
 #include "klassenarbeit/klassenarbeit_pdf.h"
 #include "notenbuch/konferenzliste.h"
 #include "pdf_lesen.h"
@@ -48,6 +49,8 @@ private Q_SLOTS:
     void einleger_fuer_die_eltern();
     void einleger_lange_namen_data();
     void einleger_lange_namen();
+    void namensliste_lange_namen_data();
+    void namensliste_lange_namen();
     void prozente_in_jedem_medium_data();
     void prozente_in_jedem_medium();
     void aufgabenanalyse();
@@ -338,6 +341,90 @@ void TestKlassenarbeitPdf::einleger_lange_namen() {
                 if (u > *(unten - 1) && u < *unten)
                     QVERIFY2(box.bottom() <= u || box.top() >= u + 5, qPrintable(inhalt));
             }
+        }
+        for (std::size_t i = 0; i < texte.size(); ++i)
+            for (std::size_t j = i + 1; j < texte.size(); ++j)
+                // Lines set one below the other may touch.
+                QVERIFY2(!texte[i].first.adjusted(1, 1, -1, -1).intersects(texte[j].first),
+                         qPrintable(texte[i].second + QStringLiteral(" / ") + texte[j].second));
+    }
+}
+
+// In the name list a long name wraps within its row, which grows: a name
+// of 120 characters and one at the sheet's limit stand there whole, only one
+// far beyond it is cut with "…", a name that fits stays on one line, and no
+// text reaches into another row, another column or the footer.
+void TestKlassenarbeitPdf::namensliste_lange_namen_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("gelesen"); // what a reader finds in the list
+    QTest::addColumn<bool>("gekuerzt");
+    QTest::addColumn<int>("jeder"); // every how many'th pupil has the name
+    const QString lang = QStringLiteral("Maximiliane-Charlotte Friederike Ottilie "
+                                        "von Hohenzollern-Sigmaringen zu Wittgenstein-"
+                                        "Berleburg und Schwarzenberg-Hohenlohe Effi");
+    // Every name alike: the column is as wide as the name, which fits on
+    // one line.
+    QTest::newRow("kurze Namen") << QStringLiteral("Anton Richter")
+                                 << QStringLiteral("Anton Richter") << false << 1;
+    QTest::newRow("120 Zeichen") << lang << lang << false << 3;
+    const QString grenze =
+        QStringLiteral("Wilhelmine ").repeated(20).left(KLASSENARBEIT_HOECHSTENS_ZEICHEN - 5) +
+        QStringLiteral(" Effi");
+    QTest::newRow("200 Zeichen") << grenze << grenze << false << 3;
+    QTest::newRow("10 000 Zeichen") << QStringLiteral("Langname ").repeated(1111).left(10000)
+                                    << QStringLiteral("Langname") << true << 3;
+}
+
+void TestKlassenarbeitPdf::namensliste_lange_namen() {
+    QFETCH(QString, name);
+    QFETCH(QString, gelesen);
+    QFETCH(bool, gekuerzt);
+    QFETCH(int, jeder);
+    Klassenarbeit b = klasse(40);
+    b.mit_namensliste = true;
+    for (std::size_t i = 0; i < b.zeilen.size(); i += std::size_t(jeder))
+        b.zeilen[i].name = name;
+    const QByteArray pdf = klassenarbeit_pdf_bytes(b, Genehmigungsgrenze::Keine, QString());
+    if (!qEnvironmentVariableIsEmpty("ZW_PDF_ABLAGE")) {
+        QFile a(qEnvironmentVariable("ZW_PDF_ABLAGE") +
+                QStringLiteral("/namensliste_%1.pdf").arg(QString::number(name.size())));
+        if (a.open(QIODevice::WriteOnly))
+            a.write(pdf);
+    }
+    // In reading order the lines of one name follow each other (the reader
+    // joins a line ending in a hyphen to the next, without it).
+    const QString text = test::woerter(test::pdf_text(pdf, 0, false));
+    QVERIFY2(QString(text).remove(u'-').contains(QString(gelesen).remove(u'-')),
+             qPrintable(text.mid(text.indexOf(QStringLiteral("Namensliste")), 3000)));
+    QCOMPARE(text.count(QChar(0x2026)) > 0, gekuerzt);
+
+    const dokument::Seitenmodell modell = klassenarbeit_seiten(b, Genehmigungsgrenze::Keine, {});
+    QVERIFY(modell.seiten.size() >= 2);
+    // Names that fit stand on one line each.
+    QStringList zeilen;
+    for (const dokument::Seite& seite : modell.seiten)
+        for (const dokument::Element& e : seite.elemente)
+            if (const auto* t = std::get_if<dokument::Text>(&e))
+                zeilen << t->inhalt;
+    for (const Schueler& s : b.zeilen)
+        if (s.name != name || jeder == 1)
+            QVERIFY2(zeilen.contains(s.name), qPrintable(s.name));
+    for (std::size_t s = 1; s < modell.seiten.size(); ++s) {
+        std::vector<std::pair<QRectF, QString>> texte;
+        for (const dokument::Element& e : modell.seiten[s].elemente) {
+            if (const auto* t = std::get_if<dokument::Text>(&e)) {
+                const QFontMetricsF fm(t->schrift);
+                texte.push_back(
+                    {QRectF(t->grundlinie.x(), t->grundlinie.y() - fm.ascent(),
+                            fm.horizontalAdvance(t->inhalt), fm.ascent() + fm.descent()),
+                     t->inhalt});
+            }
+        }
+        for (const auto& [box, inhalt] : texte) {
+            QVERIFY2(box.left() >= modell.rahmen.links - 1 &&
+                         box.right() <= dokument::SEITE_BREITE - modell.rahmen.rechts + 1,
+                     qPrintable(inhalt));
+            QVERIFY2(box.bottom() <= modell.rahmen.inhalt_unten(), qPrintable(inhalt));
         }
         for (std::size_t i = 0; i < texte.size(); ++i)
             for (std::size_t j = i + 1; j < texte.size(); ++j)

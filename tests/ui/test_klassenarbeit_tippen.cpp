@@ -396,6 +396,17 @@ void TestKlassenarbeitTippen::aufgaben_und_sortieren() {
     QCOMPARE(namen(), (QStringList{"anna", "Berit", "Cem"}));
     QTest::keyClick(tabelle(f), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(f->blatt().zeilen, vorher.zeilen);
+    // The same from the table's context menu, which the menu key opens.
+    auto* nach_namen = tabelle(f)->findChild<QAction*>(QStringLiteral("act_nach_namen_sortieren"));
+    auto* nach_punkten =
+        tabelle(f)->findChild<QAction*>(QStringLiteral("act_nach_werten_sortieren"));
+    QVERIFY(nach_namen && nach_punkten);
+    QVERIFY(tabelle(f)->actions().contains(nach_namen));
+    QCOMPARE(nach_punkten->text(), QStringLiteral("Nach Punkten sortieren"));
+    nach_namen->trigger();
+    QCOMPARE(namen(), (QStringList{"anna", "Berit", "Cem"}));
+    nach_punkten->trigger();
+    QCOMPARE(namen(), (QStringList{"Cem", "anna", "Berit"}));
 }
 
 void TestKlassenarbeitTippen::tab_data() {

@@ -103,7 +103,8 @@ void KlassenarbeitFenster::_frage_aufgabe(int k) {
 
 void KlassenarbeitFenster::_baue_kopfmenue() {
     // By keyboard: the table's context menu (the menu key) changes or
-    // removes the task of the current column.
+    // removes the task of the current column, and sorts the rows as the
+    // header's menu does.
     auto* aendern = new QAction(QStringLiteral("Aufgabe ändern…"), m_tabelle);
     aendern->setObjectName(QStringLiteral("act_aufgabe_aendern"));
     auto* entfernen = new QAction(QStringLiteral("Aufgabe entfernen"), m_tabelle);
@@ -122,11 +123,22 @@ void KlassenarbeitFenster::_baue_kopfmenue() {
         if (const int k = aufgabe_hier(); k >= 0)
             entferne_aufgabe(k);
     });
-    m_tabelle->addActions({aendern, entfernen});
-    const auto freigeben = [aendern, entfernen, aufgabe_hier] {
+    auto* trenner = new QAction(m_tabelle);
+    trenner->setSeparator(true);
+    auto* nach_namen = new QAction(QStringLiteral("Nach Namen sortieren"), m_tabelle);
+    nach_namen->setObjectName(QStringLiteral("act_nach_namen_sortieren"));
+    connect(nach_namen, &QAction::triggered, this, [this] { sortiere_zeilen(true); });
+    auto* nach_werten = new QAction(m_tabelle);
+    nach_werten->setObjectName(QStringLiteral("act_nach_werten_sortieren"));
+    connect(nach_werten, &QAction::triggered, this, [this] { sortiere_zeilen(false); });
+    m_tabelle->addActions({aendern, entfernen, trenner, nach_namen, nach_werten});
+    const auto freigeben = [this, aendern, entfernen, nach_werten, aufgabe_hier] {
         const bool da = aufgabe_hier() >= 0;
         aendern->setEnabled(da);
         entfernen->setEnabled(da);
+        nach_werten->setText(blatt().modus == Modus::Punkte
+                                 ? QStringLiteral("Nach Punkten sortieren")
+                                 : QStringLiteral("Nach Fehlern sortieren"));
     };
     connect(m_tabelle->selectionModel(), &QItemSelectionModel::currentChanged, this, freigeben);
     connect(m_modell, &QAbstractItemModel::modelReset, this, freigeben);
