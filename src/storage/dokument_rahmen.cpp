@@ -168,7 +168,7 @@ void male_fuss(QPainter& p, const Rahmen& r, const QFont& f, const QString& text
     }
 }
 
-void male(const Seitenmodell& modell, QPagedPaintDevice& geraet) {
+void male(const Seitenmodell& modell, QPagedPaintDevice& geraet, const NachSeite& nach_seite) {
     richte_ein(geraet, modell.titel);
     QPainter p(&geraet);
     p.setRenderHint(QPainter::TextAntialiasing);
@@ -186,6 +186,8 @@ void male(const Seitenmodell& modell, QPagedPaintDevice& geraet) {
                 eigene ? modell.zaehlung[std::size_t(i)] : std::pair{i, seiten};
             male_fuss(p, modell.rahmen, modell.fuss_schrift, modell.fuss, nummer, von);
         }
+        if (nach_seite)
+            nach_seite(i + 1, seiten);
     }
     p.end();
 }
@@ -204,8 +206,8 @@ QByteArray als_pdf(const std::function<void(QPagedPaintDevice&)>& malen, qsizety
     return pdf;
 }
 
-QByteArray pdf_bytes(const Seitenmodell& modell) {
-    return als_pdf([&modell](QPagedPaintDevice& geraet) { male(modell, geraet); });
+QByteArray pdf_bytes(const Seitenmodell& modell, const NachSeite& nach_seite) {
+    return als_pdf([&](QPagedPaintDevice& geraet) { male(modell, geraet, nach_seite); });
 }
 
 // Text wrapping.
