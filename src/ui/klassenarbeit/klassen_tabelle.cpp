@@ -163,7 +163,17 @@ void KlassenTabelle::_lege_namen_spalte() {
         m_namen_spalte->raise();
 }
 
+namespace {
+bool g_qt_breiten = false;
+} // namespace
+
+void KlassenTabelle::setze_qt_breiten(bool an) {
+    g_qt_breiten = an;
+}
+
 int KlassenTabelle::sizeHintForColumn(int spalte) const {
+    if (g_qt_breiten)
+        return QTableView::sizeHintForColumn(spalte);
     if (!model())
         return -1;
     ensurePolished();

@@ -41,6 +41,9 @@ public:
     void loesche_zeilen();
     // Shown only: no cell can be edited, pasted or emptied.
     void setze_nur_lesen(bool nur_lesen);
+    // The benchmark's comparison: every table measures its columns with
+    // Qt's own measure again, as before it kept them.
+    static void setze_qt_breiten(bool an);
 
 protected:
     void keyPressEvent(QKeyEvent* ereignis) override;
