@@ -32,10 +32,13 @@ public:
         if (objekt == m_anzeige &&
             (ereignis->type() == QEvent::Show || ereignis->type() == QEvent::Hide))
             m_wechsel();
-        if (ereignis->type() == QEvent::Close && objekt != m_anzeige && objekt->isWidgetType() &&
-            static_cast<QWidget*>(objekt)->isWindow()) {
-            ereignis->ignore();
-            return true;
+        if (ereignis->type() == QEvent::Close && objekt != m_anzeige && objekt->isWidgetType()) {
+            // Windows and dialogs only: menus and tooltips close as ever.
+            const Qt::WindowType art = static_cast<QWidget*>(objekt)->windowType();
+            if (art == Qt::Window || art == Qt::Dialog) {
+                ereignis->ignore();
+                return true;
+            }
         }
         return QObject::eventFilter(objekt, ereignis);
     }
@@ -55,7 +58,10 @@ struct Ausgang {
 } // namespace
 
 void Fortschritt::melde(int erledigt, int gesamt) {
-    m_versprechen.setProgressRange(0, gesamt);
+    if (gesamt != m_gesamt) {
+        m_gesamt = gesamt;
+        m_versprechen.setProgressRange(0, gesamt);
+    }
     m_versprechen.setProgressValue(erledigt);
 }
 

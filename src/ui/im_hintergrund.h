@@ -44,6 +44,7 @@ public:
 private:
     QPromise<void>& m_versprechen;
     const std::atomic<bool>& m_abbruch;
+    int m_gesamt = 0;
 };
 
 struct Hintergrund {

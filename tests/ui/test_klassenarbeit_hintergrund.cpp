@@ -19,6 +19,7 @@
 #include "ui/papier.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -30,6 +31,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 #include <memory>
@@ -176,6 +178,37 @@ private Q_SLOTS:
         const QString text = test::pdf_text_der_datei(datei);
         QVERIFY(text.contains(QStringLiteral("Schülerin 1 Müller")));
         QCOMPARE(text, test::pdf_text(erwartet));
+    }
+
+    // While the slips are made the window's event loop turns (it paints),
+    // and the window can't be closed under the work.
+    void waehrenddessen() {
+        m_fenster->zeige_blatt(
+            klasse(KLASSENARBEIT_HOECHSTENS_ZEILEN, KLASSENARBEIT_HOECHSTENS_AUFGABEN));
+        m_fenster->show();
+        int runden = 0;
+        std::optional<bool> schliessen_angenommen;
+        QTimer takt;
+        takt.setInterval(0);
+        connect(&takt, &QTimer::timeout, this, [&] {
+            ++runden;
+            if (!schliessen_angenommen) {
+                QCloseEvent schliessen;
+                QApplication::sendEvent(m_fenster.get(), &schliessen);
+                schliessen_angenommen = schliessen.isAccepted();
+            }
+        });
+        setze_hintergrund_abfang([&](QProgressDialog&) { takt.start(); });
+        m_fenster->einleger();
+        takt.stop();
+        QVERIFY(runden > 0);
+        QCOMPARE(schliessen_angenommen, std::optional<bool>(false));
+        QVERIFY(m_fenster->isVisible());
+        QCOMPARE(m_betrachter.urls, QList<QUrl>{QUrl::fromLocalFile(datenpfad(EINLEGER_PDF_FILE))});
+        // Afterwards it closes as ever.
+        QCloseEvent schliessen;
+        QApplication::sendEvent(m_fenster.get(), &schliessen);
+        QVERIFY(schliessen.isAccepted());
     }
 
     // "Abbrechen" in the progress window: nothing is written, nothing
