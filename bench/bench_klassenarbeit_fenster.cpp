@@ -5,7 +5,8 @@
 // "Einleger drucken…" (to a PDF file, the dialog not counted), opening a
 // sheet and one typed cell, for a class of 40 with 4 tasks and at the
 // sheet's limits (1,000 rows, 100 tasks; the folder then holds 20 such
-// sheets, which opening reads for their ids). Each is measured side by side
+// sheets, which opening reads for their ids), and for 1,000 names of 200
+// characters (the longest a sheet keeps). Each is measured side by side
 // in the same run with the synchronous road the window took before:
 //
 //   papers   made and written on the window's thread (the same functions
@@ -113,7 +114,8 @@ double median(std::vector<double> w) {
     return w[w.size() / 2];
 }
 
-zw::Klassenarbeit klasse(int zeilen, int aufgaben) {
+// `lang`: every name as long as a sheet keeps (200 characters).
+zw::Klassenarbeit klasse(int zeilen, int aufgaben, bool lang = false) {
     zw::Klassenarbeit b = zw::neue_klassenarbeit(zw::Modus::Punkte, zw::jetzt());
     b.titel = QStringLiteral("Klassenarbeit Nr. 2");
     b.fach = QStringLiteral("Mathematik");
@@ -123,8 +125,10 @@ zw::Klassenarbeit klasse(int zeilen, int aufgaben) {
     for (int k = 0; k < aufgaben; ++k)
         b.aufgaben.push_back({QStringLiteral("Aufgabe %1").arg(k + 1), 10});
     for (int i = 0; i < zeilen; ++i) {
-        zw::Schueler s{
-            zw::bench::VORNAMEN[i % 30] + u' ' + zw::bench::NACHNAMEN[(i / 30) % 30], {}, {}};
+        QString name = zw::bench::VORNAMEN[i % 30] + u' ' + zw::bench::NACHNAMEN[(i / 30) % 30];
+        while (lang && name.size() < zw::KLASSENARBEIT_HOECHSTENS_ZEICHEN)
+            name += u' ' + zw::bench::NACHNAMEN[(i + name.size()) % 30];
+        zw::Schueler s{name.left(zw::KLASSENARBEIT_HOECHSTENS_ZEICHEN), {}, {}};
         for (int k = 0; k < aufgaben; ++k)
             s.aufgaben << QString::number((i * 7 + k * 3) % 11);
         if (aufgaben == 0)
@@ -151,14 +155,14 @@ void zeile(const char* was, const std::vector<Messung>& alt, const std::vector<M
                 median(ad), median(nd));
 }
 
-void messe_groesse(const char* name, int zeilen, int aufgaben, int blaetter) {
-    std::printf("%s: %d Zeilen × %d Aufgaben, %d Klassenarbeit(en) im Ordner\n", name, zeilen,
-                aufgaben, blaetter);
+void messe_groesse(const char* name, int zeilen, int aufgaben, int blaetter, bool lang = false) {
+    std::printf("%s: %d Zeilen × %d Aufgaben, %d Klassenarbeit(en) im Ordner%s\n", name, zeilen,
+                aufgaben, blaetter, lang ? ", Namen von 200 Zeichen" : "");
     QDir(zw::klassenarbeiten_ordner()).removeRecursively();
-    const zw::Klassenarbeit b = klasse(zeilen, aufgaben);
+    const zw::Klassenarbeit b = klasse(zeilen, aufgaben, lang);
     zw::speichere_klassenarbeit(b);
     for (int i = 1; i < blaetter; ++i)
-        zw::speichere_klassenarbeit(klasse(zeilen, aufgaben));
+        zw::speichere_klassenarbeit(klasse(zeilen, aufgaben, lang));
     const QString pfad = zw::klassenarbeit_pfad(b);
 
     auto* fenster = new zw::KlassenarbeitFenster(nullptr, zw::KlassenarbeitVorlage{});
@@ -279,6 +283,7 @@ int main(int argc, char** argv) {
     messe_groesse("Klasse", 40, 4, 1);
     messe_groesse("Grenzen", zw::KLASSENARBEIT_HOECHSTENS_ZEILEN,
                   zw::KLASSENARBEIT_HOECHSTENS_AUFGABEN, 20);
+    messe_groesse("Lange Namen", zw::KLASSENARBEIT_HOECHSTENS_ZEILEN, 0, 1, true);
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     return 0;
 }
