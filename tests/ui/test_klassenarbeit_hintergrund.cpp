@@ -12,6 +12,7 @@
 #include "klassenarbeit/klassenarbeit_modell.h"
 #include "klassenarbeit/klassenarbeit_pdf.h"
 #include "pdf_lesen.h"
+#include "storage/dokument_rahmen.h"
 #include "test_umgebung.h"
 #include "ui/im_hintergrund.h"
 #include "ui/klassenarbeit/klassenarbeit_fenster.h"
@@ -244,6 +245,31 @@ private Q_SLOTS:
         QVERIFY(!gedruckt); // cancelled while laid out, before the dialog
         QVERIFY(m_betrachter.urls.isEmpty());
         QVERIFY2(m_meldungen.isEmpty(), qPrintable(m_meldungen.value(0).text));
+    }
+
+    // The painting reports each page and stops where its report throws, as
+    // "Abbrechen" stops it halfway: nothing comes out.
+    void malen_seite_fuer_seite() {
+        const dokument::Seitenmodell seiten = einleger_seiten(klasse(40, 4), QString());
+        QList<std::pair<int, int>> gemeldet;
+        const QByteArray pdf = dokument::pdf_bytes(seiten, [&](int fertig, int von) {
+            gemeldet.append({fertig, von});
+        });
+        QVERIFY(pdf.startsWith("%PDF"));
+        const int n = int(seiten.seiten.size());
+        QCOMPARE(gemeldet.size(), n);
+        QCOMPARE(gemeldet.first(), std::make_pair(1, n));
+        QCOMPARE(gemeldet.last(), std::make_pair(n, n));
+        bool angekommen = false;
+        try {
+            dokument::pdf_bytes(seiten, [](int fertig, int) {
+                if (fertig == 2)
+                    throw Abgebrochen{};
+            });
+            angekommen = true;
+        } catch (const Abgebrochen&) {
+        }
+        QVERIFY(!angekommen);
     }
 
     // A failure in the worker is the usual German box, and it is never
