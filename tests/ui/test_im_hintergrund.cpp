@@ -1,12 +1,15 @@
-// Work off the window's thread: the progress window shows only for work
-// that lasts, "Abbrechen" stops the work where it looks, a failure comes
-// back as the work's own Fehler on the caller's thread, and work that can't
-// be stopped runs to its end.
+// Work off the window's thread, on a real X server: the progress window
+// shows only for work that lasts, "Abbrechen" stops the work where it looks,
+// keys typed meanwhile wait until it has ended, a failure comes back as the
+// work's own Fehler on the caller's thread, and work that can't be stopped
+// runs to its end.
 
 #include "common/fehler.h"
 #include "test_umgebung.h"
 #include "ui/im_hintergrund.h"
 
+#include <QLineEdit>
+#include <QProcess>
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -80,6 +83,28 @@ private Q_SLOTS:
         QCOMPARE(text, QStringLiteral("Das PDF wird erstellt …"));
         QCOMPARE(hoechstens, 10);
         QVERIFY(fenster.findChildren<QProgressDialog*>().isEmpty());
+    }
+
+    // Keys typed on the X server while the work runs wait, and are handed
+    // on when it has ended: nothing reaches the window under the work.
+    void eingaben_warten() {
+        QWidget fenster;
+        auto* feld = new QLineEdit(&fenster);
+        fenster.show();
+        fenster.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&fenster));
+        feld->setFocus();
+        int getippt = -1;
+        QVERIFY(
+            im_hintergrund(&fenster, {QStringLiteral("T"), QStringLiteral("…")}, [&](Fortschritt&) {
+                getippt = QProcess::execute(QStringLiteral("xdotool"),
+                                            {QStringLiteral("type"), QStringLiteral("ab")});
+                // Time enough for the keys to arrive.
+                QThread::msleep(300);
+            }));
+        QCOMPARE(getippt, 0);
+        QCOMPARE(feld->text(), QString());
+        QTRY_COMPARE(feld->text(), QStringLiteral("ab"));
     }
 
     // A failure in the work is thrown on the caller's thread: a Fehler with
