@@ -184,8 +184,7 @@ void male_fuss(QPainter& p, const Rahmen& r, const QFont& f, const QString& text
     }
 }
 
-void male(const Seitenmodell& modell, QPagedPaintDevice& geraet,
-          const std::function<void(int seite)>& nach_seite) {
+void male(const Seitenmodell& modell, QPagedPaintDevice& geraet, const NachSeite& nach_seite) {
     richte_ein(geraet, modell.titel);
     QPainter p(&geraet);
     p.setRenderHint(QPainter::TextAntialiasing);
@@ -204,7 +203,7 @@ void male(const Seitenmodell& modell, QPagedPaintDevice& geraet,
             male_fuss(p, modell.rahmen, modell.fuss_schrift, modell.fuss, nummer, von);
         }
         if (nach_seite)
-            nach_seite(i);
+            nach_seite(i + 1, seiten);
     }
     p.end();
 }
@@ -223,8 +222,8 @@ QByteArray als_pdf(const std::function<void(QPagedPaintDevice&)>& malen, qsizety
     return pdf;
 }
 
-QByteArray pdf_bytes(const Seitenmodell& modell) {
-    return als_pdf([&modell](QPagedPaintDevice& geraet) { male(modell, geraet); });
+QByteArray pdf_bytes(const Seitenmodell& modell, const NachSeite& nach_seite) {
+    return als_pdf([&](QPagedPaintDevice& geraet) { male(modell, geraet, nach_seite); });
 }
 
 // Text wrapping.

@@ -161,18 +161,20 @@ void skaliere(QPainter& p, const QPagedPaintDevice& geraet);
 void male_fuss(QPainter& p, const Rahmen& rahmen, const QFont& schrift, const QString& text,
                int nummer, int seiten);
 
+// After each painted page: how many are done, of how many. It may throw to
+// stop the painting (the device is then left unfinished).
+using NachSeite = std::function<void(int fertig, int seiten)>;
+
 // Pass 2: sets the device up and paints the model on it, one page after the
-// other, each with its footer. `nach_seite`, when given, is called with a
-// page's number (from 0) once it is painted; it may throw to stop the work.
-void male(const Seitenmodell& modell, QPagedPaintDevice& geraet,
-          const std::function<void(int seite)>& nach_seite = {});
+// other, each with its footer.
+void male(const Seitenmodell& modell, QPagedPaintDevice& geraet, const NachSeite& nach_seite = {});
 
 // A finished PDF document painted by `malen` on a PDF writer at DPI;
 // `platz` bytes are reserved for it from the start.
 QByteArray als_pdf(const std::function<void(QPagedPaintDevice&)>& malen, qsizetype platz = 0);
 
 // The model painted into a finished PDF document.
-QByteArray pdf_bytes(const Seitenmodell& modell);
+QByteArray pdf_bytes(const Seitenmodell& modell, const NachSeite& nach_seite = {});
 
 // Text wrapping.
 

@@ -3,6 +3,7 @@
 #include "common/datei.h"
 #include "common/einstellungsdatei.h"
 #include "common/fehler.h"
+#include "ui/im_hintergrund.h"
 #include "ui/meldungen.h"
 
 #include <QDir>
@@ -95,16 +96,50 @@ std::optional<QString> speichere_wo_gewaehlt(QWidget* eltern, const QString& tit
     return pfad;
 }
 
+bool pdf_im_hintergrund(QWidget* eltern, const QString& titel,
+                        const std::function<dokument::Seitenmodell()>& seiten,
+                        const std::function<void(const QByteArray& pdf)>& schreiben) {
+    return im_hintergrund(
+        eltern, {titel, QStringLiteral("Das PDF wird erstellt …")}, [&](Fortschritt& f) {
+            const dokument::Seitenmodell modell = seiten();
+            f.pruefe();
+            const QByteArray pdf = dokument::pdf_bytes(modell, [&f](int fertig, int von) {
+                f.pruefe();
+                f.melde(fertig, von);
+            });
+            // Cancelled up to here nothing is written; from here on it is.
+            f.pruefe();
+            schreiben(pdf);
+        });
+}
+
+namespace {
+
+// The paper saved to `pfad`; false when the teacher cancelled.
+bool _schreibe_papier(QWidget* eltern, const Papier& papier, const QString& pfad) {
+    return pdf_im_hintergrund(eltern, papier.titel, papier.seiten,
+                              [&pfad](const QByteArray& pdf) { schreibe_datei(pfad, pdf); });
+}
+
+} // namespace
+
 std::optional<QString> papier_als_pdf(QWidget* eltern, const Papier& papier) {
-    return speichere_wo_gewaehlt(
-        eltern, QStringLiteral("%1 als PDF speichern").arg(papier.titel), papier.zweck,
-        papier.dateiname, QStringLiteral("PDF-Dokumente (*.pdf)"),
-        [&](const QString& pfad) { schreibe_datei(pfad, dokument::pdf_bytes(papier.seiten())); });
+    try {
+        return speichere_wo_gewaehlt(
+            eltern, QStringLiteral("%1 als PDF speichern").arg(papier.titel), papier.zweck,
+            papier.dateiname, QStringLiteral("PDF-Dokumente (*.pdf)"), [&](const QString& pfad) {
+                if (!_schreibe_papier(eltern, papier, pfad))
+                    throw Abgebrochen{};
+            });
+    } catch (const Abgebrochen&) {
+        return std::nullopt; // nothing written, no folder remembered
+    }
 }
 
 bool speichere_papier(QWidget* eltern, const Papier& papier, const QString& pfad) {
     try {
-        schreibe_datei(pfad, dokument::pdf_bytes(papier.seiten()));
+        if (!_schreibe_papier(eltern, papier, pfad))
+            return false;
     } catch (const Fehler& f) {
         zeige_fehler(eltern, f.beschreibung() + QStringLiteral("\n\nEine frühere Datei dieses "
                                                                "Namens bleibt unverändert."));
@@ -122,7 +157,9 @@ bool drucke_papier(QWidget* eltern, const Papier& papier) {
     // Laid out first: a paper that can't be made is said before the dialog.
     std::optional<dokument::Seitenmodell> seiten;
     try {
-        seiten.emplace(papier.seiten());
+        if (!im_hintergrund(eltern, {papier.titel, QStringLiteral("Der Druck wird vorbereitet …")},
+                            [&](Fortschritt&) { seiten.emplace(papier.seiten()); }))
+            return false;
     } catch (const Fehler& f) {
         zeige_fehler(eltern, f.beschreibung());
         return false;
@@ -131,7 +168,18 @@ bool drucke_papier(QWidget* eltern, const Papier& papier) {
     drucker.setDocName(papier.titel);
     if (!frage_drucker(eltern, drucker, papier.titel))
         return false;
-    dokument::male(*seiten, drucker);
+    // Painted off the window's thread too; once the printer has pages, it
+    // is not stopped halfway.
+    try {
+        im_hintergrund(eltern, {papier.titel, QStringLiteral("Es wird gedruckt …"), false},
+                       [&](Fortschritt& f) {
+                           dokument::male(*seiten, drucker,
+                                          [&f](int fertig, int von) { f.melde(fertig, von); });
+                       });
+    } catch (const Fehler& f) {
+        zeige_fehler(eltern, f.beschreibung());
+        return false;
+    }
     return true;
 }
 

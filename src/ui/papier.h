@@ -40,11 +40,12 @@ QString papier_dateiname(const QStringList& teile, const QString& endung = QStri
 QString papier_startpfad(const QString& zweck, const QString& dateiname);
 
 // Asks where and saves; the path written, or nullopt when the teacher
-// cancelled or the save failed (the reason in a box).
+// cancelled (in the dialog or while the paper was made: nothing written) or
+// the save failed (the reason in a box).
 std::optional<QString> papier_als_pdf(QWidget* eltern, const Papier& papier);
 
 // Saves to `pfad` without asking and remembers its folder; false with the
-// reason in a box.
+// reason in a box, or when the teacher cancelled (nothing written).
 bool speichere_papier(QWidget* eltern, const Papier& papier, const QString& pfad);
 
 // The same road for any file the teacher saves: asks where (the dialog
@@ -65,6 +66,16 @@ bool drucke_papier(QWidget* eltern, const Papier& papier);
 // The print dialog titled "<titel> drucken" for `drucker` (or the test hook
 // below); true when the teacher chose to print.
 bool frage_drucker(QWidget* eltern, QPrinter& drucker, const QString& titel);
+
+// The paper laid out and painted as a PDF off the window's thread (see
+// ui/im_hintergrund.h: the progress window after half a second, with
+// "Abbrechen"), then handed to `schreiben` there, which writes it through the
+// atomic replace. False when the teacher cancelled before `schreiben` began:
+// nothing is written then. Throws the Fehler of the layout or of `schreiben`.
+// Saving and printing above take this road too.
+bool pdf_im_hintergrund(QWidget* eltern, const QString& titel,
+                        const std::function<dokument::Seitenmodell()>& seiten,
+                        const std::function<void(const QByteArray& pdf)>& schreiben);
 
 // The test hooks (a test never waits on a modal dialog): the save dialog
 // gets the start path and answers the chosen one (nullopt: "Abbrechen");

@@ -153,10 +153,10 @@ NachTeil _nach_teil(const Melden& melden, const QString& titel, int anteil) {
 }
 
 // The painting's report: from `ab` to 1000, per page.
-std::function<void(int)> _nach_seite(const Melden& melden, int seiten, int ab) {
-    return [&melden, seiten, ab](int seite) {
-        melden(ab + int(qint64(seite + 1) * (1000 - ab) / std::max(1, seiten)),
-               QStringLiteral("Seite %1 von %2 …").arg(seite + 1).arg(seiten));
+dokument::NachSeite _nach_seite(const Melden& melden, int seiten, int ab) {
+    return [&melden, seiten, ab](int fertig, int) {
+        melden(ab + int(qint64(fertig) * (1000 - ab) / std::max(1, seiten)),
+               QStringLiteral("Seite %1 von %2 …").arg(fertig).arg(seiten));
     };
 }
 

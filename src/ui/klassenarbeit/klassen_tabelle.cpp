@@ -4,6 +4,7 @@
 #include "klassenarbeit/klassenarbeit_datei.h"
 #include "klassenarbeit/klassenarbeit_modell.h"
 #include "klassenarbeit/klassenliste.h"
+#include "ui/klassenarbeit/spalten_breiten.h"
 #include "ui/meldungen.h"
 #include "ui/noten_ausblenden.h"
 #include "ui/vervollstaendigung.h"
@@ -68,6 +69,7 @@ KlassenTabelle::KlassenTabelle(QWidget* eltern) : QTableView(eltern) {
                                               6);
     horizontalHeader()->setStretchLastSection(true);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_breiten = new SpaltenBreiten(this);
     _baue_namen_spalte();
     auto* loeschen = new QAction(QStringLiteral("Zeilen löschen"), this);
     loeschen->setObjectName(QStringLiteral("act_zeilen_loeschen"));
@@ -129,6 +131,7 @@ void KlassenTabelle::_baue_namen_spalte() {
 }
 
 void KlassenTabelle::setModel(QAbstractItemModel* modell) {
+    m_breiten->beobachte(modell);
     QTableView::setModel(modell);
     m_namen_spalte->setModel(modell);
     m_namen_spalte->setSelectionModel(selectionModel());
@@ -160,6 +163,34 @@ void KlassenTabelle::_lege_namen_spalte() {
         m_namen_spalte->raise();
 }
 
+namespace {
+bool g_qt_breiten = false;
+} // namespace
+
+void KlassenTabelle::setze_qt_breiten(bool an) {
+    g_qt_breiten = an;
+}
+
+int KlassenTabelle::sizeHintForColumn(int spalte) const {
+    if (g_qt_breiten)
+        return QTableView::sizeHintForColumn(spalte);
+    if (!model())
+        return -1;
+    ensurePolished();
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const int breite = m_breiten->breite(spalte, [&](const QModelIndex& zelle) {
+        return itemDelegateForIndex(zelle)->sizeHint(option, zelle).width();
+    });
+    return showGrid() ? breite + 1 : breite;
+}
+
+void KlassenTabelle::changeEvent(QEvent* ereignis) {
+    if (ereignis->type() == QEvent::FontChange || ereignis->type() == QEvent::StyleChange)
+        m_breiten->vergiss();
+    QTableView::changeEvent(ereignis);
+}
+
 void KlassenTabelle::resizeEvent(QResizeEvent* ereignis) {
     QTableView::resizeEvent(ereignis);
     _lege_namen_spalte();
@@ -187,6 +218,7 @@ KlassenarbeitModell* KlassenTabelle::modell() const {
 
 void KlassenTabelle::setze_namen(Vervollstaendigung* namen) {
     setItemDelegate(new ZellenDelegat(this, namen));
+    m_breiten->vergiss();
 }
 
 void KlassenTabelle::setze_nur_lesen(bool nur_lesen) {

@@ -9,6 +9,7 @@ class QResizeEvent;
 namespace zw {
 
 class KlassenarbeitModell;
+class SpaltenBreiten;
 class Vervollstaendigung;
 
 // The table of pupils as a spreadsheet: Return moves down (a new row after
@@ -40,6 +41,9 @@ public:
     void loesche_zeilen();
     // Shown only: no cell can be edited, pasted or emptied.
     void setze_nur_lesen(bool nur_lesen);
+    // The benchmark's comparison: every table measures its columns with
+    // Qt's own measure again, as before it kept them.
+    static void setze_qt_breiten(bool an);
 
 protected:
     void keyPressEvent(QKeyEvent* ereignis) override;
@@ -47,6 +51,10 @@ protected:
     void resizeEvent(QResizeEvent* ereignis) override;
     void updateGeometries() override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hinweis) override;
+    // The widest cell, as QTableView measures it, but kept between changes
+    // (ui/klassenarbeit/spalten_breiten.h).
+    int sizeHintForColumn(int spalte) const override;
+    void changeEvent(QEvent* ereignis) override;
     // Tab and Shift+Tab walk the input cells only: after a row's last one
     // comes the next row's first, never a computed column.
     QModelIndex moveCursor(CursorAction aktion, Qt::KeyboardModifiers tasten) override;
@@ -60,6 +68,7 @@ private:
 
     bool m_nur_lesen = false;
     QTableView* m_namen_spalte = nullptr;
+    SpaltenBreiten* m_breiten = nullptr;
 };
 
 // Checks a cell while it is typed: a wrong value gets a light red editor and

@@ -15,6 +15,7 @@
 #include "klassenarbeit/klassenliste.h"
 #include "klassenarbeit/neue_aufgabe.h"
 #include "notenbuch/notenbuch_datei.h"
+#include "storage/dokument.h"
 #include "ui/datum_feld.h"
 #include "ui/klassen_auswahl.h"
 #include "ui/klassenarbeit/fruehere_klassenarbeiten.h"
@@ -387,43 +388,52 @@ QStringList _namensteile(const QString& was, const Klassenarbeit& b) {
 
 } // namespace
 
-void KlassenarbeitFenster::als_pdf_oeffnen() {
+// The paper made off the window's thread from the sheet as it stands now
+// (the copy in `papier`), saved in the data folder as `datei` and opened;
+// `befehl` titles the box when no viewer opens it.
+void KlassenarbeitFenster::_oeffne_papier(const Papier& papier, const char* datei,
+                                          const QString& befehl) {
     speichere_jetzt();
     try {
-        _zeige_pdf(this, QStringLiteral("Als PDF öffnen"),
-                   speichere_klassenarbeit_pdf(blatt(), m_tafel->grenze()));
+        QString pfad;
+        if (!pdf_im_hintergrund(this, papier.titel, papier.seiten, [&](const QByteArray& pdf) {
+                pfad = dokument::ersetze_dokument(datei, pdf);
+            }))
+            return; // cancelled: nothing written
+        _zeige_pdf(this, befehl, pfad);
     } catch (const Fehler& f) {
         zeige_fehler(this, f.beschreibung());
     }
 }
 
+void KlassenarbeitFenster::als_pdf_oeffnen() {
+    _oeffne_papier(papier_seite(), KLASSENARBEIT_PDF_FILE, QStringLiteral("Als PDF öffnen"));
+}
+
 void KlassenarbeitFenster::einleger() {
-    speichere_jetzt();
-    try {
-        _zeige_pdf(this, QStringLiteral("Einleger"), speichere_einleger_pdf(blatt()));
-    } catch (const Fehler& f) {
-        zeige_fehler(this, f.beschreibung());
-    }
+    _oeffne_papier(papier_einleger(), EINLEGER_PDF_FILE, QStringLiteral("Einleger"));
 }
 
 Papier KlassenarbeitFenster::papier_seite() {
     const Klassenarbeit b = blatt();
     const Genehmigungsgrenze grenze = m_tafel->grenze();
+    const QString stempel = zeitstempel(jetzt());
     Papier p;
     p.titel = QStringLiteral("Klassenarbeit");
     p.zweck = QStringLiteral("klassenarbeit_pdf");
     p.dateiname = papier_dateiname(_namensteile(p.titel, b));
-    p.seiten = [b, grenze] { return klassenarbeit_seiten(b, grenze, zeitstempel(jetzt())); };
+    p.seiten = [b, grenze, stempel] { return klassenarbeit_seiten(b, grenze, stempel); };
     return p;
 }
 
 Papier KlassenarbeitFenster::papier_einleger() {
     const Klassenarbeit b = blatt();
+    const QString stempel = zeitstempel(jetzt());
     Papier p;
     p.titel = QStringLiteral("Einleger");
     p.zweck = QStringLiteral("klassenarbeit_pdf");
     p.dateiname = papier_dateiname(_namensteile(p.titel, b));
-    p.seiten = [b] { return einleger_seiten(b, zeitstempel(jetzt())); };
+    p.seiten = [b, stempel] { return einleger_seiten(b, stempel); };
     return p;
 }
 

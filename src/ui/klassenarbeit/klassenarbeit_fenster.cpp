@@ -8,6 +8,7 @@
 #include "klassenarbeit/klassenarbeit_modell.h"
 #include "plattform/plattform.h"
 #include "ui/datum_feld.h"
+#include "ui/im_hintergrund.h"
 #include "ui/klassenarbeit/kennzahlen_tafel.h"
 #include "ui/meldungen.h"
 #include "ui/noten_ausblenden.h"
@@ -106,9 +107,21 @@ void KlassenarbeitFenster::zeige_blatt(const Klassenarbeit& neu) {
 }
 
 void KlassenarbeitFenster::zeige_datei(const QString& pfad) {
+    // Read and checked off the window's thread (a sheet at the limits is a
+    // few MB, and the folder's other sheets are read for their ids); the
+    // window shows it whole afterwards, or stays as it was.
     KlassenarbeitDatei datei;
-    Klassenarbeit b = oeffne_klassenarbeit_datei(pfad, datei);
-    _zeige(b, datei);
+    std::optional<Klassenarbeit> b;
+    im_hintergrund(this,
+                   {QStringLiteral("Klassenarbeit"),
+                    QStringLiteral("Die Klassenarbeit wird gelesen …"), false},
+                   [&](Fortschritt&) { b = oeffne_klassenarbeit_datei(pfad, datei); });
+    zeige_gelesen(*b, datei);
+}
+
+void KlassenarbeitFenster::zeige_gelesen(const Klassenarbeit& blatt,
+                                         const KlassenarbeitDatei& datei) {
+    _zeige(blatt, datei);
 }
 
 void KlassenarbeitFenster::_zeige(const Klassenarbeit& neu, const KlassenarbeitDatei& datei) {
@@ -371,14 +384,23 @@ KlassenarbeitFenster* oeffne_klassenarbeit(QWidget* hauptfenster,
     }
     auto* fenster = new KlassenarbeitFenster(hauptfenster, vorlage);
     std::optional<Klassenarbeit> blatt;
-    if (const auto offen_datei = letzte_offene_klassenarbeit_datei(vorlage.modus)) {
-        try {
-            fenster->zeige_datei(offen_datei->pfad);
-            blatt = fenster->blatt();
-        } catch (const Fehler&) {
-            // Unreadable since it was listed: a new sheet instead.
-        }
+    // The folder's sheets are read off the window's thread to find the newest
+    // open one, and that one is read there too.
+    KlassenarbeitDatei datei;
+    try {
+        im_hintergrund(hauptfenster,
+                       {QStringLiteral("Klassenarbeit"),
+                        QStringLiteral("Die Klassenarbeit wird gelesen …"), false},
+                       [&](Fortschritt&) {
+                           if (const auto offen = letzte_offene_klassenarbeit_datei(vorlage.modus))
+                               blatt = oeffne_klassenarbeit_datei(offen->pfad, datei);
+                       });
+    } catch (const Fehler&) {
+        // Unreadable since it was listed: a new sheet instead.
+        blatt.reset();
     }
+    if (blatt)
+        fenster->zeige_gelesen(*blatt, datei);
     if (!blatt) {
         blatt = zw::neue_klassenarbeit(vorlage.modus, jetzt());
         blatt->grenze = lade_genehmigungsgrenze();

@@ -65,6 +65,9 @@ public:
     // is shown read-only and says so; a pending entry is settled against the
     // log. Throws Fehler when it can't be read (the window stays as it was).
     void zeige_datei(const QString& pfad);
+    // The same for a sheet already read from its file (oeffne_klassenarbeit_datei):
+    // zeige_datei reads it off the window's thread, then shows it here.
+    void zeige_gelesen(const Klassenarbeit& blatt, const KlassenarbeitDatei& datei);
     // The file the window saves to, and whether it only shows it.
     QString pfad() const { return m_datei.pfad; }
     bool nur_lesen() const { return m_nur_lesen; }
@@ -162,6 +165,7 @@ private:
     QPushButton* _knopf(QAction* befehl, const QString& name);
     QLineEdit* _kopf_feld(const QString& name, int zeichen);
 
+    void _oeffne_papier(const Papier& papier, const char* datei, const QString& befehl);
     void _zeige_kopf();
     // Fills the group choice and selects the sheet's group.
     void _zeige_lerngruppen();
