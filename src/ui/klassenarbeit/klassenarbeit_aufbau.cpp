@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace zw {
@@ -210,7 +211,17 @@ void KlassenarbeitFenster::_baue_tabelle_und_tafel(QVBoxLayout* haupt) {
     });
     connect(m_tafel, &KennzahlenTafel::grenze_gewaehlt, this,
             &KlassenarbeitFenster::_grenze_gewaehlt);
-    mitte->addWidget(m_tafel, 2);
+    // The figures scroll where the window is too low for them (a sheet with
+    // many tasks has a line for each), so they never make it taller than a
+    // small screen. The area itself takes no focus: Tab goes on to the
+    // figures' choices.
+    auto* tafel_flaeche = new QScrollArea(this);
+    tafel_flaeche->setObjectName(QStringLiteral("tafel_flaeche"));
+    tafel_flaeche->setFrameShape(QFrame::NoFrame);
+    tafel_flaeche->setFocusPolicy(Qt::NoFocus);
+    tafel_flaeche->setWidgetResizable(true);
+    tafel_flaeche->setWidget(m_tafel);
+    mitte->addWidget(tafel_flaeche, 2);
     haupt->addLayout(mitte, 1);
 
     lbl_status = new QLabel(this);
@@ -236,6 +247,11 @@ void KlassenarbeitFenster::_baue_knoepfe_unten(QVBoxLayout* haupt) {
     unten->addWidget(chk_namensliste);
     btn_einleger = _knopf(act_einleger, QStringLiteral("btn_einleger"));
     unten->addWidget(btn_einleger);
+    unten->addStretch(1);
+    // A second row, so the window fits a 1024-pixel screen (in one row the
+    // buttons are wider): the papers where chosen, copying, the workbook and
+    // the way out. The keyboard walks both rows in reading order.
+    auto* zweite = new QHBoxLayout();
     // The papers printed or saved where the teacher chooses.
     const auto papier_menue = [this](const QString& text, const QString& name, bool drucken) {
         auto* k = new QPushButton(text, this);
@@ -270,18 +286,19 @@ void KlassenarbeitFenster::_baue_knoepfe_unten(QVBoxLayout* haupt) {
         return k;
     };
     btn_drucken = papier_menue(QStringLiteral("Drucken…"), QStringLiteral("btn_drucken"), true);
-    unten->addWidget(btn_drucken);
+    zweite->addWidget(btn_drucken);
     btn_pdf_speichern = papier_menue(QStringLiteral("Als PDF speichern…"),
                                      QStringLiteral("btn_pdf_speichern"), false);
-    unten->addWidget(btn_pdf_speichern);
+    zweite->addWidget(btn_pdf_speichern);
     btn_kopieren = _knopf(act_kopieren, QStringLiteral("btn_kopieren"));
-    unten->addWidget(btn_kopieren);
+    zweite->addWidget(btn_kopieren);
     btn_excel = _knopf(act_excel, QStringLiteral("btn_excel"));
-    unten->addWidget(btn_excel);
-    unten->addStretch(1);
+    zweite->addWidget(btn_excel);
+    zweite->addStretch(1);
     btn_schliessen = _knopf(act_schliessen, QStringLiteral("btn_schliessen"));
-    unten->addWidget(btn_schliessen);
+    zweite->addWidget(btn_schliessen);
     haupt->addLayout(unten);
+    haupt->addLayout(zweite);
 }
 
 void KlassenarbeitFenster::_setze_tastaturfolge() {
