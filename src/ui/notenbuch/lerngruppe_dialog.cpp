@@ -409,9 +409,10 @@ bool LerngruppeDialog::lade_klassenliste(const QString& pfad, const QString& kla
     }
     if (int(m_gruppe.schueler.size() + std::size_t(eintraege.size())) >
         NOTENBUCH_HOECHSTENS_SCHUELER) {
-        _zeige_fehler(lbl_fehler, QStringLiteral("Eine Lerngruppe hat höchstens %1 Schülerinnen und "
-                                           "Schüler; die Liste wurde nicht übernommen.")
-                                .arg(NOTENBUCH_HOECHSTENS_SCHUELER));
+        _zeige_fehler(lbl_fehler,
+                      QStringLiteral("Eine Lerngruppe hat höchstens %1 Schülerinnen und "
+                                     "Schüler; die Liste wurde nicht übernommen.")
+                          .arg(NOTENBUCH_HOECHSTENS_SCHUELER));
         return false;
     }
     for (const KlassenlistenEintrag& e : eintraege) {
