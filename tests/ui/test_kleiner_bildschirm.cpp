@@ -18,6 +18,7 @@
 #include "ui/klassen_auswahl.h"
 #include "ui/klassenarbeit/klassenarbeit_fenster.h"
 #include "ui/notenbuch/leistung_dialog.h"
+#include "ui/notenbuch/lerngruppe_dialog.h"
 #include "ui/notenbuch/notenbuch_fenster.h"
 #include "ui/notenbuch/protokoll_dialog.h"
 #include "ui/notenspiegel.h"
@@ -25,12 +26,15 @@
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QAction>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QPointer>
 #include <QScreen>
 #include <QSet>
+#include <QTemporaryDir>
 
 #include <map>
 
@@ -112,6 +116,11 @@ const std::map<QString, TestKleinerBildschirm::Oeffnen>& TestKleinerBildschirm::
          [](T& t) {
              t.pruefe_neues_fenster([&t] { Q_EMIT t.m_root->findChild<InfoZeile*>()->geklickt(); });
          }},
+        {QStringLiteral("fehlergrenzen_anzeigen"),
+         [](T& t) {
+             t.druecke(QStringLiteral("btn_diktat"));
+             t.pruefe_neues_fenster([&t] { Q_EMIT t.m_root->findChild<InfoZeile*>()->geklickt(); });
+         }},
         {QStringLiteral("notenspiegel"),
          [](T& t) {
              t.pruefe_neues_fenster([&t] {
@@ -179,6 +188,26 @@ const std::map<QString, TestKleinerBildschirm::Oeffnen>& TestKleinerBildschirm::
              QVERIFY(f->findChild<QLabel*>(QStringLiteral("lbl_eigener_schluessel"))->isVisible());
              pruefe(f, QTest::currentDataTag());
          }},
+        // A maximum and cuts with decimals make the key's line its longest.
+        {QStringLiteral("klassenarbeit_langer_schluessel"),
+         [](T& t) {
+             KlassenarbeitFenster* f = t.klassenarbeit(Modus::Punkte);
+             QLineEdit* max = f->findChild<QLineEdit*>(QStringLiteral("e_max"));
+             max->clear();
+             QTest::keyClicks(max, QStringLiteral("117,75"));
+             f->setze_schluessel(
+                 {{1, 97.25}, {2, 83.75}, {3, 66.25}, {4, 48.75}, {5, 21.25}, {6, 0.0}});
+             QVERIFY(f->findChild<QLabel*>(QStringLiteral("lbl_schluessel"))
+                         ->text()
+                         .contains(QStringLiteral("117,75")));
+             pruefe(f, QTest::currentDataTag());
+         }},
+        {QStringLiteral("klassenarbeit_drucken"),
+         [](T& t) {
+             KlassenarbeitFenster* f = t.klassenarbeit(Modus::Punkte);
+             t.pruefe_neues_fenster(
+                 [f] { f->findChild<QAction*>(QStringLiteral("act_seite_drucken"))->trigger(); });
+         }},
         {QStringLiteral("klassenarbeit_diktat"),
          [](T& t) { t.pruefe_neues_fenster([&t] { t.klassenarbeit(Modus::Diktat); }); }},
         {QStringLiteral("klassenarbeit_notenschluessel"),
@@ -222,6 +251,31 @@ const std::map<QString, TestKleinerBildschirm::Oeffnen>& TestKleinerBildschirm::
          [](T& t) {
              NotenbuchFenster* f = t.notenbuch();
              t.pruefe_neues_fenster([f] { f->neue_lerngruppe(); });
+         }},
+        // A class list whose names lost their umlauts: the warning names five
+        // of them, long ones, under the pupils.
+        {QStringLiteral("lerngruppe_warnung"),
+         [](T& t) {
+             NotenbuchFenster* f = t.notenbuch();
+             QTemporaryDir ordner;
+             QFile liste(ordner.filePath(QStringLiteral("liste.csv")));
+             QVERIFY(liste.open(QIODevice::WriteOnly));
+             liste.write("Nachname;Vorname;Klasse\n");
+             for (int i = 0; i < 8; ++i)
+                 liste.write(QStringLiteral("M?ller-L?denscheidt-Schwarzenbergerin %1;"
+                                            "J?rg-Bj?rn-Kai-Uwe;7b\n")
+                                 .arg(i)
+                                 .toUtf8());
+             liste.close();
+             t.pruefe_neues_fenster([f, &liste] {
+                 auto* d = new LerngruppeDialog(test::Aufbau(), true, f);
+                 d->setAttribute(Qt::WA_DeleteOnClose);
+                 QVERIFY(d->lade_klassenliste(liste.fileName()));
+                 QVERIFY(d->findChild<QLabel*>(QStringLiteral("lbl_fehler"))
+                             ->text()
+                             .contains(QStringLiteral("und 3 weitere")));
+                 d->open();
+             });
          }},
         {QStringLiteral("leistung"),
          [](T& t) {

@@ -48,9 +48,9 @@ QString _neue_schueler_id(const Lerngruppe& g) {
     }
 }
 
-// The line of errors and warnings above the buttons takes no room while it
-// is empty; a long list of a class list's warnings scrolls in its area
-// instead of making the dialog taller than a small screen.
+// The errors and warnings beside the buttons take no room while there are
+// none; a long list of a class list's warnings scrolls in its area instead
+// of making the dialog taller than a small screen.
 void _zeige_fehler(QLabel* lbl_fehler, const QString& text) {
     lbl_fehler->setText(text);
     for (QWidget* w = lbl_fehler->parentWidget(); w; w = w->parentWidget()) {
@@ -236,17 +236,21 @@ LerngruppeDialog::LerngruppeDialog(const Lerngruppe& gruppe, bool neu, QWidget* 
     lbl_fehler->setWordWrap(true);
     lbl_fehler->setStyleSheet(QStringLiteral("color: #a11d2a;"));
     fehler_flaeche->setWidget(lbl_fehler);
-    // Four lines at most.
-    fehler_flaeche->setMaximumHeight(4 * lbl_fehler->fontMetrics().lineSpacing());
+    // Beside the buttons, two to four lines high.
+    const int zeilenhoehe = lbl_fehler->fontMetrics().lineSpacing();
+    fehler_flaeche->setMinimumHeight(2 * zeilenhoehe);
+    fehler_flaeche->setMaximumHeight(4 * zeilenhoehe);
     fehler_flaeche->hide();
-    haupt->addWidget(fehler_flaeche);
+    auto* unten = new QHBoxLayout;
+    unten->addWidget(fehler_flaeche, 1);
     auto* knoepfe = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     knoepfe->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("btn_ok"));
     knoepfe->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("btn_abbrechen"));
     // Return in a field does not end the dialog: the pupils' table is typed.
     knoepfe->button(QDialogButtonBox::Ok)->setAutoDefault(false);
     knoepfe->button(QDialogButtonBox::Ok)->setDefault(false);
-    haupt->addWidget(knoepfe);
+    unten->addWidget(knoepfe);
+    haupt->addLayout(unten);
     connect(knoepfe, &QDialogButtonBox::accepted, this, &LerngruppeDialog::accept);
     connect(knoepfe, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
