@@ -27,6 +27,7 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QAction>
+#include <QComboBox>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -207,6 +208,18 @@ const std::map<QString, TestKleinerBildschirm::Oeffnen>& TestKleinerBildschirm::
              KlassenarbeitFenster* f = t.klassenarbeit(Modus::Punkte);
              t.pruefe_neues_fenster(
                  [f] { f->findChild<QAction*>(QStringLiteral("act_seite_drucken"))->trigger(); });
+         }},
+        // The sheet's group choice names the saved gradebook groups.
+        {QStringLiteral("klassenarbeit_mit_lerngruppe"),
+         [](T& t) {
+             test::Aufbau gruppe(EIGENE_GEWICHTUNG, 3);
+             gruppe.g.fach = QStringLiteral("Naturwissenschaften");
+             gruppe.g.kurs = QStringLiteral("Leistungskurs Chemie und Biologie, Gruppe B");
+             t.notenbuch()->uebernimm_gruppe(gruppe);
+             delete offenes_notenbuch();
+             KlassenarbeitFenster* f = t.klassenarbeit(Modus::Punkte);
+             QCOMPARE(f->findChild<QComboBox*>(QStringLiteral("cmb_lerngruppe"))->count(), 2);
+             pruefe(f, QTest::currentDataTag());
          }},
         {QStringLiteral("klassenarbeit_diktat"),
          [](T& t) { t.pruefe_neues_fenster([&t] { t.klassenarbeit(Modus::Diktat); }); }},

@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace zw {
@@ -130,7 +131,20 @@ void KlassenarbeitFenster::_baue_kopf(QVBoxLayout* haupt) {
     cmb_lerngruppe->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     connect(cmb_lerngruppe, &QComboBox::activated, this,
             &KlassenarbeitFenster::_lerngruppe_gewaehlt);
-    beschriftet(1, 4, QStringLiteral("Lern&gruppe:"), cmb_lerngruppe);
+    // Its entries name the saved groups, some of them long: it reaches over
+    // the columns of the class and the date above and is at most 32
+    // characters wide (its list shows them whole), so it never widens the
+    // window.
+    auto* lbl_lerngruppe = new QLabel(QStringLiteral("Lern&gruppe:"), this);
+    lbl_lerngruppe->setBuddy(cmb_lerngruppe);
+    kopf->addWidget(lbl_lerngruppe, 1, 4, Qt::AlignRight | Qt::AlignVCenter);
+    kopf->addWidget(cmb_lerngruppe, 1, 5, 1, 4, Qt::AlignLeft | Qt::AlignVCenter);
+    cmb_lerngruppe->setMaximumWidth(
+        cmb_lerngruppe->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 32 +
+        cmb_lerngruppe->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, cmb_lerngruppe) +
+        2 * cmb_lerngruppe->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr,
+                                                 cmb_lerngruppe) +
+        4);
     // The teacher and the school, for the head of every paper: remembered in
     // the data folder's settings, not in the sheet.
     const auto gemerkt = [&](const QString& name, const QString& schluessel, int zeichen) {
