@@ -25,6 +25,7 @@
 #include "ui/update_dialog.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QComboBox>
@@ -218,8 +219,15 @@ const std::map<QString, TestKleinerBildschirm::Oeffnen>& TestKleinerBildschirm::
              t.notenbuch()->uebernimm_gruppe(gruppe);
              delete offenes_notenbuch();
              KlassenarbeitFenster* f = t.klassenarbeit(Modus::Punkte);
-             QCOMPARE(f->findChild<QComboBox*>(QStringLiteral("cmb_lerngruppe"))->count(), 2);
+             auto* wahl = f->findChild<QComboBox*>(QStringLiteral("cmb_lerngruppe"));
+             QCOMPARE(wahl->count(), 2);
              pruefe(f, QTest::currentDataTag());
+             // The list shows the long name whole.
+             wahl->showPopup();
+             QTRY_VERIFY(wahl->view()->isVisible());
+             QVERIFY(wahl->view()->viewport()->width() >
+                     wahl->view()->fontMetrics().horizontalAdvance(wahl->itemText(1)));
+             wahl->hidePopup();
          }},
         {QStringLiteral("klassenarbeit_diktat"),
          [](T& t) { t.pruefe_neues_fenster([&t] { t.klassenarbeit(Modus::Diktat); }); }},
