@@ -268,6 +268,15 @@ const std::map<QString, TestKleinerBildschirm::Oeffnen>& TestKleinerBildschirm::
          }},
         {QStringLiteral("notenbuch"),
          [](T& t) { t.pruefe_neues_fenster([&t] { t.notenbuch(); }); }},
+        {QStringLiteral("notenbuch_mit_lerngruppe"),
+         [](T& t) {
+             test::Aufbau gruppe(QStringLiteral("Bayern Gymnasium (GSO § 28)"), 3);
+             gruppe.g.fach = QStringLiteral("Naturwissenschaften");
+             gruppe.g.kurs = QStringLiteral("Leistungskurs Chemie und Biologie, Gruppe B");
+             t.notenbuch()->uebernimm_gruppe(gruppe);
+             delete offenes_notenbuch();
+             t.pruefe_neues_fenster([&t] { t.notenbuch(); });
+         }},
         {QStringLiteral("lerngruppe_neu"),
          [](T& t) {
              NotenbuchFenster* f = t.notenbuch();
