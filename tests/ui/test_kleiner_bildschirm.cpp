@@ -190,18 +190,22 @@ const std::map<QString, TestKleinerBildschirm::Oeffnen>& TestKleinerBildschirm::
              QVERIFY(f->findChild<QLabel*>(QStringLiteral("lbl_eigener_schluessel"))->isVisible());
              pruefe(f, QTest::currentDataTag());
          }},
-        // A maximum and cuts with decimals make the key's line its longest.
+        // A long maximum and fine cuts make the key's line longer than the window.
         {QStringLiteral("klassenarbeit_langer_schluessel"),
          [](T& t) {
              KlassenarbeitFenster* f = t.klassenarbeit(Modus::Punkte);
              QLineEdit* max = f->findChild<QLineEdit*>(QStringLiteral("e_max"));
              max->clear();
-             QTest::keyClicks(max, QStringLiteral("117,75"));
-             f->setze_schluessel(
-                 {{1, 97.25}, {2, 83.75}, {3, 66.25}, {4, 48.75}, {5, 21.25}, {6, 0.0}});
+             QTest::keyClicks(max, QStringLiteral("12345678,125"));
+             f->setze_schluessel({{1, 97.123456},
+                                  {2, 83.654321},
+                                  {3, 66.987654},
+                                  {4, 48.123456},
+                                  {5, 21.654321},
+                                  {6, 0.0}});
              QVERIFY(f->findChild<QLabel*>(QStringLiteral("lbl_schluessel"))
                          ->text()
-                         .contains(QStringLiteral("117,75")));
+                         .contains(QStringLiteral("Maximum 12345678,125 Punkte")));
              pruefe(f, QTest::currentDataTag());
          }},
         {QStringLiteral("klassenarbeit_drucken"),

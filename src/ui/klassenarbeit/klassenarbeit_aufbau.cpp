@@ -179,6 +179,10 @@ void KlassenarbeitFenster::_baue_schluessel_zeile(QVBoxLayout* haupt) {
     lbl_schluessel = new QLabel(this);
     lbl_schluessel->setObjectName(QStringLiteral("lbl_schluessel"));
     setze_farbe(lbl_schluessel, QStringLiteral("#555"));
+    // As wide as its text where the window has room; a very long maximum or
+    // very fine cuts are cut off at the window's edge (the key's dialog shows
+    // them whole) instead of widening it past the screen.
+    lbl_schluessel->setMinimumWidth(1);
     zeile->addWidget(lbl_schluessel);
     btn_schluessel = _knopf(act_schluessel, QStringLiteral("btn_schluessel"));
     zeile->addWidget(btn_schluessel);
