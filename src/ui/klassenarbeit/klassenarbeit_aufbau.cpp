@@ -25,6 +25,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSplitter>
+#include <QScrollArea>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace zw {
@@ -130,7 +132,20 @@ void KlassenarbeitFenster::_baue_kopf(QVBoxLayout* haupt) {
     cmb_lerngruppe->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     connect(cmb_lerngruppe, &QComboBox::activated, this,
             &KlassenarbeitFenster::_lerngruppe_gewaehlt);
-    beschriftet(1, 4, QStringLiteral("Lern&gruppe:"), cmb_lerngruppe);
+    // Its entries name the saved groups, some of them long: it reaches over
+    // the columns of the class and the date above and is at most 32
+    // characters wide (its list shows them whole), so it never widens the
+    // window.
+    auto* lbl_lerngruppe = new QLabel(QStringLiteral("Lern&gruppe:"), this);
+    lbl_lerngruppe->setBuddy(cmb_lerngruppe);
+    kopf->addWidget(lbl_lerngruppe, 1, 4, Qt::AlignRight | Qt::AlignVCenter);
+    kopf->addWidget(cmb_lerngruppe, 1, 5, 1, 4, Qt::AlignLeft | Qt::AlignVCenter);
+    cmb_lerngruppe->setMaximumWidth(
+        cmb_lerngruppe->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 32 +
+        cmb_lerngruppe->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, cmb_lerngruppe) +
+        2 * cmb_lerngruppe->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr,
+                                                 cmb_lerngruppe) +
+        4);
     // The teacher and the school, for the head of every paper: remembered in
     // the data folder's settings, not in the sheet.
     const auto gemerkt = [&](const QString& name, const QString& schluessel, int zeichen) {
@@ -165,6 +180,10 @@ void KlassenarbeitFenster::_baue_schluessel_zeile(QVBoxLayout* haupt) {
     lbl_schluessel = new QLabel(this);
     lbl_schluessel->setObjectName(QStringLiteral("lbl_schluessel"));
     setze_farbe(lbl_schluessel, QStringLiteral("#555"));
+    // As wide as its text where the window has room; a very long maximum or
+    // very fine cuts are cut off at the window's edge (the key's dialog shows
+    // them whole) instead of widening it past the screen.
+    lbl_schluessel->setMinimumWidth(1);
     zeile->addWidget(lbl_schluessel);
     btn_schluessel = _knopf(act_schluessel, QStringLiteral("btn_schluessel"));
     zeile->addWidget(btn_schluessel);
@@ -215,7 +234,17 @@ void KlassenarbeitFenster::_baue_tabelle_und_tafel(QVBoxLayout* haupt) {
     });
     connect(m_tafel, &KennzahlenTafel::grenze_gewaehlt, this,
             &KlassenarbeitFenster::_grenze_gewaehlt);
-    m_teiler->addWidget(m_tafel);
+    // The figures scroll where the window is too low for them (a sheet with
+    // many tasks has a line for each), so they never make it taller than a
+    // small screen. The area itself takes no focus: Tab goes on to the
+    // figures' choices.
+    auto* tafel_flaeche = new QScrollArea(this);
+    tafel_flaeche->setObjectName(QStringLiteral("tafel_flaeche"));
+    tafel_flaeche->setFrameShape(QFrame::NoFrame);
+    tafel_flaeche->setFocusPolicy(Qt::NoFocus);
+    tafel_flaeche->setWidgetResizable(true);
+    tafel_flaeche->setWidget(m_tafel);
+    m_teiler->addWidget(tafel_flaeche);
     m_teiler->setStretchFactor(0, 3);
     m_teiler->setStretchFactor(1, 2);
     haupt->addWidget(m_teiler, 1);
@@ -243,6 +272,11 @@ void KlassenarbeitFenster::_baue_knoepfe_unten(QVBoxLayout* haupt) {
     unten->addWidget(chk_namensliste);
     btn_einleger = _knopf(act_einleger, QStringLiteral("btn_einleger"));
     unten->addWidget(btn_einleger);
+    unten->addStretch(1);
+    // A second row, so the window fits a 1024-pixel screen (in one row the
+    // buttons are wider): the papers where chosen, copying, the workbook and
+    // the way out. The keyboard walks both rows in reading order.
+    auto* zweite = new QHBoxLayout();
     // The papers printed or saved where the teacher chooses.
     const auto papier_menue = [this](const QString& text, const QString& name, bool drucken) {
         auto* k = new QPushButton(text, this);
@@ -277,18 +311,19 @@ void KlassenarbeitFenster::_baue_knoepfe_unten(QVBoxLayout* haupt) {
         return k;
     };
     btn_drucken = papier_menue(QStringLiteral("Drucken…"), QStringLiteral("btn_drucken"), true);
-    unten->addWidget(btn_drucken);
+    zweite->addWidget(btn_drucken);
     btn_pdf_speichern = papier_menue(QStringLiteral("Als PDF speichern…"),
                                      QStringLiteral("btn_pdf_speichern"), false);
-    unten->addWidget(btn_pdf_speichern);
+    zweite->addWidget(btn_pdf_speichern);
     btn_kopieren = _knopf(act_kopieren, QStringLiteral("btn_kopieren"));
-    unten->addWidget(btn_kopieren);
+    zweite->addWidget(btn_kopieren);
     btn_excel = _knopf(act_excel, QStringLiteral("btn_excel"));
-    unten->addWidget(btn_excel);
-    unten->addStretch(1);
+    zweite->addWidget(btn_excel);
+    zweite->addStretch(1);
     btn_schliessen = _knopf(act_schliessen, QStringLiteral("btn_schliessen"));
-    unten->addWidget(btn_schliessen);
+    zweite->addWidget(btn_schliessen);
     haupt->addLayout(unten);
+    haupt->addLayout(zweite);
 }
 
 void KlassenarbeitFenster::_setze_tastaturfolge() {

@@ -18,10 +18,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace zw {
@@ -42,6 +45,19 @@ QString _neue_schueler_id(const Lerngruppe& g) {
         if (std::none_of(g.schueler.begin(), g.schueler.end(),
                          [&](const NotenbuchSchueler& s) { return s.id == id; }))
             return id;
+    }
+}
+
+// The errors and warnings beside the buttons take no room while there are
+// none; a long list of a class list's warnings scrolls in its area instead
+// of making the dialog taller than a small screen.
+void _zeige_fehler(QLabel* lbl_fehler, const QString& text) {
+    lbl_fehler->setText(text);
+    for (QWidget* w = lbl_fehler->parentWidget(); w; w = w->parentWidget()) {
+        if (auto* flaeche = qobject_cast<QScrollArea*>(w)) {
+            flaeche->setVisible(!text.isEmpty());
+            break;
+        }
     }
 }
 
@@ -209,18 +225,32 @@ LerngruppeDialog::LerngruppeDialog(const Lerngruppe& gruppe, bool neu, QWidget* 
         tbl_schueler->editItem(tbl_schueler->currentItem());
     });
 
-    lbl_fehler = new QLabel(this);
+    auto* fehler_flaeche = new QScrollArea(this);
+    fehler_flaeche->setObjectName(QStringLiteral("fehler_flaeche"));
+    fehler_flaeche->setFrameShape(QFrame::NoFrame);
+    fehler_flaeche->setFocusPolicy(Qt::NoFocus);
+    fehler_flaeche->setWidgetResizable(true);
+    fehler_flaeche->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lbl_fehler = new QLabel(fehler_flaeche);
     lbl_fehler->setObjectName(QStringLiteral("lbl_fehler"));
     lbl_fehler->setWordWrap(true);
     lbl_fehler->setStyleSheet(QStringLiteral("color: #a11d2a;"));
-    haupt->addWidget(lbl_fehler);
+    fehler_flaeche->setWidget(lbl_fehler);
+    // Beside the buttons, two to four lines high.
+    const int zeilenhoehe = lbl_fehler->fontMetrics().lineSpacing();
+    fehler_flaeche->setMinimumHeight(2 * zeilenhoehe);
+    fehler_flaeche->setMaximumHeight(4 * zeilenhoehe);
+    fehler_flaeche->hide();
+    auto* unten = new QHBoxLayout;
+    unten->addWidget(fehler_flaeche, 1);
     auto* knoepfe = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     knoepfe->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("btn_ok"));
     knoepfe->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("btn_abbrechen"));
     // Return in a field does not end the dialog: the pupils' table is typed.
     knoepfe->button(QDialogButtonBox::Ok)->setAutoDefault(false);
     knoepfe->button(QDialogButtonBox::Ok)->setDefault(false);
-    haupt->addWidget(knoepfe);
+    unten->addWidget(knoepfe);
+    haupt->addLayout(unten);
     connect(knoepfe, &QDialogButtonBox::accepted, this, &LerngruppeDialog::accept);
     connect(knoepfe, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
@@ -231,7 +261,8 @@ LerngruppeDialog::LerngruppeDialog(const Lerngruppe& gruppe, bool neu, QWidget* 
     e_halbjahr_ende->setDate(m_gruppe.halbjahr_ende);
     _zeige_regeln();
     _zeige_schueler();
-    resize(760, 760);
+    // As tall as designed where the screen's free area allows, else lower.
+    resize(760, std::min(760, screen()->availableGeometry().height() - 60));
 }
 
 void LerngruppeDialog::_zeige_regeln() {
@@ -359,7 +390,7 @@ bool LerngruppeDialog::lade_klassenliste(const QString& pfad, const QString& kla
     try {
         liste = lade_klassenliste_eintraege(pfad);
     } catch (const Fehler& f) {
-        lbl_fehler->setText(f.beschreibung());
+        _zeige_fehler(lbl_fehler, f.beschreibung());
         return false;
     }
     QList<KlassenlistenEintrag> eintraege = liste.eintraege;
@@ -382,9 +413,10 @@ bool LerngruppeDialog::lade_klassenliste(const QString& pfad, const QString& kla
     }
     if (int(m_gruppe.schueler.size() + std::size_t(eintraege.size())) >
         NOTENBUCH_HOECHSTENS_SCHUELER) {
-        lbl_fehler->setText(QStringLiteral("Eine Lerngruppe hat höchstens %1 Schülerinnen und "
-                                           "Schüler; die Liste wurde nicht übernommen.")
-                                .arg(NOTENBUCH_HOECHSTENS_SCHUELER));
+        _zeige_fehler(lbl_fehler,
+                      QStringLiteral("Eine Lerngruppe hat höchstens %1 Schülerinnen und "
+                                     "Schüler; die Liste wurde nicht übernommen.")
+                          .arg(NOTENBUCH_HOECHSTENS_SCHUELER));
         return false;
     }
     for (const KlassenlistenEintrag& e : eintraege) {
@@ -397,7 +429,7 @@ bool LerngruppeDialog::lade_klassenliste(const QString& pfad, const QString& kla
         m_gruppe.schueler.push_back(s);
     }
     _zeige_schueler();
-    lbl_fehler->setText(liste.warnungen.join(QLatin1Char('\n')));
+    _zeige_fehler(lbl_fehler, liste.warnungen.join(QLatin1Char('\n')));
     return true;
 }
 
@@ -437,7 +469,7 @@ void LerngruppeDialog::accept() {
         pruefe_lerngruppe(m_gruppe);
     } catch (const Fehler& f) {
         _zeige_schueler();
-        lbl_fehler->setText(f.beschreibung());
+        _zeige_fehler(lbl_fehler, f.beschreibung());
         return;
     }
     QDialog::accept();
