@@ -164,12 +164,17 @@ void NotenbuchTabelle::richte_spalten_ein() {
     for (int r = 0; r < m_modell->rowCount(); ++r)
         name = std::max(name, fm.horizontalAdvance(m_modell->index(r, 0).data().toString()) + 16);
     name = std::min(name, ziffer * 30);
+    // The head of the current cell's column is drawn in bold, so its lines
+    // are measured bold: the head never cuts its own words.
+    QFont fett = horizontalHeader()->font();
+    fett.setBold(true);
+    const QFontMetrics kopf(fett);
     for (int c = 0; c < m_modell->columnCount(); ++c) {
         // As wide as the longest line of the head (date, kind, weight).
         int breite = ziffer * 6;
         for (const QString& z :
              m_modell->headerData(c, Qt::Horizontal).toString().split(QLatin1Char('\n')))
-            breite = std::max(breite, fm.horizontalAdvance(z) + 14);
+            breite = std::max(breite, kopf.horizontalAdvance(z) + 2 * kopf.averageCharWidth() + 14);
         switch (m_modell->spalte(c).art) {
         case NotenbuchModell::Art::Name:
             breite = name;
