@@ -134,6 +134,40 @@ QStringList _hoechstens(const QString& text, const QFont& schrift, qreal breite,
     return z;
 }
 
+// Items side by side after `vorn`, `trenner` between them ("Aufgaben –
+// Aufgabe 1: 5 von 10   Aufgabe 2: …"): a line breaks only between two
+// items, after the separator's mark (a comma stays at the line's end), so
+// "5 von 10" is never torn apart; an item wider than a line wraps on its
+// own. At most `zeilen` lines, as _hoechstens cuts them.
+QStringList _in_reihe(const QString& vorn, const QStringList& teile, const QString& trenner,
+                      const QFont& schrift, qreal breite, int zeilen) {
+    const QFontMetricsF fm(schrift);
+    QStringList reihen;
+    QString reihe = vorn;
+    bool leer = true;
+    for (const QString& teil : teile) {
+        const QString probe = leer ? reihe + teil : reihe + trenner + teil;
+        if (leer || fm.horizontalAdvance(probe) <= breite) {
+            reihe = probe;
+        } else {
+            reihen << reihe + trenner.trimmed();
+            reihe = teil;
+        }
+        leer = false;
+    }
+    reihen << reihe;
+    QStringList z;
+    for (const QString& r : reihen)
+        z << dokument::umbrechen(r, schrift, breite);
+    if (z.size() > std::max(1, zeilen)) {
+        const int bleiben = std::max(1, zeilen) - 1;
+        const QString rest = z.mid(bleiben).join(QLatin1Char(' '));
+        z.resize(bleiben);
+        z << _hoechstens(rest, schrift, breite, 1);
+    }
+    return z;
+}
+
 QString _fuss(const QString& stempel) {
     return QStringLiteral("%1   ·   Version %2   ·   Erstellt am %3")
         .arg(APP_NAME, VERSION, stempel);
@@ -230,17 +264,28 @@ dokument::Seitenmodell klassenarbeit_seiten(const Klassenarbeit& b, Genehmigungs
                b.modus == Modus::Punkte ? QStringLiteral("Notenschlüssel")
                                         : QStringLiteral("Fehlergrenzen"));
         d.y += QFontMetricsF(ueberschrift).lineSpacing() + 40;
-        const qreal halb = INHALT_BREITE / 2;
+        // Two grades a line, each range after the widest grade word, or one
+        // a line where a range would reach into the next grade's word.
+        const qreal halb = INHALT_BREITE / 2, luecke = 120;
+        const QFontMetricsF fett_fm(fett);
+        QStringList woerter;
+        qreal wort_breite = 0, bereich_breite = 0;
         for (int n = 0; n < 6; ++n) {
-            const qreal x = RAND + (n % 2) * halb;
-            const qreal y = d.y + (n / 2) * zeile;
             // "2 gut:": the grade word without the code in brackets.
             const QString wort =
                 notenbeschreibung(QString::number(n + 1)).section(QStringLiteral(" ("), 0, 0);
-            d.text(fett, FARBE_TEXT, x, y, QStringLiteral("%1 %2:").arg(n + 1).arg(wort));
-            d.text(normal, FARBE_TEXT, x + 1500, y, bereiche[n]);
+            woerter << QStringLiteral("%1 %2:").arg(n + 1).arg(wort);
+            wort_breite = std::max(wort_breite, fett_fm.horizontalAdvance(woerter.back()));
+            bereich_breite = std::max(bereich_breite, normal_fm.horizontalAdvance(bereiche[n]));
         }
-        d.y += 3 * zeile + 120;
+        const int spalten = wort_breite + luecke + bereich_breite + luecke <= halb ? 2 : 1;
+        for (int n = 0; n < 6; ++n) {
+            const qreal x = RAND + (n % spalten) * halb;
+            const qreal y = d.y + (n / spalten) * zeile;
+            d.text(fett, FARBE_TEXT, x, y, woerter[n]);
+            d.text(normal, FARBE_TEXT, x + wort_breite + luecke, y, bereiche[n]);
+        }
+        d.y += (6 / spalten) * zeile + 120;
 
         // The Notenspiegel.
         d.text(ueberschrift, FARBE_AKZENT, RAND, d.y, QStringLiteral("Notenspiegel"));
@@ -248,18 +293,25 @@ dokument::Seitenmodell klassenarbeit_seiten(const Klassenarbeit& b, Genehmigungs
         _spiegel(d, k, RAND, INHALT_BREITE, 900);
         d.y += 100;
 
-        // The figures.
-        const auto zahl = [&](const QString& was, const QString& wert) {
-            d.text(fett, FARBE_TEXT, RAND, d.y, was);
-            for (const QString& z : dokument::umbrechen(wert, normal, INHALT_BREITE - 3200)) {
-                d.text(normal, FARBE_TEXT, RAND + 3200, d.y, z);
+        // The figures: their values after the widest name (at most a third
+        // of the width); a figure's parts ("Aufgabe 1: 4,67 von 10 Punkten
+        // (46,7 %), …") wrap between two parts, each whole where it fits.
+        const std::vector<KennzahlZeilenText> figuren =
+            kennzahl_zeilen(kennzahlen(b, k, grenze), &Kennzahl::seite);
+        qreal namen_breite = 0;
+        for (const KennzahlZeilenText& z : figuren)
+            if (!z.teile.isEmpty())
+                namen_breite = std::max(namen_breite, fett_fm.horizontalAdvance(z.zeile));
+        const qreal wert_x = std::min(namen_breite + 300, INHALT_BREITE / 3);
+        for (const KennzahlZeilenText& z : figuren) {
+            if (z.teile.isEmpty())
+                continue;
+            d.text(fett, FARBE_TEXT, RAND, d.y, z.zeile);
+            for (const QString& t : _in_reihe({}, z.teile, QStringLiteral(", "), normal,
+                                              INHALT_BREITE - wert_x, int(z.teile.size()) * 40)) {
+                d.text(normal, FARBE_TEXT, RAND + wert_x, d.y, t);
                 d.y += zeile;
             }
-        };
-        for (const KennzahlZeilenText& z :
-             kennzahl_zeilen(kennzahlen(b, k, grenze), &Kennzahl::seite)) {
-            if (!z.teile.isEmpty())
-                zahl(z.zeile, z.teile.join(QStringLiteral(", ")));
         }
         d.y += 60;
         const QString urteil =
@@ -445,9 +497,8 @@ dokument::Seitenmodell einleger_seiten(const Klassenarbeit& b, const QString& st
                 const QStringList kopf_z = _hoechstens(kopf, kopf_f, INHALT_BREITE, 2);
                 const QStringList aufgaben_z =
                     aufgaben.isEmpty() ? QStringList()
-                                       : _hoechstens(QStringLiteral("Aufgaben – ") +
-                                                         aufgaben.join(QStringLiteral("   ")),
-                                                     normal, INHALT_BREITE, 2);
+                                       : _in_reihe(QStringLiteral("Aufgaben – "), aufgaben,
+                                                   QStringLiteral("   "), normal, INHALT_BREITE, 2);
                 const QStringList spiegel_z = _hoechstens(spiegel_text, normal, INHALT_BREITE, 2);
                 const qreal linie = oben + hoehe - 250;
                 const qreal darunter =

@@ -32,6 +32,20 @@ Klassenarbeit klasse(int schueler) {
     return b;
 }
 
+// The texts a page model sets, each with the box its glyphs take.
+std::vector<std::pair<QRectF, QString>> texte_der_seite(const dokument::Seite& seite) {
+    std::vector<std::pair<QRectF, QString>> texte;
+    for (const dokument::Element& e : seite.elemente) {
+        if (const auto* t = std::get_if<dokument::Text>(&e)) {
+            const QFontMetricsF fm(t->schrift);
+            texte.push_back({QRectF(t->grundlinie.x(), t->grundlinie.y() - fm.ascent(),
+                                    fm.horizontalAdvance(t->inhalt), fm.ascent() + fm.descent()),
+                             t->inhalt});
+        }
+    }
+    return texte;
+}
+
 } // namespace
 
 class TestKlassenarbeitPdf : public QObject {
@@ -54,6 +68,8 @@ private Q_SLOTS:
     void prozente_in_jedem_medium_data();
     void prozente_in_jedem_medium();
     void aufgabenanalyse();
+    void schluessel_und_aufgaben_im_satz_data();
+    void schluessel_und_aufgaben_im_satz();
 };
 
 void TestKlassenarbeitPdf::seite_fuer_die_schulleitung() {
@@ -522,3 +538,74 @@ void TestKlassenarbeitPdf::aufgabenanalyse() {
 
 ZW_TEST_MAIN(TestKlassenarbeitPdf)
 #include "test_klassenarbeit_pdf.moc"
+
+// The key on the principal's page: no grade's range runs into the next
+// grade's word, whatever the maximum and the cuts, and every text stays
+// within the page's width. The task analysis and the slips' task points
+// stand whole: a line breaks between two tasks, never inside "4 von 10".
+void TestKlassenarbeitPdf::schluessel_und_aufgaben_im_satz_data() {
+    QTest::addColumn<int>("modus");
+    QTest::addColumn<QString>("maximum");
+    QTest::addColumn<int>("aufgaben");
+    QTest::newRow("50 Punkte, Viertel im Schlüssel") << int(Modus::Punkte) << "50" << 4;
+    QTest::newRow("100 Punkte, 92/81/67/50/30") << int(Modus::Punkte) << "100" << 7;
+    QTest::newRow("ein großes Maximum") << int(Modus::Punkte) << "123456789,5" << 0;
+    QTest::newRow("Diktat") << int(Modus::Diktat) << "" << 0;
+}
+
+void TestKlassenarbeitPdf::schluessel_und_aufgaben_im_satz() {
+    QFETCH(int, modus);
+    QFETCH(QString, maximum);
+    QFETCH(int, aufgaben);
+    Klassenarbeit b = neue_klassenarbeit(Modus(modus), JETZT);
+    b.titel = QStringLiteral("Bruchrechnung");
+    b.klasse = QStringLiteral("7b");
+    if (b.modus == Modus::Punkte) {
+        b.maximalpunkte = maximum;
+        if (maximum == QLatin1String("50"))
+            b.schluessel = {{1, 97.5}, {2, 80.5}, {3, 65.5}, {4, 47.5}, {5, 21.5}};
+        else
+            b.schluessel = {{1, 92}, {2, 81}, {3, 67}, {4, 50}, {5, 30}};
+        for (int a = 0; a < aufgaben; ++a)
+            b.aufgaben.push_back({QStringLiteral("Aufgabe %1").arg(a + 1), 10});
+    }
+    for (int i = 0; i < 3; ++i) {
+        QStringList punkte;
+        for (int a = 0; a < aufgaben; ++a)
+            punkte << QString::number((i + a) % 11);
+        b.zeilen.push_back({QStringLiteral("Schüler%1 Effi").arg(i + 1),
+                            aufgaben ? QString() : QString::number(3 * i + 1), punkte});
+    }
+
+    const dokument::Seitenmodell seite = klassenarbeit_seiten(b, Genehmigungsgrenze::Keine, {});
+    const auto texte = texte_der_seite(seite.seiten.front());
+    for (const auto& [box, inhalt] : texte)
+        QVERIFY2(box.right() <= dokument::SEITE_BREITE - seite.rahmen.rechts + 1,
+                 qPrintable(inhalt));
+    for (std::size_t i = 0; i < texte.size(); ++i)
+        for (std::size_t j = i + 1; j < texte.size(); ++j)
+            QVERIFY2(!texte[i].first.adjusted(1, 1, -1, -1).intersects(texte[j].first),
+                     qPrintable(texte[i].second + QStringLiteral(" / ") + texte[j].second));
+
+    if (aufgaben == 0)
+        return;
+    // The task analysis beside it: each task's figure whole on its line.
+    int analysiert = 0;
+    for (const auto& [box, inhalt] : texte)
+        if (inhalt.startsWith(QStringLiteral("Aufgabe "))) {
+            QCOMPARE(inhalt.count(QStringLiteral(" von ")), inhalt.count(QStringLiteral(": ")));
+            analysiert += int(inhalt.count(QStringLiteral(" von ")));
+        }
+    QCOMPARE(analysiert, aufgaben);
+    int stuecke = 0;
+    for (const dokument::Seite& s : einleger_seiten(b, {}).seiten)
+        for (const auto& [box, inhalt] : texte_der_seite(s)) {
+            if (!inhalt.contains(QStringLiteral(" von ")) ||
+                inhalt.contains(QStringLiteral("Punkten")))
+                continue;
+            // As many "von" as tasks begun on the line: each stands whole.
+            QCOMPARE(inhalt.count(QStringLiteral(" von ")), inhalt.count(QStringLiteral(": ")));
+            stuecke += int(inhalt.count(QStringLiteral(" von ")));
+        }
+    QCOMPARE(stuecke, 3 * aufgaben);
+}
