@@ -329,15 +329,16 @@ private Q_SLOTS:
         QVERIFY2(fehler.isEmpty(), qPrintable(fehler));
         // With tasks: Anton's 8 to 12, above the task's 10; Berit's 11 (above
         // it) to 9; Cem (absent) given 5 and 10; Dana's empty second task a
-        // space; Emil (absent) given "x" and a space.
+        // no-break space, a tab and a space; Emil (absent) given "x" and a space.
         const Fall& aufgaben = fall(QStringLiteral("aufgaben"));
         QStringList aufgaben_zellen;
         for (const auto& [zeile, a1, a2] :
-             std::initializer_list<std::tuple<int, const char*, const char*>>{{0, "12", nullptr},
-                                                                              {1, "9", nullptr},
-                                                                              {2, "5", "10"},
-                                                                              {3, nullptr, " "},
-                                                                              {4, "x", " "}}) {
+             std::initializer_list<std::tuple<int, const char*, const char*>>{
+                 {0, "12", nullptr},
+                 {1, "9", nullptr},
+                 {2, "5", "10"},
+                 {3, nullptr, "\u00a0\t "},
+                 {4, "x", " "}}) {
             for (const auto& [titel, wert] : {std::pair{QStringLiteral("Aufgabe 1 (10)"), a1},
                                               std::pair{QStringLiteral("Aufgabe 2 (20)"), a2}})
                 if (wert)
@@ -672,7 +673,7 @@ private Q_SLOTS:
         a.zeilen[0].aufgaben[0] = QStringLiteral("12");
         a.zeilen[1].aufgaben[0] = QStringLiteral("9");
         a.zeilen[2].aufgaben = {QStringLiteral("5"), QStringLiteral("10")};
-        a.zeilen[3].aufgaben[1] = QStringLiteral(" ");
+        a.zeilen[3].aufgaben[1] = QStringLiteral("\u00a0\t ");
         a.zeilen[4].aufgaben = {QStringLiteral("x"), QStringLiteral(" ")};
         using Art = Bewertung::Art;
         QList<Art> arten;
