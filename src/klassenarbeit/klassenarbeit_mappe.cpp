@@ -106,9 +106,20 @@ QString _nachgeschlagen(const std::vector<ViertelStufe>& stufen, double wert) {
     return s == stufen.begin() ? QString() : std::prev(s)->note;
 }
 
-// The formulas of a graded row whose grade is looked up: over its value
-// cell, as the program grades a row (empty: "fehlt"; not a number or
-// negative: "ungültig"; off the quarter grid: no grade, said in Hinweis).
+// The program's test of an empty cell (only white space, see trimme) for a
+// cell or, inside SUMPRODUCT, a range: the length of its text once tabs,
+// line breaks and no-break spaces are spaces and TRIM took the spaces.
+QString _laenge_ohne_leerraum(const QString& zellen) {
+    return QStringLiteral("LEN(TRIM(SUBSTITUTE(SUBSTITUTE(SUBSTITUTE(SUBSTITUTE(%1,CHAR(9),\" \"),"
+                          "CHAR(10),\" \"),CHAR(13),\" \"),\"\u00a0\",\" \")))")
+        .arg(zellen);
+}
+
+// The formulas of a row whose grade is looked up: over its value cell, as
+// the program grades a row (empty or only white space: "fehlt"; not a
+// number or negative: "ungültig"; off the quarter grid: no grade, said in
+// Hinweis). With tasks the value cell is their sum, empty when a task is
+// wrong, so the row reads "ungültig" then.
 struct ZeilenFormeln {
     QString wert;    // the value cell, "C5"
     QString leer;    // the condition of a row without a value
@@ -125,6 +136,17 @@ struct ZeilenFormeln {
         return QStringLiteral("VLOOKUP(%1,%2,%3,TRUE)").arg(wert, bereich).arg(spalte);
     }
 };
+
+// With tasks: the tasks' cells of a row ("B5:C5"), and the condition that
+// one of them is wrong as bewerte finds it: filled (not only white space)
+// but no number, below 0 or above the task's maximum.
+QString _aufgaben_falsch(const QString& zellen, const std::vector<Aufgabe>& aufgaben) {
+    QStringList maxima;
+    for (const Aufgabe& a : aufgaben)
+        maxima << QString::number(a.max, 'g', 17);
+    return QStringLiteral("SUMPRODUCT((%1>0)-ISNUMBER(%2)*(%2>=0)*(%2<={%3}))>0")
+        .arg(_laenge_ohne_leerraum(zellen), zellen, maxima.join(QLatin1Char(',')));
+}
 
 } // namespace
 
@@ -219,33 +241,35 @@ std::vector<mappe::Blatt> klassenarbeit_mappen_blaetter(const Klassenarbeit& bla
         z.emplace_back();
         const bool benotet = bw.art == Bewertung::Art::Benotet;
         // A graded row is looked up only where the lookup gives the
-        // program's grade. An absent row is too, so points typed in later
-        // grade it; so is an invalid one without tasks (its text corrected
-        // to a number grades it). With tasks, an invalid row (a task above
-        // its maximum) keeps its text.
+        // program's grade. An absent or invalid row is too, so points typed
+        // in later, or a wrong value or task corrected, grade it.
         const bool nachschlagen =
-            !stufen.empty() &&
-            (benotet ? im_viertelraster(bw.wert) && _nachgeschlagen(stufen, bw.wert) == bw.note
-                     : bw.art == Bewertung::Art::Fehlt || aufgaben == 0);
+            !stufen.empty() && (!benotet || (im_viertelraster(bw.wert) &&
+                                             _nachgeschlagen(stufen, bw.wert) == bw.note));
         if (nachschlagen) {
             ZeilenFormeln f;
             f.wert = wert_spalte + QString::number(nr);
             const QString aufgaben_zellen =
                 QStringLiteral("B%1:%2%1").arg(QString::number(nr), mappen_spaltenname(aufgaben));
-            f.leer = aufgaben > 0 ? QStringLiteral("COUNT(%1)=0").arg(aufgaben_zellen)
-                                  : QStringLiteral("ISBLANK(%1)").arg(f.wert);
+            f.leer =
+                aufgaben > 0
+                    ? QStringLiteral("SUMPRODUCT(%1)=0").arg(_laenge_ohne_leerraum(aufgaben_zellen))
+                    : _laenge_ohne_leerraum(f.wert) + QStringLiteral("=0");
             f.bereich = bereich;
             const auto setze = [&](const char* schluessel, Zelle zelle) {
                 const auto s = spalte_von.constFind(QString::fromLatin1(schluessel));
                 if (s != spalte_von.cend())
                     z[std::size_t(s.value())] = std::move(zelle);
             };
-            // An absent row with tasks: their sum once one is typed.
-            if (aufgaben > 0 && !benotet)
-                setze("wert",
-                      Zelle::als_textformel(
-                          QStringLiteral("=IF(%1,\"\",SUM(%2))").arg(f.leer, aufgaben_zellen),
-                          QString()));
+            // With tasks: their sum, none while the row is empty or a task wrong.
+            if (aufgaben > 0) {
+                const QString summe =
+                    QStringLiteral("=IF(OR(%1,%2),\"\",SUM(%3))")
+                        .arg(f.leer, _aufgaben_falsch(aufgaben_zellen, blatt.aufgaben),
+                             aufgaben_zellen);
+                setze("wert", benotet ? Zelle::als_formel(summe, bw.wert)
+                                      : Zelle::als_textformel(summe, QString()));
+            }
             setze("note", Zelle::als_textformel(
                               f.bewertet(f.nachschlagen(2), QStringLiteral("fehlt"),
                                          QStringLiteral("ungültig")),

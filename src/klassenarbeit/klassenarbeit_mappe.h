@@ -30,10 +30,13 @@ QString klassenarbeit_schluessel_blatt(Modus modus);
 // quarter grid gets its Note, Notenwert and Notentext by a lookup of the
 // value in the key sheet (and Prozent as a formula), so a value corrected in
 // the spreadsheet regrades the row; a value off that grid keeps the
-// program's grade as fixed cells, said so in Hinweis. An absent row is
-// looked up too (points typed later grade it), and so is an invalid row
-// without tasks; an invalid row with tasks keeps its text. A row that is
-// empty and has no name is left out, as when copying. The second sheet, the key: per step of viertel_stufen the
+// program's grade as fixed cells, said so in Hinweis. An absent or invalid
+// row is looked up too, so points typed later or a value corrected grade
+// it. The formulas judge the typed cells as bewerte does: a cell of only
+// white space is empty, a text or a negative value is wrong, and with
+// tasks a task above its maximum makes the row invalid (its sum cell then
+// stays empty). A row that is empty and has no name is left out, as when
+// copying. The second sheet, the key: per step of viertel_stufen the
 // lowest quarter value, the code, its value and its text; protected.
 std::vector<mappe::Blatt> klassenarbeit_mappen_blaetter(const Klassenarbeit& blatt,
                                                         const std::vector<Bewertung>& bewertungen,

@@ -5,7 +5,8 @@
 namespace zw {
 
 // Whether a sheet holds nothing but a class list loaded into it, so closing
-// its window removes it instead of leaving a sheet of bare names behind:
+// its window, or the window turning to another sheet, removes it instead of
+// leaving a sheet of bare names behind:
 // `anfang` is the sheet as the window first showed it, `geladen` the sheet
 // right after the class list (or the gradebook group's pupils) was loaded,
 // `jetzt` the sheet now. True when `anfang` was blank (no name, value, task,

@@ -21,6 +21,8 @@
 
 #include <cerrno>
 #include <cmath>
+#include <tuple>
+#include <utility>
 
 using namespace zw;
 
@@ -70,10 +72,13 @@ std::vector<Fall> faelle() {
                        {{"Jonas", "2,5"}, {"Mia", "3"}, {"Ole", "0"}, {"Pia", "1"}}),
                  Genehmigungsgrenze::Haelfte});
     // Tasks of 10 and 20 points: a sum, a task above its maximum, absent,
-    // one task left empty (it counts 0 and stays empty).
-    Klassenarbeit aufgaben =
-        blatt(Modus::Punkte, DurchschnittsForm::Ganz,
-              {{"Anton", "", "8", "19,5"}, {"Berit", "", "11", "3"}, {"Cem"}, {"Dana", "", "7,5"}});
+    // one task left empty (it counts 0 and stays empty), absent.
+    Klassenarbeit aufgaben = blatt(Modus::Punkte, DurchschnittsForm::Ganz,
+                                   {{"Anton", "", "8", "19,5"},
+                                    {"Berit", "", "11", "3"},
+                                    {"Cem"},
+                                    {"Dana", "", "7,5"},
+                                    {"Emil"}});
     aufgaben.aufgaben = {{QStringLiteral("Aufgabe 1"), 10}, {QStringLiteral("Aufgabe 2"), 20}};
     for (Schueler& s : aufgaben.zeilen)
         s.aufgaben.resize(2);
@@ -116,9 +121,13 @@ std::vector<Fall> faelle() {
 
 // A sheet of 40 points to correct in the spreadsheet.
 Klassenarbeit zu_bearbeiten() {
-    Klassenarbeit b =
-        blatt(Modus::Punkte, DurchschnittsForm::Viertel,
-              {{"Anton", "38"}, {"Berit", "20"}, {"Cem", "30"}, {"Dana", ""}, {"Emil", "x"}});
+    Klassenarbeit b = blatt(Modus::Punkte, DurchschnittsForm::Viertel,
+                            {{"Anton", "38"},
+                             {"Berit", "20"},
+                             {"Cem", "30"},
+                             {"Dana", ""},
+                             {"Emil", "x"},
+                             {"Fritz", "25"}});
     b.maximalpunkte = QStringLiteral("40");
     return b;
 }
@@ -222,15 +231,25 @@ void pruefe_kennzahlen(const std::vector<QStringList>& c, const Klassenarbeit& b
 }
 
 // Calc's row `r` shows the program's grade of `s`: value, code, its value
-// under the sheet's form, its text and the percent.
+// under the sheet's form, its text and the percent; for a row without a
+// grade "fehlt" or "ungültig", with tasks no sum, and nothing computed.
 void pruefe_zeile(const QStringList& r, const QStringList& kopf, const Klassenarbeit& b,
                   const Schueler& s) {
     const Bewertung bw = bewerte(b, s);
     const QString ort = s.name + QStringLiteral(": ") + r.join(u';');
-    QCOMPARE(bw.art, Bewertung::Art::Benotet);
     const auto zelle = [&](const char* titel) {
         return r.value(kopf.indexOf(QString::fromUtf8(titel)));
     };
+    if (bw.art != Bewertung::Art::Benotet) {
+        QVERIFY2(zelle("Note") == (bw.art == Bewertung::Art::Fehlt ? QStringLiteral("fehlt")
+                                                                   : QStringLiteral("ungültig")),
+                 qPrintable(ort));
+        for (const char* titel : {"Notenwert", "Notentext", "Prozent", "Hinweis"})
+            QVERIFY2(zelle(titel).isEmpty(), qPrintable(ort + u' ' + QString::fromUtf8(titel)));
+        if (!b.aufgaben.empty())
+            QVERIFY2(zelle("Punkte").isEmpty(), qPrintable(ort));
+        return;
+    }
     QVERIFY2(gleich(zelle(b.modus == Modus::Punkte ? "Punkte" : "Fehler"), bw.wert),
              qPrintable(ort));
     QVERIFY2(zelle("Note") == bw.note, qPrintable(ort + QStringLiteral(" Programm ") + bw.note));
@@ -294,8 +313,8 @@ private Q_SLOTS:
             dateien << pfad(f.datei);
         }
         // Corrected in the spreadsheet: Anton's 38 to 29,5, Cem's 30 cleared,
-        // Dana (absent) given 35, Emil's "x" to 14; and Berit's 20 to 12,3,
-        // off the quarter grid.
+        // Dana (absent) given 35, Emil's "x" to 14, Fritz's 25 to a space;
+        // and Berit's 20 to 12,3, off the quarter grid.
         const Klassenarbeit b = zu_bearbeiten();
         const QString quelle = pfad("bearbeiten");
         speichere_klassenarbeit_mappe(quelle, b, bewerte_alle(b), Genehmigungsgrenze::Drittel);
@@ -305,15 +324,28 @@ private Q_SLOTS:
                                  {blatt + adresse(b, 0, punkte) + QStringLiteral("=29.5"),
                                   blatt + adresse(b, 2, punkte) + u'=',
                                   blatt + adresse(b, 3, punkte) + QStringLiteral("=35"),
-                                  blatt + adresse(b, 4, punkte) + QStringLiteral("=14")});
+                                  blatt + adresse(b, 4, punkte) + QStringLiteral("=14"),
+                                  blatt + adresse(b, 5, punkte) + QStringLiteral("= ")});
         QVERIFY2(fehler.isEmpty(), qPrintable(fehler));
-        // With tasks: Cem (absent) given 5 and 10.
+        // With tasks: Anton's 8 to 12, above the task's 10; Berit's 11 (above
+        // it) to 9; Cem (absent) given 5 and 10; Dana's empty second task a
+        // no-break space, a tab and a space; Emil (absent) given "x" and a space.
         const Fall& aufgaben = fall(QStringLiteral("aufgaben"));
-        fehler = aendern(pfad("aufgaben"), pfad("aufgaben_bearbeitet"),
-                         {blatt + adresse(aufgaben.blatt, 2, QStringLiteral("Aufgabe 1 (10)")) +
-                              QStringLiteral("=5"),
-                          blatt + adresse(aufgaben.blatt, 2, QStringLiteral("Aufgabe 2 (20)")) +
-                              QStringLiteral("=10")});
+        QStringList aufgaben_zellen;
+        for (const auto& [zeile, a1, a2] :
+             std::initializer_list<std::tuple<int, const char*, const char*>>{
+                 {0, "12", nullptr},
+                 {1, "9", nullptr},
+                 {2, "5", "10"},
+                 {3, nullptr, "\u00a0\t "},
+                 {4, "x", " "}}) {
+            for (const auto& [titel, wert] : {std::pair{QStringLiteral("Aufgabe 1 (10)"), a1},
+                                              std::pair{QStringLiteral("Aufgabe 2 (20)"), a2}})
+                if (wert)
+                    aufgaben_zellen << blatt + adresse(aufgaben.blatt, zeile, titel) + u'=' +
+                                           QString::fromUtf8(wert);
+        }
+        fehler = aendern(pfad("aufgaben"), pfad("aufgaben_bearbeitet"), aufgaben_zellen);
         QVERIFY2(fehler.isEmpty(), qPrintable(fehler));
         fehler = aendern(quelle, pfad("bearbeitet_ausserhalb"),
                          {blatt + adresse(b, 1, punkte) + QStringLiteral("=12.3")});
@@ -345,18 +377,26 @@ private Q_SLOTS:
                                                            << "@";
         QTest::newRow("halbe Punkte als Zahl") << 4 << 1 << QVariant(43.5) << "n"
                                                << "General";
+        // Empty as the program finds it: nothing but spaces, tabs, line
+        // breaks or no-break spaces.
+        const auto leer = [](const char* zelle) {
+            return QStringLiteral("LEN(TRIM(SUBSTITUTE(SUBSTITUTE(SUBSTITUTE(SUBSTITUTE(%1,CHAR(9),"
+                                  "\" \"),CHAR(10),\" \"),CHAR(13),\" \"),\"\u00a0\",\" \")))=0")
+                .arg(QLatin1String(zelle));
+        };
         QTest::newRow("Note nachgeschlagen")
             << 4 << 2
-            << text(QStringLiteral("=IF(ISBLANK(B5),\"fehlt\",IF(ISNUMBER(B5),IF(B5<0,\"ungültig\","
-                                   "IF(MOD(B5*4,1)=0,VLOOKUP(B5,'Notenschlüssel'!$A$3:$D$%1,2,"
+            << text(QStringLiteral("=IF(%1,\"fehlt\",IF(ISNUMBER(B5),IF(B5<0,\"ungültig\","
+                                   "IF(MOD(B5*4,1)=0,VLOOKUP(B5,'Notenschlüssel'!$A$3:$D$%2,2,"
                                    "TRUE),\"\")),\"ungültig\"))")
+                        .arg(leer("B5"))
                         .arg(2 + viertel_stufen(f.blatt).size()))
             << "f"
             << "@";
         QTest::newRow("Prozent als Formel")
             << 4 << 5
-            << text(QStringLiteral(
-                   "=IF(ISBLANK(B5),\"\",IF(ISNUMBER(B5),IF(B5<0,\"\",B5/$B$2),\"\"))"))
+            << text(QStringLiteral("=IF(%1,\"\",IF(ISNUMBER(B5),IF(B5<0,\"\",B5/$B$2),\"\"))")
+                        .arg(leer("B5")))
             << "f"
             << "0.0%";
         QTest::newRow("fehlt: Punkte leer") << 6 << 1 << QVariant() << "n"
@@ -364,9 +404,10 @@ private Q_SLOTS:
         // An absent row is looked up too, so points typed later grade it.
         QTest::newRow("fehlt: Note nachgeschlagen")
             << 6 << 2
-            << text(QStringLiteral("=IF(ISBLANK(B7),\"fehlt\",IF(ISNUMBER(B7),IF(B7<0,\"ungültig\","
-                                   "IF(MOD(B7*4,1)=0,VLOOKUP(B7,'Notenschlüssel'!$A$3:$D$%1,2,"
+            << text(QStringLiteral("=IF(%1,\"fehlt\",IF(ISNUMBER(B7),IF(B7<0,\"ungültig\","
+                                   "IF(MOD(B7*4,1)=0,VLOOKUP(B7,'Notenschlüssel'!$A$3:$D$%2,2,"
                                    "TRUE),\"\")),\"ungültig\"))")
+                        .arg(leer("B7"))
                         .arg(2 + viertel_stufen(f.blatt).size()))
             << "f"
             << "@";
@@ -444,7 +485,8 @@ private Q_SLOTS:
                    {"Anton", "8", "19.5", "27.5", "2", "2", "gut (2)", "91.6666666666667%", ""},
                    {"Berit", "11", "3", "", "ungültig", "", "", "", ""},
                    {"Cem", "", "", "", "fehlt", "", "", "", ""},
-                   {"Dana", "7.5", "", "7.5", "5-", "5", "mangelhaft (5-)", "25%", ""}};
+                   {"Dana", "7.5", "", "7.5", "5-", "5", "mangelhaft (5-)", "25%", ""},
+                   {"Emil", "", "", "", "fehlt", "", "", "", ""}};
     }
     void tabelle() {
         QFETCH(QString, datei);
@@ -603,36 +645,47 @@ private Q_SLOTS:
         }
     }
 
-    // Corrected in the spreadsheet: the rows regrade (a cleared value is
-    // "fehlt", an absent or invalid row given points is graded), and the
-    // percent, the Notenspiegel, the average and every other figure follow,
-    // as the program grades the corrected sheet.
+    // Corrected in the spreadsheet: the rows regrade as the program grades
+    // the corrected sheet (a cleared value or one of only a space is
+    // "fehlt", an absent or invalid row given points is graded, a task set
+    // above its maximum or to a text makes the row "ungültig"), and the
+    // percent, the Notenspiegel, the average and every other figure follow.
     void bearbeitet() {
         Klassenarbeit b = zu_bearbeiten();
         b.zeilen[0].wert = QStringLiteral("29,5");
         b.zeilen[2].wert.clear();
         b.zeilen[3].wert = QStringLiteral("35");
         b.zeilen[4].wert = QStringLiteral("14");
+        b.zeilen[5].wert = QStringLiteral(" ");
         const std::vector<QStringList> c = calc(QStringLiteral("bearbeitet"), true);
         const std::size_t kopf = kopfzeile(c);
-        QVERIFY(c.size() > kopf + 4);
-        pruefe_zeile(c[kopf + 1], c[kopf], b, b.zeilen[0]);
+        QVERIFY(c.size() > kopf + b.zeilen.size());
+        for (std::size_t i = 0; i < b.zeilen.size(); ++i)
+            pruefe_zeile(c[kopf + 1 + i], c[kopf], b, b.zeilen[i]);
         QCOMPARE(c[kopf + 1].value(2), QStringLiteral("3"));
-        pruefe_zeile(c[kopf + 2], c[kopf], b, b.zeilen[1]);
         QCOMPARE(c[kopf + 3].mid(0, 3), (QStringList{"Cem", "", "fehlt"}));
-        QCOMPARE(c[kopf + 3].mid(3).join(QString()), QString());
-        pruefe_zeile(c[kopf + 4], c[kopf], b, b.zeilen[3]);
-        pruefe_zeile(c[kopf + 5], c[kopf], b, b.zeilen[4]);
+        QCOMPARE(c[kopf + 6].value(2), QStringLiteral("fehlt"));
         pruefe_kennzahlen(c, b, Genehmigungsgrenze::Drittel);
 
-        // With tasks, the absent row's sum and grade follow its tasks.
+        // With tasks, each row's sum and grade follow its tasks.
         const Fall& f = fall(QStringLiteral("aufgaben"));
         Klassenarbeit a = f.blatt;
+        a.zeilen[0].aufgaben[0] = QStringLiteral("12");
+        a.zeilen[1].aufgaben[0] = QStringLiteral("9");
         a.zeilen[2].aufgaben = {QStringLiteral("5"), QStringLiteral("10")};
+        a.zeilen[3].aufgaben[1] = QStringLiteral("\u00a0\t ");
+        a.zeilen[4].aufgaben = {QStringLiteral("x"), QStringLiteral(" ")};
+        using Art = Bewertung::Art;
+        QList<Art> arten;
+        for (const Bewertung& bw : bewerte_alle(a))
+            arten << bw.art;
+        QCOMPARE(arten, (QList<Art>{Art::Ungueltig, Art::Benotet, Art::Benotet, Art::Benotet,
+                                    Art::Ungueltig}));
         const std::vector<QStringList> ca = calc(QStringLiteral("aufgaben_bearbeitet"), true);
         const std::size_t kopf_a = kopfzeile(ca);
-        QVERIFY(ca.size() > kopf_a + 4);
-        pruefe_zeile(ca[kopf_a + 3], ca[kopf_a], a, a.zeilen[2]);
+        QVERIFY(ca.size() > kopf_a + a.zeilen.size());
+        for (std::size_t i = 0; i < a.zeilen.size(); ++i)
+            pruefe_zeile(ca[kopf_a + 1 + i], ca[kopf_a], a, a.zeilen[i]);
         pruefe_kennzahlen(ca, a, f.grenze);
     }
 
@@ -674,7 +727,8 @@ private Q_SLOTS:
         // The header in row 6, Anton in row 7, the figures from row 9.
         std::vector<mappe::Zelle> zeile(m.spalten.size());
         m.zeile(0, zeile);
-        QVERIFY2(zeile[2].text.startsWith(QStringLiteral("=IF(ISBLANK(B7),")),
+        QVERIFY2(zeile[2].text.startsWith(QStringLiteral("=IF(LEN(TRIM(SUBSTITUTE(SUBSTITUTE("
+                                                         "SUBSTITUTE(SUBSTITUTE(B7,")),
                  qPrintable(zeile[2].text));
         QVERIFY2(zeile[5].text.contains(QStringLiteral("B7/$B$4")), qPrintable(zeile[5].text));
         QCOMPARE(m.darunter[0][0].text, QStringLiteral("Notenspiegel"));

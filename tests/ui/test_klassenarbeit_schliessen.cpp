@@ -1,5 +1,6 @@
 // Closing the class sheet's window: a sheet that holds nothing but a loaded
-// class list goes with it, anything typed keeps it; the window's size and
+// class list goes with it, and so when the window turns to a new sheet or
+// another one; anything typed keeps it; the window's size and
 // the line between the table and the figures are remembered in the data
 // folder's settings and taken by the next window, within the screen.
 
@@ -9,6 +10,7 @@
 #include "klassenarbeit/klassenarbeit_modell.h"
 #include "test_umgebung.h"
 #include "ui/ansicht_umgebung.h"
+#include "ui/klassenarbeit/fruehere_klassenarbeiten.h"
 #include "ui/klassenarbeit/klassenarbeit_fenster.h"
 #include "ui/uebersicht_menue.h"
 
@@ -16,8 +18,10 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
+#include <QTableView>
 
 using namespace zw;
 
@@ -55,38 +59,48 @@ private Q_SLOTS:
     void teiler_gemerkt();
 };
 
-// What the teacher did before closing, and whether the sheet's file went.
+// What the teacher did before the sheet left the window, how it left, and
+// whether the sheet's file went.
 void TestKlassenarbeitSchliessen::nur_klassenliste_data() {
     QTest::addColumn<QString>("vorher"); // typed before the list was loaded
     QTest::addColumn<QString>("danach"); // after it
-    QTest::addColumn<bool>("beenden");   // the program ends instead of closing
+    // "schließen"; "beenden": the program ends; "neu": "Neue Klassenarbeit";
+    // "früher", "dieselbe": another sheet, or this one, opened from
+    // "Frühere Klassenarbeiten…".
+    QTest::addColumn<QString>("wie");
     QTest::addColumn<bool>("entfernt");
-    const auto zeile = [](const char* name, const char* vorher, const char* danach, bool beenden,
+    const auto zeile = [](const char* name, const char* vorher, const char* danach, const char* wie,
                           bool entfernt) {
-        QTest::newRow(name) << QString::fromUtf8(vorher) << QString::fromUtf8(danach) << beenden
-                            << entfernt;
+        QTest::newRow(name) << QString::fromUtf8(vorher) << QString::fromUtf8(danach)
+                            << QString::fromUtf8(wie) << entfernt;
     };
-    zeile("nur die Liste", "", "", false, true);
-    zeile("nur die Liste, Programm beendet", "", "", true, true);
-    zeile("zweimal geladen", "liste", "", false, true);
-    zeile("Titel getippt", "", "titel", false, false);
-    zeile("Titel vor der Liste", "titel", "", false, false);
-    zeile("ein Wert", "", "wert", false, false);
-    zeile("ein Wert, Programm beendet", "", "wert", true, false);
-    zeile("eine Aufgabe", "", "aufgabe", false, false);
-    zeile("eine Zeile gelöscht", "", "zeile", false, false);
-    zeile("Fach geändert", "fach", "", false, false);
-    zeile("Namen getippt, Liste angehängt", "name", "", false, false);
+    zeile("nur die Liste", "", "", "schließen", true);
+    zeile("nur die Liste, Programm beendet", "", "", "beenden", true);
+    zeile("nur die Liste, Neue Klassenarbeit", "", "", "neu", true);
+    zeile("nur die Liste, frühere geöffnet", "", "", "früher", true);
+    zeile("nur die Liste, dieselbe geöffnet", "", "", "dieselbe", false);
+    zeile("zweimal geladen", "liste", "", "schließen", true);
+    zeile("Titel getippt", "", "titel", "schließen", false);
+    zeile("Titel getippt, frühere geöffnet", "", "titel", "früher", false);
+    zeile("Titel vor der Liste", "titel", "", "schließen", false);
+    zeile("ein Wert", "", "wert", "schließen", false);
+    zeile("ein Wert, Programm beendet", "", "wert", "beenden", false);
+    zeile("ein Wert, Neue Klassenarbeit", "", "wert", "neu", false);
+    zeile("eine Aufgabe", "", "aufgabe", "schließen", false);
+    zeile("eine Zeile gelöscht", "", "zeile", "schließen", false);
+    zeile("Fach geändert", "fach", "", "schließen", false);
+    zeile("Namen getippt, Liste angehängt", "name", "", "schließen", false);
 }
 
 void TestKlassenarbeitSchliessen::nur_klassenliste() {
     QFETCH(QString, vorher);
     QFETCH(QString, danach);
-    QFETCH(bool, beenden);
+    QFETCH(QString, wie);
     QFETCH(bool, entfernt);
     // Another sheet of the folder (entered, so the window starts a new
     // one), which closing never touches.
     Klassenarbeit anderes = neue_klassenarbeit(Modus::Punkte, jetzt());
+    anderes.titel = QStringLiteral("Früher");
     anderes.zeilen.push_back({QStringLiteral("Cem"), {}, {}});
     anderes.eingetragen_am = jetzt();
     speichere_klassenarbeit(anderes);
@@ -124,10 +138,39 @@ void TestKlassenarbeitSchliessen::nur_klassenliste() {
     QVERIFY(f->speichere_jetzt());
     const QString pfad = f->pfad();
     QVERIFY(QFile::exists(pfad));
-    if (beenden)
+    // Opens the sheet at `ziel` from "Frühere Klassenarbeiten…", as the
+    // teacher picks its row and presses "Öffnen".
+    const auto oeffne_frueher = [f](const QString& ziel) {
+        f->fruehere_klassenarbeiten();
+        auto* dialog = f->findChild<FruehereKlassenarbeitenDialog*>();
+        QVERIFY(dialog);
+        QTRY_VERIFY(!dialog->liest());
+        auto* tabelle = dialog->findChild<QTableView*>(QStringLiteral("lst_klassenarbeiten"));
+        const QString titel =
+            ziel == f->pfad() ? QStringLiteral("(ohne Titel)") : QStringLiteral("Früher");
+        int zeile = 0;
+        while (zeile < tabelle->model()->rowCount() &&
+               !tabelle->model()->index(zeile, 0).data().toString().startsWith(titel))
+            ++zeile;
+        QVERIFY(zeile < tabelle->model()->rowCount());
+        tabelle->setCurrentIndex(tabelle->model()->index(zeile, 0));
+        dialog->findChild<QPushButton*>(QStringLiteral("btn_oeffnen"))->click();
+        QCOMPARE(f->pfad(), ziel);
+    };
+    if (wie == QStringLiteral("beenden"))
         delete f;
+    else if (wie == QStringLiteral("neu"))
+        f->neue_klassenarbeit();
+    else if (wie == QStringLiteral("früher"))
+        oeffne_frueher(klassenarbeit_pfad(anderes));
+    else if (wie == QStringLiteral("dieselbe"))
+        oeffne_frueher(pfad);
     else
         schliesse(f);
+    if (QTest::currentTestFailed())
+        return;
+    if (wie == QStringLiteral("neu"))
+        QVERIFY(f->pfad() != pfad && f->blatt().zeilen.size() == 1);
     QCOMPARE(QFile::exists(pfad), !entfernt);
     QVERIFY(QFile::exists(klassenarbeit_pfad(anderes)));
     if (!entfernt) // what was typed is in the file

@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -125,7 +126,11 @@ void KlassenarbeitFenster::zeige_gelesen(const Klassenarbeit& blatt,
 }
 
 void KlassenarbeitFenster::_zeige(const Klassenarbeit& neu, const KlassenarbeitDatei& datei) {
-    speichere_jetzt();
+    // The sheet shown so far goes, as on closing, when it holds nothing but
+    // a loaded class list ("Neue Klassenarbeit", another sheet opened);
+    // opened again itself, it stays.
+    if (QFileInfo(datei.pfad) == QFileInfo(m_datei.pfad) || !_entferne_wenn_nur_klassenliste())
+        speichere_jetzt();
     // One writer per file: the lock beside it is held while the sheet is
     // shown here; another window that holds it keeps it writable there.
     m_sperre.reset();

@@ -58,7 +58,8 @@ public:
     KlassenarbeitModell* modell() const { return m_modell; }
 
     // Shows `blatt` as a new sheet with its file klassenarbeit_pfad (the
-    // current one is saved first).
+    // current one is saved first, or removed when it holds nothing but a
+    // loaded class list; the same for zeige_datei and zeige_gelesen).
     void zeige_blatt(const Klassenarbeit& blatt);
     // Opens the sheet file `pfad`: the window saves to it from then on. Held
     // open by another window of the program (in this or another instance), it
@@ -183,7 +184,8 @@ private:
     void _setze_nur_lesen(bool nur_lesen);
     void _nimm_sperre();
     // Closing (klassenarbeit_groesse.cpp): a sheet that holds nothing but a
-    // class list loaded into it is removed instead of saved (true then);
+    // class list loaded into it is removed instead of saved (true then), also
+    // when the window shows another sheet;
     // the window's size and the table's share of it are remembered in the
     // data folder's settings and taken again by the next window.
     bool _entferne_wenn_nur_klassenliste();
