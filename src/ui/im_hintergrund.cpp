@@ -60,11 +60,7 @@ struct Ausgang {
 } // namespace
 
 void Fortschritt::melde(int erledigt, int gesamt) {
-    if (gesamt != m_gesamt) {
-        m_gesamt = gesamt;
-        m_versprechen.setProgressRange(0, gesamt);
-    }
-    m_versprechen.setProgressValue(erledigt);
+    melde(erledigt, gesamt, QString());
 }
 
 void Fortschritt::melde(int erledigt, int gesamt, const QString& schritt) {

@@ -9,13 +9,12 @@
 // teacher's input waits until the work has ended (it is handed on then), no
 // window can be closed, and after half a second a progress window shows,
 // modal to the whole program, with "Abbrechen" where stopping makes sense.
-// Modal to the whole program, not to one window: another window (the main
-// window, a class sheet) could otherwise quit the program, close itself or
-// write a file that the work is reading while the work runs.
+// Modal to the program, not to one window: another window (the main window,
+// a class sheet) could otherwise quit the program or write a file that the
+// work reads while it runs.
 //
-// Every command that makes a paper, a file or the overview off the window's
-// thread takes this road (ui/papier.h, ui/papier_hintergrund.h, the
-// overview's command).
+// The class sheet's papers and reading, the papers of ui/papier.h and
+// ui/papier_hintergrund.h and the overview's command all take this road.
 
 #include <QString>
 
