@@ -55,35 +55,6 @@
 
 namespace {
 
-// The longest gap between two turns of the event loop.
-class Herzschlag {
-public:
-    Herzschlag() {
-        m_takt.setInterval(0);
-        QObject::connect(&m_takt, &QTimer::timeout, [this] {
-            const qint64 jetzt = m_uhr.nsecsElapsed();
-            m_max = std::max(m_max, jetzt - m_zuletzt);
-            m_zuletzt = jetzt;
-        });
-    }
-    void start() {
-        m_max = 0;
-        m_uhr.start();
-        m_zuletzt = 0;
-        m_takt.start();
-    }
-    double stop_ms() {
-        m_takt.stop();
-        m_max = std::max(m_max, m_uhr.nsecsElapsed() - m_zuletzt);
-        return double(m_max) / 1e6;
-    }
-
-private:
-    QTimer m_takt;
-    QElapsedTimer m_uhr;
-    qint64 m_zuletzt = 0, m_max = 0;
-};
-
 struct Messung {
     double stau = 0, dauer = 0; // the longest gap, the command's whole time
 };
@@ -91,7 +62,7 @@ struct Messung {
 // `befehl` started from the event loop with the heartbeat running; after it
 // the loop runs on for 100 ms (what it left to paint counts too).
 Messung messe(const std::function<void()>& befehl) {
-    Herzschlag herz;
+    zw::bench::Herzschlag herz;
     QEventLoop schleife;
     Messung m;
     QElapsedTimer uhr;
@@ -105,7 +76,8 @@ Messung messe(const std::function<void()>& befehl) {
     QTimer::singleShot(0, [&] {});
     herz.start();
     schleife.exec();
-    m.stau = herz.stop_ms();
+    herz.stop();
+    m.stau = double(herz.max_ns()) / 1e6;
     return m;
 }
 
@@ -267,11 +239,8 @@ public Q_SLOTS:
 
 int main(int argc, char** argv) {
     QTemporaryDir home;
-    if (!home.isValid())
+    if (!zw::bench::eigenes_zuhause(home))
         return 2;
-    qputenv("HOME", home.path().toUtf8());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     // No viewer opens the papers, and no box waits for a click.
     Betrachter nichts;

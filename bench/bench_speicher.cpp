@@ -67,11 +67,8 @@ extern "C" int malloc_trim(std::size_t rand) noexcept {
 
 int main(int argc, char** argv) {
     QTemporaryDir home;
-    if (!home.isValid())
+    if (!zw::bench::eigenes_zuhause(home))
         return 2;
-    qputenv("HOME", home.path().toUtf8());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     int laeufe = 7;
     qint64 zeilen = 80000;
     int zahlen = 0;

@@ -52,6 +52,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "bench_gemeinsam.h"
+
 namespace {
 
 double ms(qint64 ns) {
@@ -137,50 +139,6 @@ bool haenge_lange_an() {
     return a.open(QIODevice::Append) && a.write(punkte) == punkte.size();
 }
 
-qint64 thread_cpu_ns() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
-}
-
-// The longest gap between two turns of the event loop: on the wall clock
-// (what the user sees, other processes' turns on the cores included) and in
-// the GUI thread's own CPU time (the work that blocked it).
-class Herzschlag {
-public:
-    Herzschlag() {
-        m_takt.setInterval(0);
-        QObject::connect(&m_takt, &QTimer::timeout, [this] {
-            const qint64 jetzt = m_uhr.nsecsElapsed();
-            const qint64 cpu = thread_cpu_ns();
-            m_max = std::max(m_max, jetzt - m_zuletzt);
-            m_cpu_max = std::max(m_cpu_max, cpu - m_cpu_zuletzt);
-            m_zuletzt = jetzt;
-            m_cpu_zuletzt = cpu;
-        });
-    }
-    void start() {
-        m_max = m_cpu_max = 0;
-        m_uhr.start();
-        m_zuletzt = 0;
-        m_cpu_zuletzt = thread_cpu_ns();
-        m_takt.start();
-    }
-    void stop() {
-        m_takt.stop();
-        // The gap up to now counts as well.
-        m_max = std::max(m_max, m_uhr.nsecsElapsed() - m_zuletzt);
-        m_cpu_max = std::max(m_cpu_max, thread_cpu_ns() - m_cpu_zuletzt);
-    }
-    qint64 max_ns() const { return m_max; }
-    qint64 cpu_max_ns() const { return m_cpu_max; }
-
-private:
-    QTimer m_takt;
-    QElapsedTimer m_uhr;
-    qint64 m_zuletzt = 0, m_max = 0, m_cpu_zuletzt = 0, m_cpu_max = 0;
-};
-
 constexpr double BEOBACHTUNG_MS = 500;
 
 struct Lauf {
@@ -190,7 +148,7 @@ struct Lauf {
 
 Lauf messen(zw::MainView& view) {
     Lauf l{};
-    Herzschlag herz;
+    zw::bench::Herzschlag herz;
     QElapsedTimer uhr;
 
     uhr.start();
@@ -235,11 +193,8 @@ double median(std::vector<double> w) {
 
 int main(int argc, char** argv) {
     QTemporaryDir home;
-    if (!home.isValid())
+    if (!zw::bench::eigenes_zuhause(home))
         return 2;
-    qputenv("HOME", home.path().toUtf8());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     int laeufe = 5;
     bool eindeutig = false, ohne = false, lang = false;
     for (int i = 1; i < argc; ++i) {

@@ -12,21 +12,33 @@ namespace zw::plattform {
 
 using namespace unix_intern;
 
-Ergebnis lies_gewoehnliche_datei(const QString& pfad, qint64 hoechstens, QByteArray& inhalt) {
-    inhalt.clear();
-    // O_NONBLOCK: opening a FIFO without a writer must not wait; the type
-    // check on the open descriptor then turns away everything but a file.
+namespace {
+
+// Opens `pfad` for reading into `d` if it is an ordinary file, its size in
+// `info`. O_NONBLOCK: opening a FIFO without a writer must not wait; the
+// type check on the open descriptor then turns away everything but a file.
+Ergebnis _oeffne_gewoehnliche(const QString& pfad, Deskriptor& d, struct stat& info) {
     const QByteArray name = _name(pfad);
-    const Deskriptor d(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    d.setze(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (!d.offen())
         return errno == ENOENT ? _fehlt(name) : Ergebnis::fehler(errno);
-    struct stat info {};
     if (::fstat(d.fd(), &info) != 0)
         return Ergebnis::fehler(errno);
     if (S_ISDIR(info.st_mode))
         return Ergebnis::fehler(EISDIR);
     if (!S_ISREG(info.st_mode))
         return {Art::KeineGewoehnlicheDatei};
+    return {};
+}
+
+} // namespace
+
+Ergebnis lies_gewoehnliche_datei(const QString& pfad, qint64 hoechstens, QByteArray& inhalt) {
+    inhalt.clear();
+    Deskriptor d;
+    struct stat info {};
+    if (const Ergebnis e = _oeffne_gewoehnliche(pfad, d, info); !e)
+        return e;
     if (info.st_size > hoechstens)
         return {Art::ZuGross};
     // Read until the end, never more than one byte beyond the limit: the
@@ -85,17 +97,10 @@ Ergebnis _lies_ab(int fd, qint64 stelle, qint64 anzahl, QByteArray& bytes) {
 Ergebnis lies_anfang_und_ende(const QString& pfad, qint64 anfang, qint64 ende,
                               AnfangUndEnde& teile) {
     teile = {};
-    const QByteArray name = _name(pfad);
-    const Deskriptor d(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (!d.offen())
-        return errno == ENOENT ? _fehlt(name) : Ergebnis::fehler(errno);
+    Deskriptor d;
     struct stat info {};
-    if (::fstat(d.fd(), &info) != 0)
-        return Ergebnis::fehler(errno);
-    if (S_ISDIR(info.st_mode))
-        return Ergebnis::fehler(EISDIR);
-    if (!S_ISREG(info.st_mode))
-        return {Art::KeineGewoehnlicheDatei};
+    if (const Ergebnis e = _oeffne_gewoehnliche(pfad, d, info); !e)
+        return e;
     teile.groesse = info.st_size;
     anfang = std::max<qint64>(0, anfang);
     ende = std::max<qint64>(0, ende);

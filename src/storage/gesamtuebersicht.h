@@ -56,7 +56,7 @@ bool _ohne_namen(const QString& name);
 
 // Progress of a long overview, 0 to 1000; the text names the current step.
 // It may throw to cancel the work.
-using Fortschritt = std::function<void(int promille, const QString& schritt)>;
+using Fortschrittsmeldung = std::function<void(int promille, const QString& schritt)>;
 
 // The rows of the points / dictation result log in file order. A missing log
 // gives no rows; the first record (the header row) is discarded, records with
@@ -111,6 +111,7 @@ struct GesamtErgebnis {
 // failure none. When neither log yields a row, nothing is written.
 // `fortschritt` reports the steps and may throw to cancel (the old files
 // then stay). Uses no widgets: it may run on a worker thread.
-GesamtErgebnis combine_csvs_and_export_pdf_grouped_by_student(const Fortschritt& fortschritt = {});
+GesamtErgebnis
+combine_csvs_and_export_pdf_grouped_by_student(const Fortschrittsmeldung& fortschritt = {});
 
 } // namespace zw

@@ -7,12 +7,14 @@
 #include <QEventLoop>
 #include <QFutureWatcher>
 #include <QPointer>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QPromise>
 #include <QWidget>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <memory>
+#include <new>
 #include <optional>
 
 namespace zw {
@@ -58,11 +60,15 @@ struct Ausgang {
 } // namespace
 
 void Fortschritt::melde(int erledigt, int gesamt) {
+    melde(erledigt, gesamt, QString());
+}
+
+void Fortschritt::melde(int erledigt, int gesamt, const QString& schritt) {
     if (gesamt != m_gesamt) {
         m_gesamt = gesamt;
         m_versprechen.setProgressRange(0, gesamt);
     }
-    m_versprechen.setProgressValue(erledigt);
+    m_versprechen.setProgressValueAndText(erledigt, schritt);
 }
 
 void setze_hintergrund_abfang(std::function<void(QProgressDialog&)> abfang) {
@@ -76,7 +82,11 @@ bool im_hintergrund(QWidget* eltern, const Hintergrund& was,
 
     // Shown only when the work lasts longer than half a second.
     QPointer<QProgressDialog> anzeige = new QProgressDialog(eltern ? eltern->window() : nullptr);
-    anzeige->setObjectName(QStringLiteral("fortschritt"));
+    anzeige->setObjectName(was.name);
+    // "39 %", with the space German puts between a number and its unit.
+    auto* balken = new QProgressBar(anzeige);
+    balken->setFormat(QStringLiteral("%p\u00A0%"));
+    anzeige->setBar(balken);
     anzeige->setWindowTitle(was.titel);
     anzeige->setLabelText(was.text);
     if (was.abbrechbar)
@@ -101,6 +111,11 @@ bool im_hintergrund(QWidget* eltern, const Hintergrund& was,
                      [anzeige](int wert) {
                          if (wert > anzeige->value())
                              anzeige->setValue(wert);
+                     });
+    QObject::connect(&beobachter, &QFutureWatcher<void>::progressTextChanged, anzeige,
+                     [anzeige, ausgang](const QString& schritt) {
+                         if (!ausgang->abbruch && !schritt.isEmpty())
+                             anzeige->setLabelText(schritt);
                      });
     if (g_abfang)
         g_abfang(*anzeige);
@@ -128,6 +143,8 @@ bool im_hintergrund(QWidget* eltern, const Hintergrund& was,
             ausgang->abgebrochen = true;
         } catch (const Fehler& f) {
             ausgang->fehler = f.beschreibung();
+        } catch (const std::bad_alloc&) {
+            ausgang->fehler = QStringLiteral("Nicht genügend Arbeitsspeicher.");
         } catch (const std::exception& e) {
             ausgang->fehler = QStringLiteral("Es ist ein unerwarteter Fehler aufgetreten: %1")
                                   .arg(QString::fromLocal8Bit(e.what()));

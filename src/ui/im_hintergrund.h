@@ -9,6 +9,12 @@
 // teacher's input waits until the work has ended (it is handed on then), no
 // window can be closed, and after half a second a progress window shows,
 // modal to the whole program, with "Abbrechen" where stopping makes sense.
+// Modal to the program, not to one window: another window (the main window,
+// a class sheet) could otherwise quit the program or write a file that the
+// work reads while it runs.
+//
+// The class sheet's papers and reading, the papers of ui/papier.h and
+// ui/papier_hintergrund.h and the overview's command all take this road.
 
 #include <QString>
 
@@ -34,6 +40,9 @@ public:
 
     // `erledigt` of `gesamt` steps done (gesamt 0: how far is not known).
     void melde(int erledigt, int gesamt);
+    // The same, and the progress window's text says the step ("Seite 3 von
+    // 40 …"); once the teacher cancelled it keeps "Wird abgebrochen …".
+    void melde(int erledigt, int gesamt, const QString& schritt);
     bool abgebrochen() const { return m_abbruch.load(); }
     // Throws Abgebrochen when the teacher cancelled.
     void pruefe() const {
@@ -51,12 +60,15 @@ struct Hintergrund {
     QString titel; // the progress window's title
     QString text;  // what it says: "Die Einleger werden erstellt …"
     bool abbrechbar = true;
+    // The progress window's objectName (tests and scripts look it up).
+    QString name = QStringLiteral("fortschritt");
 };
 
 // Runs `arbeit` on a worker thread and returns when it has ended: true when
 // it ran to its end, false when it stopped because the teacher cancelled
 // (Abgebrochen). A Fehler it throws is thrown here, on the caller's thread,
-// for the command's handler to show; any other failure becomes a Fehler.
+// for the command's handler to show; any other failure becomes a Fehler
+// ("Nicht genügend Arbeitsspeicher." when memory ran out).
 bool im_hintergrund(QWidget* eltern, const Hintergrund& was,
                     const std::function<void(Fortschritt&)>& arbeit);
 

@@ -2,16 +2,16 @@
 
 // Papers too long to make on the GUI thread (the Leistungsstand of every
 // pupil of a large group: a thousand pages and more). They take the roads of
-// ui/papier.h, but are laid out and painted on a worker thread while the
-// window stays responsive; a progress dialog shows how far the work is once
-// it lasts longer than half a second, and its "Abbrechen" stops it.
+// ui/papier.h, laid out and painted off the window's thread as
+// ui/im_hintergrund.h does all such work (input waits, no window closes, the
+// progress window after half a second, modal to the whole program), here
+// with the way in steps: "Leistungsstand wird gesetzt … (12 von 900)", then
+// "Seite 3 von 1800 …"; its "Abbrechen" stops the layout and the painting.
 //
 // Nothing half done ever reaches the teacher: a saved file is written whole
 // through the atomic replace only after the last page (a cancel or a failure
 // leaves an earlier file of that name as it was), and the window's commands
-// report success only after that. While the work runs, input to the
-// program's windows waits (the dialog's own buttons excepted) and is handed
-// on afterwards, so nothing in the window can change or start meanwhile.
+// report success only after that.
 
 #include "storage/dokument_rahmen.h"
 
@@ -57,7 +57,8 @@ std::optional<QString> langes_papier_als_pdf(QWidget* eltern, const LangesPapier
 // False when cancelled or failed (the reason in a box).
 bool drucke_langes_papier(QWidget* eltern, const LangesPapier& papier);
 
-// For tests: `haken` is called on the worker thread at every progress report
+// For tests (the progress window is named "fortschritt_papier"): `haken` is
+// called on the worker thread at every progress report
 // (0 to 1000), before a cancel is looked at, so a test can hold the work at
 // a step of its choice. An empty function removes it.
 void setze_papier_fortschritts_haken(std::function<void(int promille)> haken);

@@ -1,8 +1,7 @@
 # shellcheck shell=bash
 # Printing into a PDF file through Qt's own print dialog on X11, by keyboard
 # alone, as a teacher without a printer does (sourced after gemeinsam.sh,
-# with the program's `pid`).
-# shellcheck disable=SC2154 # pid is the sourcing test's
+# with the program's `pid`; its vorn and zu find the dialog).
 #
 # The dialog has the printer's name choice in front: "In PDF-Datei drucken"
 # is its last entry, whatever printers the machine has besides, so End takes
@@ -15,16 +14,6 @@
 # nor may the file be there yet (the dialog would ask before replacing it),
 # so an earlier one is removed first.
 
-# Whether the program's window titled $1 shows and has the focus.
-druckdialog_vorn() {
-    local w aktiv
-    aktiv=$(xdotool getactivewindow 2>/dev/null) || return 1
-    for w in $(xdotool search --all --onlyvisible --pid "$pid" --name "$1" 2>/dev/null); do
-        [ "$w" = "$aktiv" ] && return 0
-    done
-    return 1
-}
-druckdialog_zu() { [ -z "$(xdotool search --all --onlyvisible --pid "$pid" --name "$1" 2>/dev/null)" ]; }
 # Whether the file $1 is a whole PDF document.
 druckdialog_pdf() { [ -s "$1" ] && pdfinfo "$1" >/dev/null 2>&1; }
 
@@ -33,7 +22,7 @@ druckdialog_pdf() { [ -s "$1" ] && pdfinfo "$1" >/dev/null 2>&1; }
 # the dialog has gone and the file is a whole PDF document.
 drucke_in_datei() {
     local titel=$1 datei=$2
-    warte_bis 30 druckdialog_vorn "$titel" || fehler "kein Druckdialog „$titel“ im Vordergrund"
+    warte_bis 30 vorn "$titel" || fehler "kein Druckdialog „$titel“ im Vordergrund"
     rm -f "$datei"
     # The choice of printer has the focus; Alt+N would give it back to it.
     xdotool key --delay 80 alt+n End
@@ -41,6 +30,6 @@ drucke_in_datei() {
     xdotool type --delay 30 "$datei"
     sleep 0.3
     xdotool key Return
-    warte_bis 30 druckdialog_zu "$titel" || fehler "der Druckdialog „$titel“ ging nicht zu"
+    warte_bis 30 zu "$titel" || fehler "der Druckdialog „$titel“ ging nicht zu"
     warte_bis 30 druckdialog_pdf "$datei" || fehler "der Druck ist nicht in „$datei“ angekommen: $(ls -la "$(dirname "$datei")")"
 }

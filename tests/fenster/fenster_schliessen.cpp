@@ -4,23 +4,15 @@
 //
 //     fenster_schliessen FENSTER-ID
 
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
+#include "x_aufruf.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include <X11/Xatom.h>
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "Aufruf: fenster_schliessen FENSTER-ID\n");
-        return 2;
-    }
-    Display* anzeige = XOpenDisplay(nullptr);
-    if (!anzeige) {
-        std::fprintf(stderr, "Keine Verbindung zum X-Server\n");
-        return 1;
-    }
-    const Window fenster = std::strtoul(argv[1], nullptr, 0);
+    const auto [anzeige, fenster, status] =
+        x_aufruf(argc, argv, 1, "fenster_schliessen FENSTER-ID");
+    if (!anzeige)
+        return status;
     XEvent ereignis{};
     ereignis.xclient.type = ClientMessage;
     ereignis.xclient.window = fenster;

@@ -5,11 +5,11 @@
 //
 //     fensterbild FENSTER-ID DATEI.ppm
 
-#include <X11/Xlib.h>
+#include "x_aufruf.h"
+
 #include <X11/Xutil.h>
 
 #include <cstdio>
-#include <cstdlib>
 
 namespace {
 
@@ -27,16 +27,10 @@ unsigned long _kanal(unsigned long pixel, unsigned long maske) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "Aufruf: fensterbild FENSTER-ID DATEI.ppm\n");
-        return 2;
-    }
-    Display* anzeige = XOpenDisplay(nullptr);
-    if (!anzeige) {
-        std::fprintf(stderr, "Keine Verbindung zum X-Server\n");
-        return 1;
-    }
-    const Window fenster = std::strtoul(argv[1], nullptr, 0);
+    const auto [anzeige, fenster, status] =
+        x_aufruf(argc, argv, 2, "fensterbild FENSTER-ID DATEI.ppm");
+    if (!anzeige)
+        return status;
     XWindowAttributes a{};
     if (!XGetWindowAttributes(anzeige, fenster, &a) || a.map_state != IsViewable) {
         std::fprintf(stderr, "Fenster %s ist nicht zu sehen\n", argv[1]);

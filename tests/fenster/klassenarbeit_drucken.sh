@@ -29,7 +29,6 @@ source "$(dirname "$0")/druckdialog.sh"
 
 datei() { ls "$(ordner)"/*.json 2>/dev/null | head -1; }
 im_blatt() { [ -n "$(datei)" ] && grep -q -F -- "$1" "$(datei)"; }
-vorn() { druckdialog_vorn "$@"; }
 # A dialog of the program other than the window $2, titled $1, in front.
 neu_vorn() {
     local aktiv

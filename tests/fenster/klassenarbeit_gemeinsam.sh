@@ -1,15 +1,12 @@
 # What the class sheet's window tests share (sourced after gemeinsam.sh, with
 # `programm` set): the sheet's folder, and starting the program and opening
 # the sheet by keyboard. It gives the test its own HOME (eigenes_zuhause).
+# shellcheck disable=SC2034 # pid and start_hoehe are read by gemeinsam.sh's helpers
 
 blatt_da() { blatt=$(sichtbares_fenster '^Klassenarbeit') && [ -n "$blatt" ]; }
 ordner() { echo "$HOME/.zensurwerk_demo/klassenarbeiten"; }
 
 eigenes_zuhause
-
-hoehe() { xwininfo -id "$haupt" | sed -n 's/^ *Height: //p'; }
-ansicht_da() { [ "$(hoehe)" != "$start_hoehe" ]; }
-menue_offen() { [ "$(xdotool search --all --onlyvisible --pid "$pid" 2>/dev/null | grep -c .)" -ge 2 ]; }
 
 # Starts the program and opens the class sheet with the keyboard, waiting for
 # each step to show instead of for a fixed time: the focus starts on the

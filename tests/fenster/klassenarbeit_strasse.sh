@@ -32,53 +32,16 @@ liste="$arbeit/klassenliste.xlsx"
 cp "$liste_quelle" "$liste"
 starte_fensterverwalter
 
-fenster() { xdotool search --all --onlyvisible --pid "$pid" --name "$1" 2>/dev/null || true; }
-offen() { [ -n "$(fenster "$1")" ]; }
-zu() { [ -z "$(fenster "$1")" ]; }
-# The window titled $1 shows and has the focus.
-vorn() {
-    local w aktiv
-    aktiv=$(xdotool getactivewindow 2>/dev/null) || return 1
-    for w in $(fenster "$1"); do [ "$w" = "$aktiv" ] && return 0; done
-    return 1
-}
-warte_vorn() { warte_bis 30 vorn "$1" || fehler "$2: kein Fenster „$1“ im Vordergrund"; }
-tasten() {
-    # shellcheck disable=SC2068
-    xdotool key --delay 60 $@
-}
-schreibe() { xdotool type --delay 40 "$1"; }
 # The sheet saves itself as it is typed: the step is in when its file holds $1.
 im_blatt() { grep -q -F -- "$1" "$daten"/klassenarbeiten/*.json 2>/dev/null; }
 zeilen() { if [ -f "$protokoll" ]; then tail -n +2 "$protokoll" | grep -c . || true; else echo 0; fi; }
 
-# The Down presses from the top of the points view's menu to the entry $1.
+# The points view's menu, for runter_zu.
 eintraege=$(QT_QPA_PLATFORM=offscreen "$menue_eintraege" punkte 2>/dev/null)
-runter_zu() {
-    local n
-    n=$(grep -n -x -F -- "$1" <<<"$eintraege" | cut -d: -f1)
-    [ -n "$n" ] || fehler "kein Menüeintrag „$1“ in: $eintraege"
-    printf 'Down %.0s' $(seq "$n")
-}
 
 # ---- The sheet opened -------------------------------------------------------
-# The focus starts on the points mode button; from the name field six Tabs
-# lead to the menu button "📋 Übersicht", Space opens its menu.
-"$programm" >"$arbeit/ausgabe" 2>&1 &
-pid=$!
-warte_bis 30 hauptfenster_da || fehler "kein Hauptfenster"
-xdotool windowactivate --sync "$haupt"
-warte_vorn '^Zensurwerk - Kreidelicht  ' "Start"
-hoehe() { xwininfo -id "$haupt" | sed -n 's/^ *Height: //p'; }
-start_hoehe=$(hoehe)
-tasten space
-ansicht_da() { [ "$(hoehe)" != "$start_hoehe" ]; }
-warte_bis 20 ansicht_da || fehler "die Punkteansicht ist nicht erschienen"
-menue_offen() { [ "$(xdotool search --all --onlyvisible --pid "$pid" 2>/dev/null | grep -c .)" -ge 2 ]; }
-tasten Tab Tab Tab Tab Tab Tab space
-warte_bis 20 menue_offen || fehler "das Menü „📋 Übersicht“ ist nicht aufgegangen"
-# shellcheck disable=SC2046
-tasten $(runter_zu '📝  Klassenarbeit auswerten') Return
+starte_punkteansicht
+aus_dem_menue '📝  Klassenarbeit auswerten'
 warte_vorn '^Klassenarbeit$' "Klassenarbeit auswerten"
 
 # ---- The head, then the class list --------------------------------------------

@@ -31,20 +31,6 @@ daten="$HOME/.zensurwerk_demo"
 gruppe=$("$vorbereiten") || fehler "die Lerngruppe wurde nicht angelegt"
 starte_fensterverwalter
 
-fenster() { xdotool search --all --onlyvisible --pid "$pid" --name "$1" 2>/dev/null || true; }
-# The window titled $1 shows and has the focus.
-vorn() {
-    local w aktiv
-    aktiv=$(xdotool getactivewindow 2>/dev/null) || return 1
-    for w in $(fenster "$1"); do [ "$w" = "$aktiv" ] && return 0; done
-    return 1
-}
-warte_vorn() { warte_bis 30 vorn "$1" || fehler "$2: kein Fenster „$1“ im Vordergrund"; }
-tasten() {
-    # shellcheck disable=SC2068
-    xdotool key --delay 60 $@
-}
-schreibe() { xdotool type --delay 40 "$1"; }
 # Alt+Tab until the window titled $1 is in front (the window manager walks
 # its windows in the order they last had the focus).
 wechsle_zu() {
@@ -58,38 +44,11 @@ wechsle_zu() {
 im_notenbuch() { grep -q -F -- "$1" "$gruppe" 2>/dev/null; }
 im_blatt() { grep -q -F -- "$1" "$daten"/klassenarbeiten/*.json 2>/dev/null; }
 
-# The Down presses from the top of the points view's menu to the entry $1.
+# The points view's menu, for aus_dem_menue.
 eintraege=$(QT_QPA_PLATFORM=offscreen "$menue_eintraege" punkte 2>/dev/null)
-runter_zu() {
-    local n
-    n=$(grep -n -x -F -- "$1" <<<"$eintraege" | cut -d: -f1)
-    [ -n "$n" ] || fehler "kein Menüeintrag „$1“ in: $eintraege"
-    printf 'Down %.0s' $(seq "$n")
-}
-menue_offen() { [ "$(xdotool search --all --onlyvisible --pid "$pid" 2>/dev/null | grep -c .)" -ge "$1" ]; }
-# From the points view's name field six Tabs lead to the menu button
-# "📋 Übersicht", Space opens its menu (one more window of the program).
-aus_dem_menue() {
-    local vorher
-    vorher=$(xdotool search --all --onlyvisible --pid "$pid" 2>/dev/null | grep -c .)
-    tasten Tab Tab Tab Tab Tab Tab space
-    warte_bis 20 menue_offen $((vorher + 1)) || fehler "das Menü „📋 Übersicht“ ist nicht aufgegangen"
-    # shellcheck disable=SC2046
-    tasten $(runter_zu "$1") Return
-}
 
 # ---- The gradebook opened, showing the group ---------------------------------
-"$programm" >"$arbeit/ausgabe" 2>&1 &
-pid=$!
-warte_bis 30 hauptfenster_da || fehler "kein Hauptfenster"
-xdotool windowactivate --sync "$haupt"
-warte_vorn '^Zensurwerk - Kreidelicht  ' "Start"
-hoehe() { xwininfo -id "$haupt" | sed -n 's/^ *Height: //p'; }
-start_hoehe=$(hoehe)
-# The focus starts on the points mode button.
-tasten space
-ansicht_da() { [ "$(hoehe)" != "$start_hoehe" ]; }
-warte_bis 20 ansicht_da || fehler "die Punkteansicht ist nicht erschienen"
+starte_punkteansicht
 aus_dem_menue '📒  Notenbuch'
 # The first saved group opens with the window.
 warte_vorn '^Notenbuch – .* · 7b · Mathe$' "Notenbuch"

@@ -34,9 +34,7 @@ echo "Startbild $splash erschienen und verschwunden, Hauptfenster $haupt"
 # Space presses it. The view is there when the window has taken its size;
 # then the name field has the focus, and three tabs lead over subject and
 # maximum points to the points field: 42 and Return.
-hoehe() { xwininfo -id "$haupt" | sed -n 's/^ *Height: //p'; }
 start_hoehe=$(hoehe)
-ansicht_da() { [ "$(hoehe)" != "$start_hoehe" ]; }
 xdotool windowfocus --sync "$haupt"
 xdotool key --window "$haupt" space
 warte_bis 10 ansicht_da || fehler "die Punkteansicht ist nicht erschienen"

@@ -30,15 +30,9 @@ eigenes_zuhause
 daten="$HOME/.zensurwerk_demo"
 starte_fensterverwalter
 
-# The visible windows of the program whose title matches $1, one id a line.
-fenster() { xdotool search --all --onlyvisible --pid "$pid" --name "$1" 2>/dev/null || true; }
+# The visible windows of the program whose title matches $1, counted.
 anzahl() { fenster "$1" | grep -c . || true; }
-offen() { [ "$(anzahl "$1")" -ge 1 ]; }
-zu() { [ "$(anzahl "$1")" -eq 0 ]; }
-tasten() {
-    # shellcheck disable=SC2068
-    xdotool key --delay 30 $@
-}
+tasten_pause=30
 # Fails when a window whose title matches $2 shows within $1 tenths of a
 # second: for the steps after which nothing may appear.
 bleibt_zu() {
@@ -49,14 +43,8 @@ bleibt_zu() {
     return 0
 }
 
-# The Down presses from the top of the points view's menu to the entry $1.
+# The points view's menu, for runter_zu.
 eintraege=$(QT_QPA_PLATFORM=offscreen "$menue_eintraege" punkte 2>/dev/null)
-runter_zu() {
-    local n
-    n=$(grep -n -x -F -- "$1" <<<"$eintraege" | cut -d: -f1)
-    [ -n "$n" ] || fehler "kein Menüeintrag „$1“ in: $eintraege"
-    printf 'Down %.0s' $(seq "$n")
-}
 TABELLE_LOESCHEN='🗑️  Tabelle Endergebnis löschen'
 GESAMT_LOESCHEN='🗑️  Gesamtübersicht löschen'
 
@@ -125,8 +113,7 @@ pruefe_schluesselfenster() {
             # second one shows meanwhile.
             xdotool windowactivate --sync "$haupt"
             tasten Return
-            vorn() { [ "$(xdotool getactivewindow)" = "$(fenster "^$titel\$" | head -n 1)" ]; }
-            warte_bis 3 vorn || fehler "$ansicht: das Fenster „$titel“ kam nicht nach vorn"
+            warte_bis 3 vorn "^$titel\$" || fehler "$ansicht: das Fenster „$titel“ kam nicht nach vorn"
             for _ in $(seq 5); do
                 [ "$(anzahl "^$titel\$")" -eq 1 ] || fehler "$ansicht: ein zweites Fenster „$titel“"
                 sleep 0.1

@@ -6,6 +6,7 @@
 
 #include "common/pfade.h"
 #include "test_umgebung.h"
+#include "ui/klassenarbeit/klassenarbeit_fenster.h"
 #include "ui/main_view.h"
 #include "ui/meldungen.h"
 #include "ui/uebersicht_menue.h"
@@ -169,6 +170,18 @@ public:
         if (stelle < 0)
             QFAIL(qPrintable(QStringLiteral("Eintrag fehlt: ") + eintrag));
         menue()->actions().at(stelle)->trigger();
+    }
+    // The class sheet opened from the menu of the view of `modus` (its mode
+    // button pressed first) and, once it is on the screen, returned; null
+    // when none opened.
+    KlassenarbeitFenster* oeffne_klassenarbeit(Modus modus = Modus::Punkte) {
+        druecke(modus == Modus::Punkte ? QStringLiteral("btn_punkte")
+                                       : QStringLiteral("btn_diktat"));
+        waehle(EINTRAG_KLASSENARBEIT);
+        KlassenarbeitFenster* f = offene_klassenarbeit(modus);
+        if (f)
+            (void)QTest::qWaitForWindowExposed(f);
+        return f;
     }
     // The windows of that name over the content area.
     QList<QWidget*> fenster(const QString& name) {

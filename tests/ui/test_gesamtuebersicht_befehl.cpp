@@ -173,9 +173,9 @@ void TestGesamtuebersichtBefehl::fortschritt_und_abbruch_data() {
 }
 
 // The worker is held at a step (not left to be slow): the window takes no
-// input from the first moment, the window-modal progress dialog shows after
-// half a second, a second overview can't start while it is up, and a cancel
-// writes nothing and shows no box; the old files stay.
+// input from the first moment, the progress dialog (modal to the whole
+// program) shows after half a second, a second overview can't start while it
+// is up, and a cancel writes nothing and shows no box; the old files stay.
 void TestGesamtuebersichtBefehl::fortschritt_und_abbruch() {
     QFETCH(int, halt_bei);
     QByteArray noten = "Datum;Name;Fach;Punkte;Note;Beschreibung\r\n";
@@ -277,7 +277,7 @@ void TestGesamtuebersichtBefehl::fortschritt_und_abbruch() {
     // Coarse timers may fire a little early.
     QVERIFY2(erschienen_nach >= 450, qPrintable(QString::number(erschienen_nach)));
     QCOMPARE(text_waehrenddessen, QStringLiteral("a"));
-    QCOMPARE(modalitaet, Qt::WindowModal);
+    QCOMPARE(modalitaet, Qt::ApplicationModal);
     QCOMPARE(eltern, m_root.get());
     // German writes a space between the number and "%".
     QVERIFY2(QRegularExpression(QStringLiteral("^\\d{1,3}\u00A0%$")).match(prozent).hasMatch(),

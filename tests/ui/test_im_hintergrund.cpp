@@ -19,6 +19,7 @@
 #include <QWidget>
 
 #include <atomic>
+#include <new>
 #include <stdexcept>
 
 using namespace zw;
@@ -85,6 +86,35 @@ private Q_SLOTS:
         QVERIFY(fenster.findChildren<QProgressDialog*>().isEmpty());
     }
 
+    // A step's own words replace the text while the work runs, and the bar
+    // says how far as German writes it.
+    void schritt_und_prozent() {
+        QWidget fenster;
+        QString text, prozent;
+        std::atomic<bool> gesehen = false;
+        setze_hintergrund_abfang([&](QProgressDialog& anzeige) {
+            auto* wache = new QTimer(&anzeige);
+            connect(wache, &QTimer::timeout, &anzeige, [&] {
+                if (!anzeige.isVisible() || anzeige.value() != 1 || gesehen)
+                    return;
+                text = anzeige.labelText();
+                prozent = anzeige.findChild<QProgressBar*>()->text();
+                gesehen = true;
+            });
+            wache->start(5);
+        });
+        QVERIFY(im_hintergrund(
+            &fenster, {QStringLiteral("Leistungsstand"), QStringLiteral("Wird erstellt …")},
+            [&](Fortschritt& f) {
+                f.melde(1, 4, QStringLiteral("Seite 1 von 4 …"));
+                for (int i = 0; i < 4000 && !gesehen; ++i)
+                    QThread::msleep(5);
+            }));
+        QVERIFY(gesehen);
+        QCOMPARE(text, QStringLiteral("Seite 1 von 4 …"));
+        QCOMPARE(prozent, QStringLiteral("25\u00A0%"));
+    }
+
     // Keys typed on the X server while the work runs wait, and are handed
     // on when it has ended: nothing reaches the window under the work.
     void eingaben_warten() {
@@ -119,6 +149,7 @@ private Q_SLOTS:
             << 1 << QStringLiteral("Es ist ein unerwarteter Fehler aufgetreten: kaputt");
         QTest::newRow("anderes") << 2
                                  << QStringLiteral("Es ist ein unerwarteter Fehler aufgetreten.");
+        QTest::newRow("kein_speicher") << 3 << QStringLiteral("Nicht genügend Arbeitsspeicher.");
     }
     void fehler_kommt_zurueck() {
         QFETCH(int, art);
@@ -130,6 +161,8 @@ private Q_SLOTS:
                     throw Fehler(erwartet);
                 if (art == 1)
                     throw std::runtime_error("kaputt");
+                if (art == 3)
+                    throw std::bad_alloc();
                 throw 42;
             });
             QFAIL("no failure came back");

@@ -7,6 +7,7 @@
 #include "klassenarbeit/eintragen.h"
 #include "klassenarbeit/klassenarbeit_datei.h"
 #include "klassenarbeit/klassenarbeit_modell.h"
+#include "klassenarbeit_umgebung.h"
 #include "storage/csv_lesen.h"
 #include "test_umgebung.h"
 #include "ui/datum_feld.h"
@@ -78,25 +79,12 @@ private:
 
 } // namespace
 
-class TestKlassenarbeitEintragen : public QObject {
+class TestKlassenarbeitEintragen : public QObject, public test::KlassenarbeitUmgebung {
     Q_OBJECT
 
 private Q_SLOTS:
-    void init() {
-        test::leere_datenverzeichnis();
-        setze_uhr([] { return JETZT; });
-        m_meldungen.clear();
-        setze_meldungs_abfang([this](const Meldung& m) -> std::optional<bool> {
-            m_meldungen << m;
-            return m.ist_frage() ? std::optional<bool>(m_antwort) : std::optional<bool>(true);
-        });
-        m_antwort = true;
-        m_fenster = std::make_unique<KlassenarbeitFenster>(nullptr, KlassenarbeitVorlage{});
-    }
-    void cleanup() {
-        m_fenster.reset();
-        setze_meldungs_abfang({});
-    }
+    void init() { baue_auf(JETZT); }
+    void cleanup() { baue_ab(); }
     void zwei_instanzen_auf_einer_klassenarbeit();
     void korrektur_kommt_allein_an();
     void vermerk_fehlgeschlagen();
@@ -109,10 +97,6 @@ private:
         return m_fenster->findChild<T*>(QString::fromLatin1(name));
     }
     QString status() { return in<QLabel>("lbl_status")->text(); }
-
-    std::unique_ptr<KlassenarbeitFenster> m_fenster;
-    QList<Meldung> m_meldungen;
-    bool m_antwort = true;
 };
 
 // Whichever instance opens the sheet second shows it read-only and says

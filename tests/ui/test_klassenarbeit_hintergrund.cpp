@@ -11,6 +11,7 @@
 #include "klassenarbeit/klassenarbeit_datei.h"
 #include "klassenarbeit/klassenarbeit_modell.h"
 #include "klassenarbeit/klassenarbeit_pdf.h"
+#include "klassenarbeit_umgebung.h"
 #include "pdf_lesen.h"
 #include "storage/dokument_rahmen.h"
 #include "test_umgebung.h"
@@ -91,30 +92,21 @@ public Q_SLOTS:
     void oeffne(const QUrl& url) { urls << url; }
 };
 
-class TestKlassenarbeitHintergrund : public QObject {
+class TestKlassenarbeitHintergrund : public QObject, public test::KlassenarbeitUmgebung {
     Q_OBJECT
 
 private Q_SLOTS:
     void init() {
-        test::leere_datenverzeichnis();
-        setze_uhr([] { return JETZT; });
-        m_meldungen.clear();
-        setze_meldungs_abfang([this](const Meldung& m) -> std::optional<bool> {
-            m_meldungen << m;
-            return true;
-        });
+        baue_auf(JETZT);
         QDesktopServices::setUrlHandler(QStringLiteral("file"), &m_betrachter, "oeffne");
         m_betrachter.urls.clear();
-        m_fenster = std::make_unique<KlassenarbeitFenster>(nullptr, KlassenarbeitVorlage{});
     }
     void cleanup() {
-        m_fenster.reset();
+        baue_ab();
         QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
         setze_hintergrund_abfang({});
         setze_papier_speicher_abfang({});
         setze_papier_druck_abfang({});
-        setze_meldungs_abfang({});
-        setze_uhr({});
     }
 
     // Each command's PDF reads as the one the synchronous road makes from
@@ -423,9 +415,7 @@ private Q_SLOTS:
     }
 
 private:
-    QList<Meldung> m_meldungen;
     Betrachter m_betrachter;
-    std::unique_ptr<KlassenarbeitFenster> m_fenster;
 };
 
 QTEST_MAIN(TestKlassenarbeitHintergrund)

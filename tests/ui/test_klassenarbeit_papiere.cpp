@@ -7,6 +7,7 @@
 #include "common/pfade.h"
 #include "common/uhr.h"
 #include "klassenarbeit/klassenarbeit_datei.h"
+#include "klassenarbeit_umgebung.h"
 #include "pdf_lesen.h"
 #include "test_umgebung.h"
 #include "ui/klassenarbeit/klassenarbeit_fenster.h"
@@ -56,27 +57,18 @@ public Q_SLOTS:
     void oeffne(const QUrl& url) { urls << url; }
 };
 
-class TestKlassenarbeitPapiere : public QObject {
+class TestKlassenarbeitPapiere : public QObject, public test::KlassenarbeitUmgebung {
     Q_OBJECT
 
 private Q_SLOTS:
     void init() {
-        test::leere_datenverzeichnis();
-        setze_uhr([] { return JETZT; });
-        m_meldungen.clear();
-        setze_meldungs_abfang([this](const Meldung& m) -> std::optional<bool> {
-            m_meldungen << m;
-            return true;
-        });
-        m_fenster = std::make_unique<KlassenarbeitFenster>(nullptr, KlassenarbeitVorlage{});
+        baue_auf(JETZT);
         m_fenster->zeige_blatt(klasse());
     }
     void cleanup() {
-        m_fenster.reset();
+        baue_ab();
         setze_papier_speicher_abfang({});
         setze_papier_druck_abfang({});
-        setze_meldungs_abfang({});
-        setze_uhr({});
     }
 
     // "Drucken…": the page with its name list and the slips, each through
@@ -153,8 +145,6 @@ private:
     template <typename T> T* in(const char* name) {
         return m_fenster->findChild<T*>(QString::fromLatin1(name));
     }
-    QList<Meldung> m_meldungen;
-    std::unique_ptr<KlassenarbeitFenster> m_fenster;
 };
 
 QTEST_MAIN(TestKlassenarbeitPapiere)

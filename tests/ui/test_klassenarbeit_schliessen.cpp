@@ -28,14 +28,7 @@ using namespace zw;
 class TestKlassenarbeitSchliessen : public QObject, public test::AnsichtUmgebung {
     Q_OBJECT
 
-    KlassenarbeitFenster* oeffne() {
-        druecke(QStringLiteral("btn_punkte"));
-        waehle(EINTRAG_KLASSENARBEIT);
-        KlassenarbeitFenster* f = offene_klassenarbeit(Modus::Punkte);
-        if (f)
-            (void)QTest::qWaitForWindowExposed(f);
-        return f;
-    }
+    KlassenarbeitFenster* oeffne() { return oeffne_klassenarbeit(); }
 
     // Closes the window as its button or the window manager does and waits
     // until it is gone.

@@ -72,15 +72,7 @@ private Q_SLOTS:
     void eigener_schluessel_angezeigt();
 
 private:
-    KlassenarbeitFenster* oeffne(Modus modus) {
-        druecke(modus == Modus::Punkte ? QStringLiteral("btn_punkte")
-                                       : QStringLiteral("btn_diktat"));
-        waehle(EINTRAG_KLASSENARBEIT);
-        KlassenarbeitFenster* f = offene_klassenarbeit(modus);
-        if (f)
-            (void)QTest::qWaitForWindowExposed(f);
-        return f;
-    }
+    KlassenarbeitFenster* oeffne(Modus modus) { return oeffne_klassenarbeit(modus); }
     // Presses "Notenschlüssel…" / "Fehlergrenzen…" and returns the dialog.
     template <typename D> D* dialog(KlassenarbeitFenster* f) {
         QTest::mouseClick(f->findChild<QPushButton*>(QStringLiteral("btn_schluessel")),

@@ -44,13 +44,9 @@ private Q_SLOTS:
 
 private:
     KlassenarbeitFenster* oeffne() {
-        druecke(QStringLiteral("btn_punkte"));
-        waehle(EINTRAG_KLASSENARBEIT);
-        KlassenarbeitFenster* f = offene_klassenarbeit(Modus::Punkte);
-        if (f) {
-            (void)QTest::qWaitForWindowExposed(f);
+        KlassenarbeitFenster* f = oeffne_klassenarbeit();
+        if (f)
             f->activateWindow();
-        }
         return f;
     }
     static KlassenTabelle* tabelle(KlassenarbeitFenster* f) {

@@ -49,14 +49,7 @@ private Q_SLOTS:
     void warnung_bei_verlorenen_buchstaben();
 
 private:
-    KlassenarbeitFenster* oeffne() {
-        druecke(QStringLiteral("btn_punkte"));
-        waehle(EINTRAG_KLASSENARBEIT);
-        KlassenarbeitFenster* f = offene_klassenarbeit(Modus::Punkte);
-        if (f)
-            (void)QTest::qWaitForWindowExposed(f);
-        return f;
-    }
+    KlassenarbeitFenster* oeffne() { return oeffne_klassenarbeit(); }
     static bool echtes_x() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
     static QStringList namen(KlassenarbeitFenster* f) {
         QStringList n;

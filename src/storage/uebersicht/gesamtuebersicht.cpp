@@ -31,7 +31,8 @@ std::function<QByteArrayView()> _in_stuecken(const QByteArray& bytes,
 
 } // namespace
 
-GesamtErgebnis combine_csvs_and_export_pdf_grouped_by_student(const Fortschritt& fortschritt) {
+GesamtErgebnis
+combine_csvs_and_export_pdf_grouped_by_student(const Fortschrittsmeldung& fortschritt) {
     const auto melde = [&fortschritt](int promille, const QString& schritt) {
         if (fortschritt)
             fortschritt(promille, schritt);

@@ -76,7 +76,7 @@ private:
 class Layouter {
 public:
     Layouter(const UnifiedRows& rows, const SchuelerGruppen& gruppen, Seitenmodell& m,
-             const Fortschritt& fortschritt)
+             const Fortschrittsmeldung& fortschritt)
         : m_rows(rows), m_gruppen(gruppen), m_m(m), m_fortschritt(fortschritt), m_messer(m_s.zelle),
           m_kopf_fm(m_s.kopf), m_ueber_fm(m_s.ueberschrift), m_fort_fm(m_s.fortsetzung),
           m_zus_fm(m_s.zusammenfassung) {
@@ -456,7 +456,7 @@ private:
     const UnifiedRows& m_rows;
     const SchuelerGruppen& m_gruppen;
     Seitenmodell& m_m;
-    const Fortschritt& m_fortschritt;
+    const Fortschrittsmeldung& m_fortschritt;
     Schriften m_s;
     Messer m_messer;
     QFontMetricsF m_kopf_fm, m_ueber_fm, m_fort_fm, m_zus_fm;
@@ -513,7 +513,7 @@ const QString& zellentext(const Seitenmodell& m, const UnifiedRow& row, int spal
 }
 
 Seitenmodell gesamt_pdf_layout(const UnifiedRows& rows, const SchuelerGruppen& gruppen,
-                               const QString& stempel, const Fortschritt& fortschritt) {
+                               const QString& stempel, const Fortschrittsmeldung& fortschritt) {
     Seitenmodell m;
     m.zeilen = qsizetype(rows.size());
     m.gesamt = _calc_stats(rows);

@@ -121,7 +121,7 @@ const QString& zellentext(const Seitenmodell& m, const UnifiedRow& row, int spal
 // often enough that a cancel thrown from it takes effect at once at any size
 // of the rows and of their texts.
 Seitenmodell gesamt_pdf_layout(const UnifiedRows& rows, const SchuelerGruppen& gruppen,
-                               const QString& stempel, const Fortschritt& fortschritt = {});
+                               const QString& stempel, const Fortschrittsmeldung& fortschritt = {});
 
 } // namespace pdf
 } // namespace zw

@@ -416,7 +416,7 @@ private:
 } // namespace
 
 void male_gesamt(const UnifiedRows& rows, const Seitenmodell& modell, QPagedPaintDevice& geraet,
-                 const Fortschritt& fortschritt) {
+                 const Fortschrittsmeldung& fortschritt) {
     dokument::richte_ein(geraet, QStringLiteral("Gesamtübersicht"));
     QPainter painter(&geraet);
     painter.setRenderHint(QPainter::TextAntialiasing);
@@ -435,7 +435,7 @@ void male_gesamt(const UnifiedRows& rows, const Seitenmodell& modell, QPagedPain
 }
 
 QByteArray gesamt_pdf_bytes(const UnifiedRows& rows, const Seitenmodell& modell,
-                            const Fortschritt& fortschritt) {
+                            const Fortschrittsmeldung& fortschritt) {
     // Room for about 6 KB per page from the start saves copying a growing buffer.
     return dokument::als_pdf(
         [&](QPagedPaintDevice& geraet) { male_gesamt(rows, modell, geraet, fortschritt); },

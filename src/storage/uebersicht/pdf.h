@@ -12,12 +12,12 @@ namespace zw::pdf {
 // the document frame does and paints the page model of gesamt_pdf_layout
 // page by page. `fortschritt` gets 0..1000 over the pages.
 void male_gesamt(const UnifiedRows& rows, const Seitenmodell& modell, QPagedPaintDevice& geraet,
-                 const Fortschritt& fortschritt = {});
+                 const Fortschrittsmeldung& fortschritt = {});
 
 // Pass 2 of the overview document: paints the page model of
 // gesamt_pdf_layout page by page into a finished PDF document.
 // `fortschritt` gets 0..1000 over the pages.
 QByteArray gesamt_pdf_bytes(const UnifiedRows& rows, const Seitenmodell& modell,
-                            const Fortschritt& fortschritt = {});
+                            const Fortschrittsmeldung& fortschritt = {});
 
 } // namespace zw::pdf
