@@ -46,6 +46,16 @@ std::vector<std::pair<QRectF, QString>> texte_der_seite(const dokument::Seite& s
     return texte;
 }
 
+// The first two texts whose boxes overlap, "a / b", or nothing (lines set
+// one below the other may touch).
+QString ueberdeckung(const std::vector<std::pair<QRectF, QString>>& texte) {
+    for (std::size_t i = 0; i < texte.size(); ++i)
+        for (std::size_t j = i + 1; j < texte.size(); ++j)
+            if (texte[i].first.adjusted(1, 1, -1, -1).intersects(texte[j].first))
+                return texte[i].second + QStringLiteral(" / ") + texte[j].second;
+    return {};
+}
+
 } // namespace
 
 class TestKlassenarbeitPdf : public QObject {
@@ -332,20 +342,13 @@ void TestKlassenarbeitPdf::einleger_lange_namen() {
     const dokument::Seitenmodell modell = einleger_seiten(b, {});
     for (const dokument::Seite& seite : modell.seiten) {
         std::vector<qreal> schnitte, unterschriften;
-        std::vector<std::pair<QRectF, QString>> texte;
         for (const dokument::Element& e : seite.elemente) {
             if (const auto* l = std::get_if<dokument::Linie>(&e))
                 schnitte.push_back(l->linie.y1());
             else if (const auto* f = std::get_if<dokument::Flaeche>(&e))
                 unterschriften.push_back(f->rechteck.top());
-            else if (const auto* t = std::get_if<dokument::Text>(&e)) {
-                const QFontMetricsF fm(t->schrift);
-                texte.push_back(
-                    {QRectF(t->grundlinie.x(), t->grundlinie.y() - fm.ascent(),
-                            fm.horizontalAdvance(t->inhalt), fm.ascent() + fm.descent()),
-                     t->inhalt});
-            }
         }
+        const auto texte = texte_der_seite(seite);
         std::sort(schnitte.begin(), schnitte.end());
         for (const auto& [box, inhalt] : texte) {
             QVERIFY2(box.right() <= dokument::SEITE_BREITE, qPrintable(inhalt));
@@ -358,11 +361,8 @@ void TestKlassenarbeitPdf::einleger_lange_namen() {
                     QVERIFY2(box.bottom() <= u || box.top() >= u + 5, qPrintable(inhalt));
             }
         }
-        for (std::size_t i = 0; i < texte.size(); ++i)
-            for (std::size_t j = i + 1; j < texte.size(); ++j)
-                // Lines set one below the other may touch.
-                QVERIFY2(!texte[i].first.adjusted(1, 1, -1, -1).intersects(texte[j].first),
-                         qPrintable(texte[i].second + QStringLiteral(" / ") + texte[j].second));
+        const QString zugleich = ueberdeckung(texte);
+        QVERIFY2(zugleich.isEmpty(), qPrintable(zugleich));
     }
 }
 
@@ -426,27 +426,15 @@ void TestKlassenarbeitPdf::namensliste_lange_namen() {
         if (s.name != name || jeder == 1)
             QVERIFY2(zeilen.contains(s.name), qPrintable(s.name));
     for (std::size_t s = 1; s < modell.seiten.size(); ++s) {
-        std::vector<std::pair<QRectF, QString>> texte;
-        for (const dokument::Element& e : modell.seiten[s].elemente) {
-            if (const auto* t = std::get_if<dokument::Text>(&e)) {
-                const QFontMetricsF fm(t->schrift);
-                texte.push_back(
-                    {QRectF(t->grundlinie.x(), t->grundlinie.y() - fm.ascent(),
-                            fm.horizontalAdvance(t->inhalt), fm.ascent() + fm.descent()),
-                     t->inhalt});
-            }
-        }
+        const auto texte = texte_der_seite(modell.seiten[s]);
         for (const auto& [box, inhalt] : texte) {
             QVERIFY2(box.left() >= modell.rahmen.links - 1 &&
                          box.right() <= dokument::SEITE_BREITE - modell.rahmen.rechts + 1,
                      qPrintable(inhalt));
             QVERIFY2(box.bottom() <= modell.rahmen.inhalt_unten(), qPrintable(inhalt));
         }
-        for (std::size_t i = 0; i < texte.size(); ++i)
-            for (std::size_t j = i + 1; j < texte.size(); ++j)
-                // Lines set one below the other may touch.
-                QVERIFY2(!texte[i].first.adjusted(1, 1, -1, -1).intersects(texte[j].first),
-                         qPrintable(texte[i].second + QStringLiteral(" / ") + texte[j].second));
+        const QString zugleich = ueberdeckung(texte);
+        QVERIFY2(zugleich.isEmpty(), qPrintable(zugleich));
     }
 }
 
@@ -582,10 +570,8 @@ void TestKlassenarbeitPdf::schluessel_und_aufgaben_im_satz() {
     for (const auto& [box, inhalt] : texte)
         QVERIFY2(box.right() <= dokument::SEITE_BREITE - seite.rahmen.rechts + 1,
                  qPrintable(inhalt));
-    for (std::size_t i = 0; i < texte.size(); ++i)
-        for (std::size_t j = i + 1; j < texte.size(); ++j)
-            QVERIFY2(!texte[i].first.adjusted(1, 1, -1, -1).intersects(texte[j].first),
-                     qPrintable(texte[i].second + QStringLiteral(" / ") + texte[j].second));
+    const QString zugleich = ueberdeckung(texte);
+    QVERIFY2(zugleich.isEmpty(), qPrintable(zugleich));
 
     if (aufgaben == 0)
         return;
