@@ -76,8 +76,8 @@ bool drucke_papier(QWidget* eltern, const Papier& papier);
 // failed (the reason in a box; an earlier file stays as it was); nullopt when
 // the printer's target is no PDF file (the caller prints on the printer).
 // As on a printer, the pages are A4 portrait as laid out: the page size,
-// orientation and margins chosen in the dialog are not taken, nor its page
-// range, copies or colour mode.
+// orientation and margins chosen in the dialog are not taken; the file also
+// takes no page range, copies or colour mode ("Graustufen").
 using PdfSchreiber = std::function<void(const QByteArray& pdf)>;
 std::optional<bool> drucke_in_pdf_datei(QWidget* eltern, const QPrinter& drucker,
                                         const std::function<bool(const PdfSchreiber&)>& malen);
