@@ -233,5 +233,5 @@ private:
     }
 };
 
-QTEST_MAIN(TestKlassenarbeitPapiere)
+ZW_TEST_MAIN(TestKlassenarbeitPapiere)
 #include "test_klassenarbeit_papiere.moc"
