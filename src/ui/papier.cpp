@@ -96,21 +96,32 @@ std::optional<QString> speichere_wo_gewaehlt(QWidget* eltern, const QString& tit
     return pfad;
 }
 
+namespace {
+
+// On the worker: `modell` painted as a PDF document, page by page, and
+// handed to `schreiben`; a cancel before that writes nothing.
+void _male_pdf(Fortschritt& f, const dokument::Seitenmodell& modell,
+               const std::function<void(const QByteArray& pdf)>& schreiben) {
+    const QByteArray pdf = dokument::pdf_bytes(modell, [&f](int fertig, int von) {
+        f.pruefe();
+        f.melde(fertig, von);
+    });
+    // Cancelled up to here nothing is written; from here on it is.
+    f.pruefe();
+    schreiben(pdf);
+}
+
+} // namespace
+
 bool pdf_im_hintergrund(QWidget* eltern, const QString& titel,
                         const std::function<dokument::Seitenmodell()>& seiten,
                         const std::function<void(const QByteArray& pdf)>& schreiben) {
-    return im_hintergrund(
-        eltern, {titel, QStringLiteral("Das PDF wird erstellt …")}, [&](Fortschritt& f) {
-            const dokument::Seitenmodell modell = seiten();
-            f.pruefe();
-            const QByteArray pdf = dokument::pdf_bytes(modell, [&f](int fertig, int von) {
-                f.pruefe();
-                f.melde(fertig, von);
-            });
-            // Cancelled up to here nothing is written; from here on it is.
-            f.pruefe();
-            schreiben(pdf);
-        });
+    return im_hintergrund(eltern, {titel, QStringLiteral("Das PDF wird erstellt …")},
+                          [&](Fortschritt& f) {
+                              const dokument::Seitenmodell modell = seiten();
+                              f.pruefe();
+                              _male_pdf(f, modell, schreiben);
+                          });
 }
 
 namespace {
@@ -168,8 +179,15 @@ bool drucke_papier(QWidget* eltern, const Papier& papier) {
     drucker.setDocName(papier.titel);
     if (!frage_drucker(eltern, drucker, papier.titel))
         return false;
-    // Painted off the window's thread too; once the printer has pages, it
-    // is not stopped halfway.
+    const std::optional<bool> in_datei =
+        drucke_in_pdf_datei(eltern, drucker, [&](const PdfSchreiber& schreiben) {
+            return im_hintergrund(eltern, {papier.titel, QStringLiteral("Es wird gedruckt …")},
+                                  [&](Fortschritt& f) { _male_pdf(f, *seiten, schreiben); });
+        });
+    if (in_datei)
+        return *in_datei;
+    // On a printer: painted off the window's thread too; once the printer
+    // has pages, it is not stopped halfway.
     try {
         im_hintergrund(eltern, {papier.titel, QStringLiteral("Es wird gedruckt …"), false},
                        [&](Fortschritt& f) {
@@ -181,6 +199,20 @@ bool drucke_papier(QWidget* eltern, const Papier& papier) {
         return false;
     }
     return true;
+}
+
+std::optional<bool> drucke_in_pdf_datei(QWidget* eltern, const QPrinter& drucker,
+                                        const std::function<bool(const PdfSchreiber&)>& malen) {
+    const QString datei = drucker.outputFileName();
+    if (drucker.outputFormat() != QPrinter::PdfFormat || datei.isEmpty())
+        return std::nullopt;
+    try {
+        return malen([&datei](const QByteArray& pdf) { schreibe_datei(datei, pdf); });
+    } catch (const Fehler& f) {
+        zeige_fehler(eltern, f.beschreibung() + QStringLiteral("\n\nEine frühere Datei dieses "
+                                                               "Namens bleibt unverändert."));
+        return false;
+    }
 }
 
 bool frage_drucker(QWidget* eltern, QPrinter& drucker, const QString& titel) {

@@ -13,6 +13,7 @@
 
 #include "storage/dokument_rahmen.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
@@ -60,8 +61,26 @@ std::optional<QString> speichere_wo_gewaehlt(QWidget* eltern, const QString& tit
                                              const QString& filter,
                                              const std::function<void(const QString&)>& schreiben);
 
-// Shows the print dialog and prints; false when cancelled.
+// Shows the print dialog and prints (into a PDF file as drucke_in_pdf_datei
+// does, on a printer every page without "Abbrechen"); false when cancelled
+// or failed (the reason in a box).
 bool drucke_papier(QWidget* eltern, const Papier& papier);
+
+// Every paper's road after the print dialog when the teacher chose "In
+// PDF-Datei drucken": the printer does not write the file itself (a crash or
+// a full disk would leave half a PDF, and an earlier file of that name would
+// be gone before the new one is whole). `malen` paints the paper as a PDF
+// document of its own, off the window's thread, and hands it to the writer it
+// gets, which replaces the file whole through the atomic replace, 0600 as a
+// saved paper. True when written; false when cancelled (nothing written) or
+// failed (the reason in a box; an earlier file stays as it was); nullopt when
+// the printer's target is no PDF file (the caller prints on the printer).
+// As on a printer, the pages are A4 portrait as laid out: the page size,
+// orientation and margins chosen in the dialog are not taken; the file also
+// takes no page range, copies or colour mode ("Graustufen").
+using PdfSchreiber = std::function<void(const QByteArray& pdf)>;
+std::optional<bool> drucke_in_pdf_datei(QWidget* eltern, const QPrinter& drucker,
+                                        const std::function<bool(const PdfSchreiber&)>& malen);
 
 // The print dialog titled "<titel> drucken" for `drucker` (or the test hook
 // below); true when the teacher chose to print.

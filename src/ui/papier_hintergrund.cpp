@@ -135,18 +135,12 @@ bool drucke_langes_papier(QWidget* eltern, const LangesPapier& papier) {
 
     // Into a file: painted as a PDF document of its own and written whole,
     // so a cancel or a failure leaves no half file (an earlier one stays).
-    const QString datei = drucker.outputFileName();
-    if (drucker.outputFormat() == QPrinter::PdfFormat && !datei.isEmpty()) {
-        try {
-            return _pdf_im_hintergrund(eltern, papier, &*seiten, [&datei](const QByteArray& pdf) {
-                schreibe_datei(datei, pdf);
-            });
-        } catch (const Fehler& f) {
-            zeige_fehler(eltern, f.beschreibung() + QStringLiteral("\n\nEine frühere Datei dieses "
-                                                                   "Namens bleibt unverändert."));
-            return false;
-        }
-    }
+    const std::optional<bool> in_datei =
+        drucke_in_pdf_datei(eltern, drucker, [&](const PdfSchreiber& schreiben) {
+            return _pdf_im_hintergrund(eltern, papier, &*seiten, schreiben);
+        });
+    if (in_datei)
+        return *in_datei;
 
     // On a printer: every page, without "Abbrechen" (pages the printer has
     // taken can't be called back).

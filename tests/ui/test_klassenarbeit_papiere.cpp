@@ -8,7 +8,9 @@
 #include "common/uhr.h"
 #include "klassenarbeit/klassenarbeit_datei.h"
 #include "klassenarbeit_umgebung.h"
+#include "kleines_dateisystem.h"
 #include "pdf_lesen.h"
+#include "storage/dokument_rahmen.h"
 #include "test_umgebung.h"
 #include "ui/klassenarbeit/klassenarbeit_fenster.h"
 #include "ui/meldungen.h"
@@ -26,6 +28,7 @@
 #include <QUrl>
 
 #include <memory>
+#include <optional>
 
 using namespace zw;
 
@@ -44,6 +47,21 @@ Klassenarbeit klasse() {
     b.zeilen = {{QStringLiteral("Anton Richter"), QStringLiteral("37"), {}},
                 {QStringLiteral("Berit Lang"), QStringLiteral("29,5"), {}}};
     return b;
+}
+
+// The text of `papier` as the printer paints it into the file `datei` by
+// itself (a half-written file where that fails).
+QString vom_drucker_selbst(const Papier& papier, const QString& datei) {
+    QPrinter drucker(QPrinter::HighResolution);
+    drucker.setOutputFormat(QPrinter::PdfFormat);
+    drucker.setOutputFileName(datei);
+    dokument::male(papier.seiten(), drucker);
+    return test::pdf_text_der_datei(datei);
+}
+
+QByteArray lies(const QString& pfad) {
+    QFile d(pfad);
+    return d.open(QIODevice::ReadOnly) ? d.readAll() : QByteArray();
 }
 
 } // namespace
@@ -72,7 +90,8 @@ private Q_SLOTS:
     }
 
     // "Drucken…": the page with its name list and the slips, each through
-    // the print dialog; "Abbrechen" prints nothing.
+    // the print dialog; into a file the text the printer paints itself,
+    // written whole and 0600 over an earlier file; "Abbrechen" prints nothing.
     void drucken() {
         QTemporaryDir ordner;
         int n = 0;
@@ -82,22 +101,89 @@ private Q_SLOTS:
             drucker.setOutputFileName(ordner.filePath(QStringLiteral("d%1.pdf").arg(++n)));
             return annehmen;
         });
+        {
+            QFile alt(ordner.filePath("d1.pdf"));
+            QVERIFY(alt.open(QIODevice::WriteOnly));
+            alt.write("alt");
+        }
         auto* knopf = m_fenster->findChild<QPushButton*>(QStringLiteral("btn_drucken"));
         QVERIFY(knopf && knopf->menu());
         m_fenster->findChild<QAction*>(QStringLiteral("act_seite_drucken"))->trigger();
-        const QString seite = test::woerter(test::pdf_text_der_datei(ordner.filePath("d1.pdf")));
+        const QString d1 = ordner.filePath("d1.pdf");
+        const QString seite = test::woerter(test::pdf_text_der_datei(d1));
         for (const char* teil : {"Arbeit Nr. 2/3", "7b", "Anton Richter", "Berit Lang"})
             QVERIFY2(seite.contains(QString::fromUtf8(teil)), qPrintable(seite));
+        QCOMPARE(test::pdf_text_der_datei(d1),
+                 vom_drucker_selbst(m_fenster->papier_seite(), ordner.filePath("direkt1.pdf")));
+        QCOMPARE(QFile(d1).permissions() & 0x0077, QFileDevice::Permissions());
         QCOMPARE(in<QLabel>("lbl_status")->text(), QStringLiteral("Klassenarbeit gedruckt."));
         m_fenster->findChild<QAction*>(QStringLiteral("act_einleger_drucken"))->trigger();
-        const QString einleger = test::woerter(test::pdf_text_der_datei(ordner.filePath("d2.pdf")));
+        const QString d2 = ordner.filePath("d2.pdf");
+        const QString einleger = test::woerter(test::pdf_text_der_datei(d2));
         QVERIFY2(einleger.contains(QStringLiteral("Anton Richter")) &&
                      einleger.contains(QStringLiteral("Berit Lang")),
                  qPrintable(einleger));
+        QCOMPARE(test::pdf_text_der_datei(d2),
+                 vom_drucker_selbst(m_fenster->papier_einleger(), ordner.filePath("direkt2.pdf")));
+        QCOMPARE(QFile(d2).permissions() & 0x0077, QFileDevice::Permissions());
         annehmen = false;
         m_fenster->findChild<QAction*>(QStringLiteral("act_seite_drucken"))->trigger();
         QVERIFY(!QFile::exists(ordner.filePath("d3.pdf")));
         QVERIFY(m_meldungen.isEmpty());
+    }
+
+    // Printed into a file that can't be written whole (a full disk, a
+    // folder that is not there): the usual box, an earlier file
+    // byte-identical, no half file beside it, and never "gedruckt".
+    void drucken_scheitert_data() {
+        QTest::addColumn<QString>("befehl");
+        QTest::addColumn<bool>("volle_platte");
+        QTest::newRow("Klassenarbeit, volle Platte") << "act_seite_drucken" << true;
+        QTest::newRow("Einleger, volle Platte") << "act_einleger_drucken" << true;
+        QTest::newRow("Klassenarbeit, Ordner fehlt") << "act_seite_drucken" << false;
+    }
+    void drucken_scheitert() {
+        QFETCH(QString, befehl);
+        QFETCH(bool, volle_platte);
+        QTemporaryDir ordner;
+        QString ort = ordner.path();
+        std::optional<test::KleinesDateisystem> platte;
+        if (volle_platte) {
+            platte.emplace(256 * 1024);
+            if (!platte->eingehaengt())
+                QSKIP("Kein tmpfs einhängbar; das geht nur als root.");
+            ort = platte->pfad();
+        }
+        const QString ziel = ort + (volle_platte ? QStringLiteral("/Arbeit.pdf")
+                                                 : QStringLiteral("/fehlt/Arbeit.pdf"));
+        const QByteArray alt = "ein früherer Druck";
+        if (volle_platte) {
+            QFile d(ziel);
+            QVERIFY(d.open(QIODevice::WriteOnly));
+            d.write(alt);
+            d.close();
+            QVERIFY(platte->fuelle() > 0);
+        }
+        setze_papier_druck_abfang([&](QPrinter& drucker) {
+            drucker.setOutputFormat(QPrinter::PdfFormat);
+            drucker.setOutputFileName(ziel);
+            return true;
+        });
+        const QString vorher = in<QLabel>("lbl_status")->text();
+        m_fenster->findChild<QAction*>(befehl)->trigger();
+        QCOMPARE(m_meldungen.size(), 1);
+        QVERIFY2(m_meldungen[0].text.contains(QStringLiteral("Arbeit.pdf")) &&
+                     m_meldungen[0].text.contains(
+                         QStringLiteral("Eine frühere Datei dieses Namens bleibt unverändert.")),
+                 qPrintable(m_meldungen[0].text));
+        QCOMPARE(in<QLabel>("lbl_status")->text(), vorher);
+        if (volle_platte) {
+            QCOMPARE(lies(ziel), alt);
+            QCOMPARE(QDir(ort).entryList(QDir::Files | QDir::Hidden),
+                     (QStringList{"Arbeit.pdf", "fueller"}));
+        } else {
+            QVERIFY(!QFileInfo::exists(ziel));
+        }
     }
 
     // "Als PDF speichern…": the name from title, class and date (nothing
@@ -147,5 +233,5 @@ private:
     }
 };
 
-QTEST_MAIN(TestKlassenarbeitPapiere)
+ZW_TEST_MAIN(TestKlassenarbeitPapiere)
 #include "test_klassenarbeit_papiere.moc"

@@ -6,6 +6,7 @@
 #include "common/fehler.h"
 #include "common/uhr.h"
 #include "grading/notenschluessel.h"
+#include "kleines_dateisystem.h"
 #include "notenbuch/konferenzliste.h"
 #include "notenbuch/notenbuch_aufbau.h"
 #include "notenbuch/notenbuch_datei.h"
@@ -585,10 +586,18 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(*antwort));
         QCOMPARE(f->lbl_status->text(), status);
 
-        // Printed: the same pages on the printer.
+        // Printed: the same pages on the printer; into a file written whole,
+        // 0600, over an earlier file of that name.
+        {
+            QFile alt(ordner.filePath(QStringLiteral("druck1.pdf")));
+            QVERIFY(alt.open(QIODevice::WriteOnly));
+            alt.write("alt");
+        }
         f->act_konferenzliste_drucken->trigger();
         QVERIFY(text(ordner.filePath(QStringLiteral("druck1.pdf")))
                     .contains(QStringLiteral("Berit Lang")));
+        QCOMPARE(QFile(ordner.filePath(QStringLiteral("druck1.pdf"))).permissions() & 0x0077,
+                 QFileDevice::Permissions());
         QCOMPARE(f->lbl_status->text(), QStringLiteral("Konferenzliste gedruckt."));
         f->act_leistungsstand_drucken->trigger();
         const QString alle = text(ordner.filePath(QStringLiteral("druck2.pdf")));
@@ -605,10 +614,46 @@ private Q_SLOTS:
         f->act_gewichtung_drucken->trigger();
         QVERIFY(text(ordner.filePath(QStringLiteral("druck4.pdf")))
                     .contains(QStringLiteral("Bekanntgegeben am")));
+        QCOMPARE(QFile(ordner.filePath(QStringLiteral("druck4.pdf"))).permissions() & 0x0077,
+                 QFileDevice::Permissions());
         // Cancelled in the print dialog: nothing printed.
         drucken = false;
         f->act_gewichtung_drucken->trigger();
         QVERIFY(!QFile::exists(ordner.filePath(QStringLiteral("druck5.pdf"))));
+
+        // Printed into a file on a full disk, a short paper and a long one:
+        // the box, the earlier file as it was, never "gedruckt".
+        test::KleinesDateisystem platte(256 * 1024);
+        if (platte.eingehaengt()) {
+            const QString ziel = platte.pfad() + QStringLiteral("/voll.pdf");
+            {
+                QFile alt(ziel);
+                QVERIFY(alt.open(QIODevice::WriteOnly));
+                alt.write("alt");
+            }
+            QVERIFY(platte.fuelle() > 0);
+            setze_papier_druck_abfang([&](QPrinter& drucker) {
+                drucker.setOutputFormat(QPrinter::PdfFormat);
+                drucker.setOutputFileName(ziel);
+                return true;
+            });
+            f->lbl_status->clear();
+            for (QAction* aktion : {f->act_gewichtung_drucken, f->act_leistungsstand_drucken}) {
+                const qsizetype vorher = m_meldungen.size();
+                aktion->trigger();
+                QCOMPARE(m_meldungen.size(), vorher + 1);
+                QVERIFY2(m_meldungen.last().contains(QStringLiteral("voll.pdf")) &&
+                             m_meldungen.last().contains(QStringLiteral(
+                                 "Eine frühere Datei dieses Namens bleibt unverändert.")),
+                         qPrintable(m_meldungen.last()));
+                QFile d(ziel);
+                QVERIFY(d.open(QIODevice::ReadOnly));
+                QCOMPARE(d.readAll(), QByteArray("alt"));
+                QVERIFY(f->lbl_status->text().isEmpty());
+            }
+        } else {
+            qInfo("Kein tmpfs einhängbar (nur als root): der volle Datenträger bleibt ungeprüft.");
+        }
 
         setze_papier_speicher_abfang({});
         setze_papier_druck_abfang({});
