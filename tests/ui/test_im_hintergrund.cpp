@@ -197,5 +197,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestImHintergrund)
+ZW_TEST_MAIN(TestImHintergrund)
 #include "test_im_hintergrund.moc"

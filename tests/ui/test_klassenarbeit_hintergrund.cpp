@@ -418,5 +418,5 @@ private:
     Betrachter m_betrachter;
 };
 
-QTEST_MAIN(TestKlassenarbeitHintergrund)
+ZW_TEST_MAIN(TestKlassenarbeitHintergrund)
 #include "test_klassenarbeit_hintergrund.moc"

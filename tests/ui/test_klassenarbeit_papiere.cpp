@@ -147,5 +147,5 @@ private:
     }
 };
 
-QTEST_MAIN(TestKlassenarbeitPapiere)
+ZW_TEST_MAIN(TestKlassenarbeitPapiere)
 #include "test_klassenarbeit_papiere.moc"
