@@ -524,18 +524,10 @@ Klassenarbeit lade_klassenarbeit(const QString& pfad) {
 }
 
 std::vector<GespeicherteKlassenarbeit> liste_klassenarbeiten() {
-    const QString ordner = klassenarbeiten_ordner();
-    const QDir dir(ordner);
-    if (!dir.exists())
-        return {};
-    static const QRegularExpression name_muster(QString::fromUtf8(KLASSENARBEIT_DATEI_MUSTER));
     std::vector<GespeicherteKlassenarbeit> liste;
-    const QStringList namen = dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-    for (const QString& name : namen) {
-        if (!name_muster.match(name).hasMatch())
-            continue;
+    for (const QString& pfad : klassenarbeit_dateien(klassenarbeiten_ordner())) {
         GespeicherteKlassenarbeit g;
-        g.pfad = dir.filePath(name);
+        g.pfad = pfad;
         try {
             g.blatt = lade_klassenarbeit(g.pfad);
         } catch (const Fehler& f) {
@@ -543,10 +535,6 @@ std::vector<GespeicherteKlassenarbeit> liste_klassenarbeiten() {
         }
         liste.push_back(std::move(g));
     }
-    // Only the program's temporary files of sheets: a copy such as
-    // "<sheet>.json.backup" stays.
-    entferne_temporaere_reste(
-        ordner, [](const QString& ziel) { return name_muster.match(ziel).hasMatch(); });
     std::stable_sort(liste.begin(), liste.end(), [](const auto& a, const auto& b) {
         if (a.blatt.has_value() != b.blatt.has_value())
             return a.blatt.has_value();
