@@ -143,7 +143,7 @@ bool im_hintergrund(QWidget* eltern, const Hintergrund& was,
         schleife.quit();
     });
     Waechter waechter(anzeige, was.abbrechbar, [&schleife] { schleife.quit(); });
-    anzeige->installEventFilter(&waechter);
+    // The program's filter sees every object's events, the progress window's too.
     qApp->installEventFilter(&waechter);
     beobachter.setFuture(QtConcurrent::run([arbeit, ausgang](QPromise<void>& versprechen) {
         Fortschritt fortschritt(versprechen, ausgang->abbruch);
@@ -169,8 +169,6 @@ bool im_hintergrund(QWidget* eltern, const Hintergrund& was,
     }
     beobachter.waitForFinished();
     qApp->removeEventFilter(&waechter);
-    if (anzeige)
-        anzeige->removeEventFilter(&waechter);
     delete anzeige;
 
     if (ausgang->fehler)
