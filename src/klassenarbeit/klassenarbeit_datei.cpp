@@ -524,18 +524,10 @@ Klassenarbeit lade_klassenarbeit(const QString& pfad) {
 }
 
 std::vector<GespeicherteKlassenarbeit> liste_klassenarbeiten() {
-    const QString ordner = klassenarbeiten_ordner();
-    const QDir dir(ordner);
-    if (!dir.exists())
-        return {};
-    static const QRegularExpression name_muster(QString::fromUtf8(KLASSENARBEIT_DATEI_MUSTER));
     std::vector<GespeicherteKlassenarbeit> liste;
-    const QStringList namen = dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-    for (const QString& name : namen) {
-        if (!name_muster.match(name).hasMatch())
-            continue;
+    for (const QString& pfad : klassenarbeit_dateien(klassenarbeiten_ordner())) {
         GespeicherteKlassenarbeit g;
-        g.pfad = dir.filePath(name);
+        g.pfad = pfad;
         try {
             g.blatt = lade_klassenarbeit(g.pfad);
         } catch (const Fehler& f) {
@@ -543,10 +535,6 @@ std::vector<GespeicherteKlassenarbeit> liste_klassenarbeiten() {
         }
         liste.push_back(std::move(g));
     }
-    // Only the program's temporary files of sheets: a copy such as
-    // "<sheet>.json.backup" stays.
-    entferne_temporaere_reste(
-        ordner, [](const QString& ziel) { return name_muster.match(ziel).hasMatch(); });
     std::stable_sort(liste.begin(), liste.end(), [](const auto& a, const auto& b) {
         if (a.blatt.has_value() != b.blatt.has_value())
             return a.blatt.has_value();
@@ -559,28 +547,10 @@ std::vector<GespeicherteKlassenarbeit> liste_klassenarbeiten() {
     return liste;
 }
 
-std::optional<GespeicherteKlassenarbeit> letzte_offene_klassenarbeit_datei(Modus modus) {
-    // From the summaries at the files' heads; only the one found is read whole.
-    for (const GelisteteKlassenarbeit& g : liste_klassenarbeiten_kurz()) {
-        if (!g.uebersicht || g.uebersicht->modus != modus || g.uebersicht->eingetragen_am)
-            continue;
-        try {
-            Klassenarbeit blatt = lade_klassenarbeit(g.pfad);
-            if (blatt.modus == modus && !blatt.eingetragen_am)
-                return GespeicherteKlassenarbeit{g.pfad, std::move(blatt), QString()};
-        } catch (const Fehler&) {
-            // Damaged past its head: the next one.
-        }
-    }
-    return std::nullopt;
-}
+namespace {
 
-std::optional<Klassenarbeit> letzte_offene_klassenarbeit(Modus modus) {
-    std::optional<GespeicherteKlassenarbeit> g = letzte_offene_klassenarbeit_datei(modus);
-    return g ? g->blatt : std::nullopt;
-}
-
-Klassenarbeit oeffne_klassenarbeit_datei(const QString& pfad, KlassenarbeitDatei& datei) {
+// The bytes of the sheet file at `pfad` for a window to open.
+QByteArray _lies_zum_oeffnen(const QString& pfad) {
     QByteArray inhalt;
     const plattform::Ergebnis e =
         plattform::lies_gewoehnliche_datei(pfad, KLASSENARBEIT_HOECHSTENS, inhalt);
@@ -591,16 +561,58 @@ Klassenarbeit oeffne_klassenarbeit_datei(const QString& pfad, KlassenarbeitDatei
                                   : grund_text(e);
         throw _lesefehler(pfad, grund);
     }
-    Klassenarbeit blatt = klassenarbeit_aus_json(inhalt, pfad);
+    return inhalt;
+}
+
+// A new id for `blatt` from `pfad` when another file of `liste` (the
+// folder's rows) holds its id.
+void _eigene_id(Klassenarbeit& blatt, const QString& pfad,
+                const std::vector<GelisteteKlassenarbeit>& liste) {
     const QString selbst = QFileInfo(pfad).absoluteFilePath();
     // The ids from the summaries at the files' heads: the others are not read whole.
-    for (const GelisteteKlassenarbeit& g : liste_klassenarbeiten_kurz()) {
+    for (const GelisteteKlassenarbeit& g : liste) {
         if (g.uebersicht && g.uebersicht->id == blatt.id &&
             QFileInfo(g.pfad).absoluteFilePath() != selbst) {
             blatt.id = neue_klassenarbeit(blatt.modus, blatt.angelegt).id;
             break;
         }
     }
+}
+
+} // namespace
+
+std::optional<Klassenarbeit> oeffne_letzte_offene_klassenarbeit(Modus modus,
+                                                                KlassenarbeitDatei& datei) {
+    // From the summaries at the files' heads; only the one found is read whole.
+    const std::vector<GelisteteKlassenarbeit> liste = liste_klassenarbeiten_kurz();
+    for (const GelisteteKlassenarbeit& g : liste) {
+        if (!g.uebersicht || g.uebersicht->modus != modus || g.uebersicht->eingetragen_am)
+            continue;
+        try {
+            const QByteArray inhalt = _lies_zum_oeffnen(g.pfad);
+            Klassenarbeit blatt = klassenarbeit_aus_json(inhalt, g.pfad);
+            if (blatt.modus != modus || blatt.eingetragen_am)
+                continue;
+            _eigene_id(blatt, g.pfad, liste);
+            datei.pfad = g.pfad;
+            datei.zuletzt = inhalt;
+            return blatt;
+        } catch (const Fehler&) {
+            // Damaged past its head: the next one.
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<Klassenarbeit> letzte_offene_klassenarbeit(Modus modus) {
+    KlassenarbeitDatei datei;
+    return oeffne_letzte_offene_klassenarbeit(modus, datei);
+}
+
+Klassenarbeit oeffne_klassenarbeit_datei(const QString& pfad, KlassenarbeitDatei& datei) {
+    const QByteArray inhalt = _lies_zum_oeffnen(pfad);
+    Klassenarbeit blatt = klassenarbeit_aus_json(inhalt, pfad);
+    _eigene_id(blatt, pfad, liste_klassenarbeiten_kurz());
     datei.pfad = pfad;
     datei.zuletzt = inhalt;
     return blatt;

@@ -100,15 +100,18 @@ struct GespeicherteKlassenarbeit {
 // that were killed are cleared away first. A missing folder is an empty list.
 std::vector<GespeicherteKlassenarbeit> liste_klassenarbeiten();
 
-// The newest readable sheet of the mode that has not been entered, if any.
-std::optional<Klassenarbeit> letzte_offene_klassenarbeit(Modus modus);
-// The same with the file it came from.
-std::optional<GespeicherteKlassenarbeit> letzte_offene_klassenarbeit_datei(Modus modus);
-
 // Reads the sheet at `pfad` to open it in a window: when another sheet file
 // of the folder holds the same id (a copy of the file), this one gets a new
 // id, so the two stay two sheets. `datei` gets the path and the bytes read.
 Klassenarbeit oeffne_klassenarbeit_datei(const QString& pfad, KlassenarbeitDatei& datei);
+
+// The newest readable sheet of the mode that has not been entered, if any,
+// read to open it as oeffne_klassenarbeit_datei reads it (`datei` then gets
+// its path and bytes); the folder's summaries are read once for both.
+std::optional<Klassenarbeit> oeffne_letzte_offene_klassenarbeit(Modus modus,
+                                                                KlassenarbeitDatei& datei);
+// The same without the file.
+std::optional<Klassenarbeit> letzte_offene_klassenarbeit(Modus modus);
 
 // "Genehmigungsgrenze": "keine" unless the settings file says otherwise; a
 // damaged file counts as missing (and is replaced at the next save).

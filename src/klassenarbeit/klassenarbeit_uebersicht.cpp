@@ -170,6 +170,15 @@ QString _lesefehler(const QString& pfad, const QString& grund) {
         .arg(QDir::toNativeSeparators(pfad), grund);
 }
 
+// The summary of the sheet in `bytes`, the whole file.
+void _aus_dem_ganzen(GelisteteKlassenarbeit& g, const QByteArray& bytes) {
+    try {
+        g.uebersicht = uebersicht_von(klassenarbeit_aus_json(bytes, g.pfad));
+    } catch (const Fehler& f) {
+        g.fehler = f.beschreibung();
+    }
+}
+
 // Without a usable summary: the whole file, as lade_klassenarbeit reads it.
 void _lies_ganz(GelisteteKlassenarbeit& g) {
     const BegrenztGelesen gelesen = lies_begrenzte_datei(g.pfad, KLASSENARBEIT_HOECHSTENS);
@@ -181,11 +190,7 @@ void _lies_ganz(GelisteteKlassenarbeit& g) {
                                                    : gelesen.grund);
         return;
     }
-    try {
-        g.uebersicht = uebersicht_von(klassenarbeit_aus_json(gelesen.bytes, g.pfad));
-    } catch (const Fehler& f) {
-        g.fehler = f.beschreibung();
-    }
+    _aus_dem_ganzen(g, gelesen.bytes);
 }
 
 } // namespace
@@ -238,7 +243,11 @@ GelisteteKlassenarbeit lies_gelistete_klassenarbeit(const QString& pfad) {
     if (teile.groesse <= KLASSENARBEIT_HOECHSTENS)
         u = uebersicht_aus_kopf(teile.anfang);
     if (!u) {
-        _lies_ganz(g);
+        // A file no longer than the head is in hand whole already.
+        if (teile.anfang.size() == teile.groesse)
+            _aus_dem_ganzen(g, teile.anfang);
+        else
+            _lies_ganz(g);
         return g;
     }
     if (!_endet_vollstaendig(teile.ende)) {

@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QFutureWatcher>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QProgressBar>
 #include <QProgressDialog>
@@ -24,16 +25,25 @@ namespace {
 std::function<void(QProgressDialog&)> g_abfang;
 
 // While the work runs no window closes (the work's caller is still on the
-// stack), and the loop learns when the progress window shows or hides.
+// stack), and the loop learns when the progress window shows or hides. The
+// progress window of work that can't be stopped stays until the work ends:
+// Escape or closing it would only hide it (nothing cancels that work).
 class Waechter : public QObject {
 public:
-    Waechter(QProgressDialog* anzeige, std::function<void()> wechsel)
-        : m_anzeige(anzeige), m_wechsel(std::move(wechsel)) {}
+    Waechter(QProgressDialog* anzeige, bool abbrechbar, std::function<void()> wechsel)
+        : m_anzeige(anzeige), m_abbrechbar(abbrechbar), m_wechsel(std::move(wechsel)) {}
 
     bool eventFilter(QObject* objekt, QEvent* ereignis) override {
         if (objekt == m_anzeige &&
             (ereignis->type() == QEvent::Show || ereignis->type() == QEvent::Hide))
             m_wechsel();
+        if (objekt == m_anzeige && !m_abbrechbar &&
+            (ereignis->type() == QEvent::Close ||
+             (ereignis->type() == QEvent::KeyPress &&
+              static_cast<QKeyEvent*>(ereignis)->key() == Qt::Key_Escape))) {
+            ereignis->ignore();
+            return true;
+        }
         if (ereignis->type() == QEvent::Close && objekt != m_anzeige && objekt->isWidgetType()) {
             // Windows and dialogs only: menus and tooltips close as ever.
             const Qt::WindowType art = static_cast<QWidget*>(objekt)->windowType();
@@ -47,6 +57,7 @@ public:
 
 private:
     QProgressDialog* m_anzeige;
+    bool m_abbrechbar;
     std::function<void()> m_wechsel;
 };
 
@@ -131,8 +142,8 @@ bool im_hintergrund(QWidget* eltern, const Hintergrund& was,
         fertig = true;
         schleife.quit();
     });
-    Waechter waechter(anzeige, [&schleife] { schleife.quit(); });
-    anzeige->installEventFilter(&waechter);
+    Waechter waechter(anzeige, was.abbrechbar, [&schleife] { schleife.quit(); });
+    // The program's filter sees every object's events, the progress window's too.
     qApp->installEventFilter(&waechter);
     beobachter.setFuture(QtConcurrent::run([arbeit, ausgang](QPromise<void>& versprechen) {
         Fortschritt fortschritt(versprechen, ausgang->abbruch);
@@ -158,8 +169,6 @@ bool im_hintergrund(QWidget* eltern, const Hintergrund& was,
     }
     beobachter.waitForFinished();
     qApp->removeEventFilter(&waechter);
-    if (anzeige)
-        anzeige->removeEventFilter(&waechter);
     delete anzeige;
 
     if (ausgang->fehler)

@@ -195,6 +195,35 @@ private Q_SLOTS:
         QVERIFY(zu_ende);
         QVERIFY(!knopf);
     }
+
+    // Escape or closing the progress window of work that can't be stopped
+    // leaves it up: hidden, it would leave the program still and unexplained.
+    void nicht_abbrechbar_bleibt_sichtbar() {
+        QWidget fenster;
+        std::atomic<bool> weiter = false;
+        bool noch_sichtbar = false;
+        setze_hintergrund_abfang([&](QProgressDialog& anzeige) {
+            auto* wache = new QTimer(&anzeige);
+            connect(wache, &QTimer::timeout, &anzeige, [&, wache] {
+                if (!anzeige.isVisible() || weiter)
+                    return;
+                QTest::keyClick(&anzeige, Qt::Key_Escape);
+                anzeige.close();
+                noch_sichtbar = anzeige.isVisible();
+                weiter = true;
+                wache->stop();
+            });
+            wache->start(5);
+        });
+        QVERIFY(im_hintergrund(&fenster, {QStringLiteral("T"), QStringLiteral("…"), false},
+                               [&](Fortschritt&) {
+                                   // Until the window has shown, or 20 s.
+                                   for (int i = 0; !weiter && i < 4000; ++i)
+                                       QThread::msleep(5);
+                               }));
+        QVERIFY(weiter);
+        QVERIFY(noch_sichtbar);
+    }
 };
 
 ZW_TEST_MAIN(TestImHintergrund)

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QPromise>
 #include <QPushButton>
+#include <QSet>
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QTableView>
@@ -80,7 +81,7 @@ public:
         case Titel: {
             QString titel =
                 trimme(u.titel).isEmpty() ? QStringLiteral("(ohne Titel)") : trimme(u.titel);
-            if (!m_offen.isEmpty() && QFileInfo(g.pfad) == QFileInfo(m_offen))
+            if (m_offen_zeilen.contains(g.pfad))
                 titel += QStringLiteral(" (geöffnet)");
             return titel;
         }
@@ -106,6 +107,9 @@ public:
     void nimm(GelisteteKlassenarbeit g) {
         if (g.uebersicht && g.uebersicht->modus != m_modus)
             return;
+        // Compared once here, not at every paint of the row.
+        if (!m_offen.isEmpty() && QFileInfo(g.pfad) == QFileInfo(m_offen))
+            m_offen_zeilen.insert(g.pfad);
         const auto stelle = std::upper_bound(m_zeilen.begin(), m_zeilen.end(), g, steht_vor);
         const int zeile = int(stelle - m_zeilen.begin());
         beginInsertRows({}, zeile, zeile);
@@ -124,6 +128,7 @@ public:
 private:
     Modus m_modus;
     QString m_offen;
+    QSet<QString> m_offen_zeilen; // the paths of rows that name it
     std::vector<GelisteteKlassenarbeit> m_zeilen;
 };
 

@@ -397,11 +397,10 @@ KlassenarbeitFenster* oeffne_klassenarbeit(QWidget* hauptfenster,
                        {QStringLiteral("Klassenarbeit"),
                         QStringLiteral("Die Klassenarbeit wird gelesen …"), false},
                        [&](Fortschritt&) {
-                           if (const auto offen = letzte_offene_klassenarbeit_datei(vorlage.modus))
-                               blatt = oeffne_klassenarbeit_datei(offen->pfad, datei);
+                           blatt = oeffne_letzte_offene_klassenarbeit(vorlage.modus, datei);
                        });
     } catch (const Fehler&) {
-        // Unreadable since it was listed: a new sheet instead.
+        // The reading itself failed (memory ran out): a new sheet instead.
         blatt.reset();
     }
     if (blatt)
